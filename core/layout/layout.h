@@ -1,0 +1,21 @@
+// Layout entry: the styled document in, positioned boxes out.
+#pragma once
+
+#include <vector>
+
+#include "html/document.h"
+#include "layout/layout_tree.h"
+#include "style/computed_style.h"
+
+namespace ovix {
+
+struct PageLayout {
+    float width = 0;   // the clamped viewport width
+    float height = 0;  // the body's margin-box height
+    LayoutTree tree;
+};
+
+PageLayout layout_page(const Document& doc, const std::vector<ComputedStyle>& styles,
+                       const std::vector<bool>& hidden, float viewport_width);
+
+}  // namespace ovix

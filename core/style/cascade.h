@@ -1,0 +1,21 @@
+// Computed styles and hidden flags for every node of a document.
+#pragma once
+
+#include <vector>
+
+#include "css/stylesheet.h"
+#include "html/document.h"
+#include "style/computed_style.h"
+
+namespace ovix {
+
+// One style per node, indexed by node id.
+std::vector<ComputedStyle> compute_styles(const Document& doc, const Stylesheet& sheet);
+
+// One flag per node: the node or an ancestor has display none.
+std::vector<bool> compute_hidden(const Document& doc, const std::vector<ComputedStyle>& styles);
+
+bool matches_compound(const Document& doc, NodeId node, const CompoundSelector& compound);
+bool matches_selector(const Document& doc, NodeId node, const Selector& selector);
+
+}  // namespace ovix
