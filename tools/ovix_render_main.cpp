@@ -1,10 +1,89 @@
+// ovix-render: prints the result document of one page.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "render_page.h"
+#include "unicode/unicode.h"
 
-int main() {
-    std::string html((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    std::cout << ovix::render_page(html, 800) << '\n';
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ovix-render [--width W] [FILE]\n"
+    "Renders the HTML in FILE (or standard input) at page width W (default 800)\n"
+    "and prints the result document followed by a newline.\n";
+
+int fail(const std::string& message) {
+    std::cerr << "ovix-render: " << message << '\n';
+    return 2;
+}
+
+bool parse_width(const char* text, float& width) {
+    char* end = nullptr;
+    errno = 0;
+    width = std::strtof(text, &end);
+    return end != text && *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    float width = 800;
+    const char* path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg == "--width" || arg.rfind("--width=", 0) == 0) {
+            const char* value = nullptr;
+            if (arg == "--width") {
+                if (i + 1 >= argc) return fail("--width needs a value");
+                value = argv[++i];
+            } else {
+                value = argv[i] + 8;
+            }
+            if (!parse_width(value, width)) return fail(std::string("not a width: ") + value);
+        } else if (path == nullptr && (arg == "-" || arg.empty() || arg[0] != '-')) {
+            path = argv[i];
+        } else {
+            std::cerr << kUsage;
+            return fail("unexpected argument: " + arg);
+        }
+    }
+
+    std::string html;
+    if (path == nullptr || std::strcmp(path, "-") == 0) {
+        std::ostringstream buf;
+        buf << std::cin.rdbuf();
+        html = std::move(buf).str();
+    } else {
+        std::FILE* file = std::fopen(path, "rb");
+        if (file == nullptr)
+            return fail(std::string("cannot read ") + path + ": " + std::strerror(errno));
+        char chunk[65536];
+        std::size_t n;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) html.append(chunk, n);
+        const bool failed = std::ferror(file);
+        const int error = errno;
+        std::fclose(file);
+        if (failed) return fail(std::string("cannot read ") + path + ": " + std::strerror(error));
+    }
+
+    const char* reason = nullptr;
+    const std::size_t bad = ovix::find_invalid_utf8(html, &reason);
+    if (bad != std::string::npos) {
+        return fail("input is not valid UTF-8 at byte " + std::to_string(bad) + " (" +
+                    (reason ? reason : "invalid sequence") + ")");
+    }
+
+    std::string out = ovix::render_page(html, width);
+    out += '\n';
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
