@@ -13,7 +13,9 @@ bool is_white_space(char32_t c);
 bool is_alphabetic(char32_t c);
 // General categories Nd, Nl and No.
 bool is_numeric(char32_t c);
-inline bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
+inline bool is_alphanumeric(char32_t c) {
+    return is_alphabetic(c) || is_numeric(c);
+}
 
 // Appends the full (unconditional) lower-case mapping of `c` to `out` as UTF-8.
 void append_lower(std::string& out, char32_t c);
