@@ -1,0 +1,120 @@
+#include "page_generators.h"
+
+#include <cstdint>
+
+namespace ovix::bench {
+namespace {
+
+// Small deterministic generator so every run measures the same pages.
+struct Lcg {
+    std::uint32_t state = 12345;
+    std::uint32_t next() { return state = state * 1664525u + 1013904223u; }
+};
+
+const char* const kWords[] = {"lorem",      "ipsum",  "dolor",  "sit", "amet",    "consectetur",
+                              "adipiscing", "elit",   "sed",    "do",  "eiusmod", "tempor",
+                              "incididunt", "ut",     "labore", "et",  "dolore",  "magna",
+                              "aliqua",     "浏览器", "排版",   "引擎"};
+
+void append_words(std::string& out, Lcg& rng, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (i) out += ' ';
+        out += kWords[rng.next() % (sizeof kWords / sizeof kWords[0])];
+    }
+}
+
+std::string head_with_rules(int rules, const char* prefix) {
+    std::string out = "<!doctype html><html><head><title>bench</title><style>\n";
+    for (int i = 0; i < rules; ++i) {
+        out += "." + std::string(prefix) + std::to_string(i) + " { color: #" +
+               std::to_string(100000 + i % 899999) + "; margin: " + std::to_string(i % 9) +
+               "px 0; font-size: " + std::to_string(12 + i % 8) + "px }\n";
+    }
+    out += "</style></head><body>\n";
+    return out;
+}
+
+}  // namespace
+
+std::string article_page(std::size_t target) {
+    Lcg rng;
+    std::string out = head_with_rules(100, "a");
+    out += "<h1>Article</h1>\n";
+    for (int i = 0; out.size() < target; ++i) {
+        if (i % 12 == 0) out += "<h2 class=\"a" + std::to_string(i % 100) + "\">Section</h2>\n";
+        out += "<p class=\"a" + std::to_string(rng.next() % 100) + "\">";
+        append_words(out, rng, 40);
+        out += " <a href=\"/p" + std::to_string(i) + "\">more</a> <b>";
+        append_words(out, rng, 3);
+        out += "</b> ";
+        append_words(out, rng, 30);
+        out += "</p>\n";
+    }
+    return out;
+}
+
+std::string many_rules_page(std::size_t target) {
+    Lcg rng;
+    std::string out = head_with_rules(2000, "c");
+    for (int i = 0; out.size() < target; ++i) {
+        out += "<div class=\"c" + std::to_string(rng.next() % 2000) + " c" +
+               std::to_string(rng.next() % 2000) + "\"><span class=\"c" +
+               std::to_string(rng.next() % 2000) + "\">item " + std::to_string(i) +
+               "</span></div>\n";
+    }
+    return out;
+}
+
+std::string links_page(std::size_t target) {
+    std::string out = "<!doctype html><title>links</title><style>a { color: #1a50ff }</style>\n";
+    for (int i = 0; out.size() < target; ++i)
+        out += "<a href=\"https://example.org/page/" + std::to_string(i) + "\">link " +
+               std::to_string(i) + "</a> \n";
+    return out;
+}
+
+std::string dashboard_page(std::size_t target) {
+    std::string out =
+        "<!doctype html><title>dash</title><style>.row { display: flex; gap: 12px; "
+        "align-items: center } .card { flex: 1; padding: 8px; border: 1px; background: "
+        "#f4f5f8; border-radius: 8px } .col { display: flex; flex-direction: column; gap: 4px }"
+        "</style>\n";
+    for (int i = 0; out.size() < target; ++i) {
+        out += "<div class=\"row\">";
+        for (int c = 0; c < 4; ++c)
+            out += "<div class=\"card\"><div class=\"col\"><b>Metric " + std::to_string(c) +
+                   "</b><span>" + std::to_string(i * 7 + c) + " units</span></div></div>";
+        out += "</div>\n";
+    }
+    return out;
+}
+
+std::string deep_nesting_page(std::size_t target) {
+    std::string out =
+        "<!doctype html><title>deep</title><style>div div span { color: red } .x div { "
+        "margin: 1px } div > div { padding: 0 }</style>\n";
+    std::size_t levels = 0;
+    while (out.size() < target) {
+        out += levels % 2 ? "<div class=\"x\">" : "<div>";
+        ++levels;
+    }
+    out += "<span>bottom</span>";
+    return out;
+}
+
+std::string open_script_page(std::size_t target) {
+    std::string out = "<!doctype html><title>script</title><p>before</p><script>";
+    while (out.size() < target) out += "var a = b < c && d > e; </scrip t> // no end tag\n";
+    return out;
+}
+
+const std::vector<PageShape>& page_shapes() {
+    static const std::vector<PageShape> shapes = {
+        {"article", article_page},   {"rules2000", many_rules_page},
+        {"links", links_page},       {"dashboard", dashboard_page},
+        {"deep", deep_nesting_page}, {"open-script", open_script_page},
+    };
+    return shapes;
+}
+
+}  // namespace ovix::bench

@@ -1,0 +1,24 @@
+// Generated pages of several shapes, for measuring the engine at any size.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace ovix::bench {
+
+struct PageShape {
+    const char* name;
+    std::string (*generate)(std::size_t target_bytes);
+};
+
+std::string article_page(std::size_t target_bytes);
+std::string many_rules_page(std::size_t target_bytes);
+std::string links_page(std::size_t target_bytes);
+std::string dashboard_page(std::size_t target_bytes);
+std::string deep_nesting_page(std::size_t target_bytes);
+std::string open_script_page(std::size_t target_bytes);
+
+const std::vector<PageShape>& page_shapes();
+
+}  // namespace ovix::bench
