@@ -1,0 +1,126 @@
+#include "layout/flex_layout.h"
+
+#include <vector>
+
+#include "layout/block_layout.h"
+#include "layout/intrinsic_width.h"
+
+namespace ovix {
+
+namespace {
+
+float row_start_offset(TextAlign justify, float width, float used) {
+    switch (justify) {
+        case TextAlign::Center:
+            return larger((width - used) * 0.5f, 0.0f);
+        case TextAlign::Right:
+            return larger(width - used, 0.0f);
+        case TextAlign::Left:
+        case TextAlign::Justify:
+            break;
+    }
+    return 0;
+}
+
+// Moves a box and everything laid out inside it down by `dy`. An item's
+// descendants were all created right after it, so they are the id range
+// [first, end).
+void shift_boxes(LayoutTree& tree, BoxId first, BoxId end, float dy) {
+    for (BoxId id = first; id < end; ++id) {
+        LayoutBox& b = tree.boxes[id];
+        b.y += dy;
+        for (TextFragment& f : b.fragments) f.y += dy;
+    }
+}
+
+float layout_row(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
+                 float cw, const ComputedStyle& style, const std::vector<NodeId>& items) {
+    const float n = static_cast<float>(items.size());
+    const float gap = style.column_gap;
+
+    std::vector<float> slots(items.size());
+    float growing = 0;
+    float fixed = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (ctx.style(items[i]).flex_grow > 0) {
+            growing += 1;
+        } else {
+            slots[i] = flex_basis(ctx, items[i], cw);
+            fixed += slots[i];
+        }
+    }
+    const float free_width = larger(cw - fixed - (n - 1) * gap, 0.0f);
+    const float share = free_width / larger(growing, 1.0f);
+    float slot_sum = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (ctx.style(items[i]).flex_grow > 0) slots[i] = share;
+        slot_sum += slots[i];
+    }
+    const float used = (n - 1) * gap + slot_sum;
+
+    float pen = cx + row_start_offset(style.justify_content, cw, used);
+    float row_height = 0;
+    std::vector<BoxId> boxes(items.size());
+    std::vector<float> heights(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        boxes[i] = push_box(tree, BoxKind::Block, items[i], items[i], box);
+        heights[i] = layout_block(ctx, tree, items[i], boxes[i], pen, cy, slots[i]);
+        row_height = larger(row_height, heights[i]);
+        pen += slots[i] + gap;
+    }
+
+    if (style.align_items == TextAlign::Center) {
+        const auto end = static_cast<BoxId>(tree.boxes.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const BoxId next = i + 1 < items.size() ? boxes[i + 1] : end;
+            const float dy = (row_height - heights[i]) * 0.5f;
+            if (dy != 0) shift_boxes(tree, boxes[i], next, dy);
+        }
+    }
+    return row_height;
+}
+
+float layout_column(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
+                    float cw, const ComputedStyle& style, const std::vector<NodeId>& items) {
+    const float gap = style.row_gap;
+    float pen = cy;
+    float height = 0;
+    for (NodeId item : items) {
+        const BoxId item_box = push_box(tree, BoxKind::Block, item, item, box);
+        const float h = layout_block(ctx, tree, item, item_box, cx, pen, cw);
+        pen += h + gap;
+        height += h + gap;
+    }
+    return larger(height - gap, 0.0f);
+}
+
+}  // namespace
+
+float flex_basis(const LayoutContext& ctx, NodeId item, float container_width) {
+    const ComputedStyle& s = ctx.style(item);
+    switch (s.width.unit) {
+        case LengthUnit::Px:
+            return s.width.value;
+        case LengthUnit::Percent:
+            return s.width.value * container_width / 100.0f;
+        case LengthUnit::Auto:
+        case LengthUnit::Em:
+            break;
+    }
+    return intrinsic_width(ctx, item) + s.padding[kRight] + s.padding[kLeft];
+}
+
+float layout_flex(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
+                  float cw, const ComputedStyle& style) {
+    const NodeId container = tree.boxes[box].node;
+    if (container == kNoNode) return 0;
+    std::vector<NodeId> items;
+    for (NodeId child : ctx.doc.nodes[container].children) {
+        if (!ctx.is_hidden(child)) items.push_back(child);
+    }
+    if (items.empty()) return 0;
+    return style.flex_row ? layout_row(ctx, tree, box, cx, cy, cw, style, items)
+                          : layout_column(ctx, tree, box, cx, cy, cw, style, items);
+}
+
+}  // namespace ovix

@@ -1,0 +1,19 @@
+// Single-line flex layout: a row shares free width among growing items, a
+// column stacks its items with a gap.
+#pragma once
+
+#include "layout/layout_context.h"
+#include "layout/layout_tree.h"
+
+namespace ovix {
+
+// Creates and lays out the item boxes of the flex container `box` inside its
+// content box at (cx, cy) of width cw; returns the content height.
+float layout_flex(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
+                  float cw, const ComputedStyle& style);
+
+// An item's width before growing: its px or percentage width, otherwise its
+// text width plus its horizontal padding.
+float flex_basis(const LayoutContext& ctx, NodeId item, float container_width);
+
+}  // namespace ovix

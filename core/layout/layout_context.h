@@ -1,0 +1,34 @@
+// What every layout function reads: the document, its styles, the hidden
+// flags, and the unbroken text width of every node (computed once up front).
+#pragma once
+
+#include <vector>
+
+#include "html/document.h"
+#include "style/computed_style.h"
+
+namespace ovix {
+
+struct LayoutContext {
+    const Document& doc;
+    const std::vector<ComputedStyle>& styles;
+    const std::vector<bool>& hidden;
+    std::vector<float> intrinsic;  // indexed by node id
+
+    const ComputedStyle& style(NodeId node) const { return styles[node]; }
+    bool is_hidden(NodeId node) const { return node < hidden.size() && hidden[node]; }
+};
+
+// Builds the context, including the intrinsic width of every node.
+LayoutContext make_layout_context(const Document& doc, const std::vector<ComputedStyle>& styles,
+                                  const std::vector<bool>& hidden);
+
+// The largest of two lengths; a NaN operand gives way to the other one.
+inline float larger(float a, float b) {
+    return a != a ? b : (b != b ? a : (a < b ? b : a));
+}
+inline float smaller(float a, float b) {
+    return a != a ? b : (b != b ? a : (b < a ? b : a));
+}
+
+}  // namespace ovix

@@ -1,0 +1,28 @@
+// Font-free text width estimate and the cutting of text into breakable segments.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace ovix {
+
+enum class SegmentClass : std::uint8_t { Whitespace, WordChar, Wide, Other };
+
+SegmentClass segment_class(char32_t c);
+
+// Estimated advance of `text` at `font_size`: a fixed factor per character.
+float measure_text(std::string_view text, float font_size);
+
+// A byte slice of a text with characters of one class.
+struct TextSegment {
+    std::uint32_t begin = 0;
+    std::uint32_t length = 0;
+    bool is_space = false;
+};
+
+// Appends the segments of `text` to `out`: a new one starts wherever the
+// class of a character differs from the class of the one before it.
+void split_segments(std::string_view text, std::vector<TextSegment>& out);
+
+}  // namespace ovix
