@@ -19,10 +19,13 @@ run: build
 	@bash scripts/run.sh $(BUILD)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure --timeout 900
+	@bash scripts/test.sh $(BUILD)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
+
+fuzz: setup
+	@bash scripts/fuzz.sh $(or $(FUZZ_SECONDS),300) $(BUILD)
 
 install: build
 	@cmake --install $(BUILD)

@@ -1,0 +1,19 @@
+// What must hold for every input, checked by the fuzz targets and the regression tests.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "html/document.h"
+
+namespace ovix::checks {
+
+// Empty when `json` is a result document: valid JSON, "ok" true, every number finite
+// and written in the plain form (no exponent). Otherwise a description of the fault.
+std::string check_result_document(std::string_view json);
+
+// Empty when nodes 0, 1, 2 are html, head, body and every node but the root has a parent
+// that lists it exactly once.
+std::string check_document(const Document& doc);
+
+}  // namespace ovix::checks
