@@ -1,0 +1,145 @@
+// The cascade walk: user-agent style, inheritance, matching rules, style attribute.
+#include "style/cascade.h"
+
+#include <algorithm>
+
+#include "css/css_parser.h"
+#include "html/html_parser.h"
+#include "style/apply_declaration.h"
+#include "style/selector_index.h"
+#include "style/user_agent_style.h"
+
+namespace ovix {
+
+namespace {
+
+struct MatchedSelector {
+    Specificity specificity;
+    std::uint32_t order;
+    std::uint32_t rule;
+};
+
+class CascadeWalk {
+  public:
+    CascadeWalk(const Document& doc, const Stylesheet& sheet)
+        : doc_(doc),
+          index_(build_selector_index(sheet)),
+          keys_(build_document_keys(doc, index_.symbols)),
+          filter_(index_.symbols.size()),
+          styles_(doc.nodes.size(), default_style()) {}
+
+    std::vector<ComputedStyle> run() {
+        if (doc_.root >= doc_.nodes.size()) return std::move(styles_);
+        const ComputedStyle root_parent = user_agent_style("html");
+        styles_[doc_.root] = style_node(doc_.root, root_parent);
+        if (doc_.nodes[doc_.root].kind == NodeKind::Text) return std::move(styles_);
+
+        struct Frame {
+            NodeId node;
+            std::size_t next_child;
+        };
+        std::vector<Frame> stack{{doc_.root, 0}};
+        filter_.push(keys_, doc_.root);
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            const std::vector<NodeId>& children = doc_.nodes[frame.node].children;
+            if (frame.next_child == children.size()) {
+                filter_.pop(keys_, frame.node);
+                stack.pop_back();
+                continue;
+            }
+            const NodeId child = children[frame.next_child++];
+            styles_[child] = style_node(child, styles_[frame.node]);
+            if (doc_.nodes[child].kind != NodeKind::Text) {
+                filter_.push(keys_, child);
+                stack.push_back({child, 0});
+            }
+        }
+        return std::move(styles_);
+    }
+
+  private:
+    ComputedStyle style_node(NodeId node, const ComputedStyle& parent) {
+        if (doc_.nodes[node].kind == NodeKind::Text) {
+            ComputedStyle style = parent;
+            style.display = Display::Inline;
+            return style;
+        }
+        const std::string_view tag = tag_name(doc_, node);
+        ComputedStyle style = user_agent_style(tag);
+        inherit(style, parent, user_agent_own_inherited_fields(tag));
+
+        collect_matches(node);
+        for (const MatchedSelector& match : matched_) {
+            for (const PreparedDeclaration& d : index_.rule_declarations[match.rule])
+                apply_property(style, d.property, d.value, d.lower_value, parent.font_size);
+        }
+        if (const auto attribute = get_attr(doc_, node, "style")) {
+            for (const Declaration& d : parse_declarations(*attribute))
+                apply_declaration(style, d.property, d.value, parent.font_size);
+        }
+        return style;
+    }
+
+    static void inherit(ComputedStyle& style, const ComputedStyle& parent, OwnInheritedFields own) {
+        if (!own.color) style.color = parent.color;
+        if (!own.font_family) style.font_family = parent.font_family;
+        if (!own.font_weight) style.font_weight = parent.font_weight;
+        style.line_height = parent.line_height;
+        style.text_align = parent.text_align;
+    }
+
+    // Fills matched_ with the selectors that match `node`, in cascade order.
+    void collect_matches(NodeId node) {
+        gather_candidates(node);
+        matched_.clear();
+        for (std::uint32_t i : candidates_) {
+            const CompiledSelector& selector = index_.selectors[i];
+            if (!filter_.may_match(index_, selector)) continue;
+            if (!matches_compiled(doc_, keys_, index_, node, selector)) continue;
+            matched_.push_back({selector.specificity, selector.order, selector.rule});
+        }
+        // Orders are distinct, so this total order gives the same sequence a stable sort would.
+        std::sort(matched_.begin(), matched_.end(),
+                  [](const MatchedSelector& a, const MatchedSelector& b) {
+                      if (a.specificity != b.specificity) return a.specificity < b.specificity;
+                      return a.order < b.order;
+                  });
+    }
+
+    // Candidate selector indices from the node's id, class, tag and universal buckets.
+    void gather_candidates(NodeId node) {
+        candidates_.clear();
+        const NodeKeys& keys = keys_.nodes[node];
+        std::size_t sources = 0;
+        auto add = [&](const std::vector<std::uint32_t>& bucket) {
+            if (bucket.empty()) return;
+            ++sources;
+            candidates_.insert(candidates_.end(), bucket.begin(), bucket.end());
+        };
+        if (keys.id != kNoSymbol) add(index_.buckets[keys.id]);
+        for (std::uint32_t i = 0; i < keys.class_count; ++i)
+            add(index_.buckets[keys_.pool[keys.first_class + i]]);
+        if (keys.tag != kNoSymbol) add(index_.buckets[keys.tag]);
+        add(index_.universal_bucket);
+        // Each selector sits in exactly one bucket and the node's symbols are
+        // distinct, so sorting restores sheet order without duplicates.
+        if (sources > 1) std::sort(candidates_.begin(), candidates_.end());
+    }
+
+    const Document& doc_;
+    const SelectorIndex index_;
+    const DocumentKeys keys_;
+    AncestorFilter filter_;
+    std::vector<ComputedStyle> styles_;
+    std::vector<std::uint32_t> candidates_;
+    std::vector<MatchedSelector> matched_;
+};
+
+}  // namespace
+
+std::vector<ComputedStyle> compute_styles(const Document& doc, const Stylesheet& sheet) {
+    return CascadeWalk(doc, sheet).run();
+}
+
+}  // namespace ovix

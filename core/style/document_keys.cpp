@@ -1,0 +1,61 @@
+// The symbols each node carries, and the ancestor chain's counts of them.
+#include "html/html_parser.h"
+#include "style/selector_index.h"
+#include "style/value_readers.h"
+
+#include <algorithm>
+
+namespace ovix {
+
+DocumentKeys build_document_keys(const Document& doc, const SelectorSymbols& symbols) {
+    DocumentKeys keys;
+    keys.nodes.resize(doc.nodes.size());
+    for (NodeId id = 0; id < doc.nodes.size(); ++id) {
+        NodeKeys& node = keys.nodes[id];
+        node.tag = symbols.find(SimpleSelectorKind::Type, tag_name(doc, id));
+        if (const auto value = get_attr(doc, id, "id"))
+            node.id = symbols.find(SimpleSelectorKind::Id, *value);
+
+        node.first_class = static_cast<std::uint32_t>(keys.pool.size());
+        if (const auto classes = get_attr(doc, id, "class")) {
+            for (std::string_view token : white_space_tokens(*classes)) {
+                const std::uint32_t symbol = symbols.find(SimpleSelectorKind::Class, token);
+                if (symbol != kNoSymbol) keys.pool.push_back(symbol);
+            }
+        }
+        // Distinct, so that a class written twice gathers its rules once.
+        const auto class_begin = keys.pool.begin() + node.first_class;
+        std::sort(class_begin, keys.pool.end());
+        keys.pool.erase(std::unique(class_begin, keys.pool.end()), keys.pool.end());
+        node.class_count = static_cast<std::uint32_t>(keys.pool.size()) - node.first_class;
+
+        node.first_attribute = static_cast<std::uint32_t>(keys.pool.size());
+        for (const Attr& attr : doc.nodes[id].attrs) {
+            const std::uint32_t symbol = symbols.find(SimpleSelectorKind::Attribute, attr.name);
+            if (symbol != kNoSymbol) keys.pool.push_back(symbol);
+        }
+        node.attribute_count = static_cast<std::uint32_t>(keys.pool.size()) - node.first_attribute;
+    }
+    return keys;
+}
+
+void AncestorFilter::adjust(const DocumentKeys& keys, NodeId id, int delta) {
+    const NodeKeys& node = keys.nodes[id];
+    auto bump = [&](std::uint32_t symbol) {
+        if (symbol != kNoSymbol) counts_[symbol] += static_cast<std::uint32_t>(delta);
+    };
+    bump(node.tag);
+    bump(node.id);
+    for (std::uint32_t i = 0; i < node.class_count; ++i) bump(keys.pool[node.first_class + i]);
+}
+
+bool AncestorFilter::may_match(const SelectorIndex& index, const CompiledSelector& selector) const {
+    const std::uint32_t last = selector.first_compound + selector.compound_count - 1;
+    for (std::uint32_t c = selector.first_compound; c < last; ++c) {
+        const std::uint32_t key = index.compounds[c].key;
+        if (key != kNoSymbol && counts_[key] == 0) return false;
+    }
+    return true;
+}
+
+}  // namespace ovix

@@ -1,0 +1,23 @@
+// Built-in starting styles by tag name.
+#pragma once
+
+#include <string_view>
+
+#include "style/computed_style.h"
+
+namespace ovix {
+
+// The style every element of this tag starts from; unknown and empty names
+// get default_style().
+ComputedStyle user_agent_style(std::string_view tag);
+
+// Inherited fields that a tag sets itself: these keep the tag's value instead
+// of the parent's.
+struct OwnInheritedFields {
+    bool color = false;
+    bool font_family = false;
+    bool font_weight = false;
+};
+OwnInheritedFields user_agent_own_inherited_fields(std::string_view tag);
+
+}  // namespace ovix
