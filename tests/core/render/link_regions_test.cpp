@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/layout/page_builder.h"
+#include "render/paint.h"
+
+namespace ovix {
+namespace {
+
+using testing::PageBuilder;
+
+std::vector<LinkRegion> links(PageBuilder& page, float width = 800) {
+    const PageLayout out = page.layout(width);
+    return collect_link_regions(out.tree, page.doc, page.styles);
+}
+
+TEST(NearestAnchor, SelfAncestorOrNone) {
+    PageBuilder page;
+    const NodeId a = page.inline_element(kBodyNode, "a");
+    const NodeId b = page.inline_element(a, "b");
+    const NodeId t = page.text(b, "x");
+    const NodeId outside = page.text(kBodyNode, "y");
+    const NodeId abbr = page.inline_element(kBodyNode, "abbr");
+    EXPECT_EQ(nearest_anchor(page.doc, a), a);
+    EXPECT_EQ(nearest_anchor(page.doc, t), a);
+    EXPECT_EQ(nearest_anchor(page.doc, outside), std::nullopt);
+    EXPECT_EQ(nearest_anchor(page.doc, abbr), std::nullopt);
+}
+
+TEST(LinkRegions, LinkAcrossLinesIsOneRectangle) {
+    PageBuilder page;
+    const NodeId div = page.block(kBodyNode);
+    page.style(div).width = {LengthUnit::Px, 60};
+    page.style(div).margin = {0, 0, 0, 4};
+    const NodeId a = page.inline_element(div, "a");
+    page.attr(a, "href", "/next?a=1");
+    page.attr(a, "href", "/ignored");
+    page.text(a, "aaaaa");  // 44.8 wide, alone on the first line
+    page.text(div, " ");
+    const NodeId a2 = page.inline_element(div, "a");
+    page.attr(a2, "href", "/second");
+    page.text(a2, "bb");
+    const std::vector<LinkRegion> regions = links(page);
+    ASSERT_EQ(regions.size(), 2u);
+    EXPECT_EQ(regions[0].href, "/next?a=1");
+    EXPECT_FLOAT_EQ(regions[0].x, 4);
+    EXPECT_FLOAT_EQ(regions[0].y, 12.8f - 0.8f * 16);
+    EXPECT_FLOAT_EQ(regions[0].w, 5 * 0.56f * 16);
+    EXPECT_FLOAT_EQ(regions[0].h, 16);
+    EXPECT_EQ(regions[1].href, "/second");
+    EXPECT_FLOAT_EQ(regions[1].y, 22.4f);
+}
+
+TEST(LinkRegions, BlockLinkMergesWithOverflowingFragments) {
+    PageBuilder page;
+    const NodeId a = page.block(kBodyNode, "a");
+    page.style(a).width = {LengthUnit::Px, 30};
+    page.style(a).margin = {0, 0, 0, 5};
+    page.attr(a, "href", "x");
+    page.text(a, "aaaaaaa bb");  // the long word overflows the 30px box
+    const NodeId empty = page.block(a);
+    page.style(empty).margin = {0, 0, 0, -50};  // childless: adds nothing
+    const std::vector<LinkRegion> regions = links(page);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].x, 5);
+    EXPECT_EQ(regions[0].y, 0);
+    EXPECT_FLOAT_EQ(regions[0].w, 7 * 0.56f * 16);
+    EXPECT_FLOAT_EQ(regions[0].h, 2 * 22.4f);
+}
+
+TEST(LinkRegions, InlineBlockLinkUsesItsBox) {
+    PageBuilder page;
+    page.text(kBodyNode, "ab");
+    const NodeId a = page.element(kBodyNode, "a", PageBuilder::with_display(Display::InlineBlock));
+    page.attr(a, "href", "/pic");
+    page.text(a, "ignored");
+    const std::vector<LinkRegion> regions = links(page);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_FLOAT_EQ(regions[0].x, 2 * 0.56f * 16);
+    EXPECT_EQ(regions[0].y, 0);
+    EXPECT_EQ(regions[0].w, 120);
+    EXPECT_EQ(regions[0].h, 90);
+}
+
+TEST(LinkRegions, AnchorsWithoutHrefOrAreaGiveNothing) {
+    PageBuilder page;
+    const NodeId p = page.block(kBodyNode, "p");
+    const NodeId no_href = page.inline_element(p, "a");
+    page.text(no_href, "name only");
+    const NodeId empty = page.inline_element(p, "a");
+    page.attr(empty, "href", "/empty");  // no text: no candidate at all
+    const NodeId flat = page.block(kBodyNode, "a");
+    page.attr(flat, "href", "/flat");
+    page.block(flat);  // zero height: an empty rectangle
+    const NodeId blank = page.block(kBodyNode, "a");
+    page.attr(blank, "href", "");  // an empty href still counts
+    page.text(blank, "go");
+    const std::vector<LinkRegion> regions = links(page);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].href, "");
+    EXPECT_FLOAT_EQ(regions[0].y, 22.4f);
+}
+
+}  // namespace
+}  // namespace ovix
