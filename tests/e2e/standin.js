@@ -1,0 +1,100 @@
+// Stand-in for the outside world on loopback: fixture sites with and without cross-origin
+// headers, the page proxy, a search page, a 404 page and an image. Nothing leaves the machine.
+'use strict';
+const http = require('http');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+
+const FIXTURES = path.join(__dirname, 'fixtures');
+
+function solidPng(w, h, [r, g, b]) {
+  const chunk = (type, data) => {
+    const len = Buffer.alloc(4);
+    len.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(body) >>> 0);
+    return Buffer.concat([len, body, crc]);
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr.set([8, 2, 0, 0, 0], 8);
+  const row = Buffer.alloc(1 + w * 3);
+  for (let x = 0; x < w; x++) row.set([r, g, b], 1 + x * 3);
+  const raw = Buffer.concat(Array.from({ length: h }, () => row));
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', ihdr), chunk('IDAT', zlib.deflateSync(raw)), chunk('IEND', Buffer.alloc(0))
+  ]);
+}
+
+const escapeHtml = (s) => String(s).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+
+// pages: extra generated pages by path (e.g. a large page for the benchmark).
+function startStandin({ pages = {} } = {}) {
+  const log = [];
+  const png = solidPng(8, 8, [255, 0, 255]);
+  let port = 0;
+
+  function answer(url, cors) {
+    const headers = cors ? { 'Access-Control-Allow-Origin': '*' } : {};
+    const html = (status, body) => ({ status, headers: { ...headers, 'Content-Type': 'text/html; charset=utf-8' }, body });
+    const p = url.pathname;
+    if (pages[p]) return html(200, pages[p]);
+    if (p === '/search') {
+      const q = url.searchParams.get('q') || '';
+      return html(200, `<html><head><title>搜索：${escapeHtml(q)}</title></head><body><p>results for ${escapeHtml(q)}</p></body></html>`);
+    }
+    if (p === '/missing') return html(404, '<html><head><title>Not here</title></head><body>404</body></html>');
+    if (p === '/img/magenta.png') return { status: 200, headers: { 'Content-Type': 'image/png' }, body: png };
+    const m = /^\/(cors|plain)\/([\w.-]+)$/.exec(p);
+    if (m) {
+      const file = path.join(FIXTURES, m[2]);
+      if (fs.existsSync(file)) {
+        const h = m[1] === 'cors' ? headers : {};
+        return { status: 200, headers: { ...h, 'Content-Type': 'text/html; charset=utf-8' }, body: fs.readFileSync(file) };
+      }
+    }
+    return html(404, 'Not Found');
+  }
+
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, `http://127.0.0.1:${port}`);
+    let out;
+    if (url.pathname === '/corsproxy.php') {
+      const target = url.searchParams.get('u') || '';
+      log.push({ path: url.pathname, target });
+      let t = null;
+      try { t = new URL(target); } catch (_) { /* not an address */ }
+      if (t && t.protocol === 'http:' && t.hostname === '127.0.0.1' && +t.port === port) {
+        out = answer(t, true);
+        out.headers['Access-Control-Allow-Origin'] = '*';
+      } else {
+        out = { status: 502, headers: { 'Access-Control-Allow-Origin': '*' }, body: 'proxy: loopback targets only' };
+      }
+    } else {
+      log.push({ path: url.pathname + url.search });
+      out = answer(url, url.pathname !== '/plain' && !url.pathname.startsWith('/plain/'));
+    }
+    res.writeHead(out.status, { 'Cache-Control': 'no-store', ...out.headers });
+    res.end(out.body);
+  });
+
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      port = server.address().port;
+      const origin = `http://127.0.0.1:${port}`;
+      resolve({
+        port,
+        origin,
+        log,
+        requests: (pathPart) => log.filter((e) => e.path === pathPart || (e.target || '').endsWith(pathPart)).length,
+        close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); })
+      });
+    });
+  });
+}
+
+module.exports = { startStandin, solidPng };
