@@ -293,7 +293,7 @@
       'a{color:' + c.ink + ';text-decoration:none}a:hover{color:#dc2626}' +
       '</style></head><body>' +
       '<div style="max-width:720px;margin:0 auto;padding:36px 28px 60px">' +
-      '<div style="width:64px;height:64px;border-radius:18px;background:linear-gradient(135deg,#ef4444,#b91c1c);color:#fff;font-weight:bold;font-size:30px;line-height:64px;text-align:center;margin:0 auto 16px">览</div>' +
+      '<div style="width:64px;height:64px;min-height:64px;border-radius:18px;background:#dc2626;background:linear-gradient(135deg,#ef4444,#b91c1c);color:#fff;font-weight:bold;font-size:30px;line-height:64px;text-align:center;margin:0 auto 16px">览</div>' +
       '<h1 style="text-align:center;font-size:24px;font-weight:bold;margin:0">' + greeting(new Date().getHours()) + '，欢迎使用澄屿浏览器</h1>' +
       '<p style="text-align:center;font-size:13.5px;color:' + c.ink2 + ';margin:0 0 30px">纯自研内核渲染 · 网页版与 Windows 版共用同一内核</p>' +
       '<div style="display:flex;gap:10px;justify-content:center">' +
@@ -314,12 +314,12 @@
     let h = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + esc(title) + '</title></head>' +
       '<body style="background:#fbfbfd;margin:0;padding:60px 24px;font-family:system-ui,\'Microsoft YaHei\',sans-serif;color:#1e293b">' +
       '<div style="max-width:560px;margin:0 auto;text-align:center">' +
-      '<div style="width:64px;height:64px;border-radius:18px;background:#fef2f2;border:1px solid #fecaca;color:#dc2626;font-weight:bold;font-size:30px;line-height:62px;text-align:center;margin:0 auto 18px">!</div>' +
+      '<div style="width:64px;height:64px;min-height:64px;border-radius:18px;background:#fef2f2;border:1px solid #fecaca;color:#dc2626;font-weight:bold;font-size:30px;line-height:62px;text-align:center;margin:0 auto 18px">!</div>' +
       '<h1 style="font-size:20px;margin:0 0 10px">' + esc(title) + '</h1>' +
       '<p style="font-size:14px;color:#64748b;line-height:1.8;margin:0;word-break:break-all">' + esc(msg) + '</p>';
     if (openUrl) {
       h += '<p style="text-align:center;margin:22px 0 0"><a href="' + esc('action:open?url=' + encodeURIComponent(openUrl)) + '" ' +
-        'style="background:linear-gradient(135deg,#ef4444,#b91c1c);color:#fff;font-size:14px;font-weight:600;padding:10px 26px;border-radius:10px;text-decoration:none">在系统浏览器中打开</a></p>';
+        'style="background:#dc2626;background:linear-gradient(135deg,#ef4444,#b91c1c);color:#fff;font-size:14px;font-weight:600;padding:10px 26px;border-radius:10px;text-decoration:none">在系统浏览器中打开</a></p>';
     }
     return h + '</div></body></html>';
   }

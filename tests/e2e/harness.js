@@ -32,8 +32,8 @@ function freePort() {
 async function startShellServer(dir = webDir()) {
   if (!fs.existsSync(path.join(dir, 'serve.js'))) throw new Error(`no web edition at ${dir} (build it first)`);
   const port = await freePort();
-  const child = spawn(process.execPath, ['serve.js', String(port)], {
-    cwd: dir, env: { ...process.env, PORT: String(port) }, stdio: ['ignore', 'pipe', 'inherit']
+  const child = spawn(process.execPath, ['serve.js', '--port', String(port)], {
+    cwd: dir, env: { ...process.env, OVIX_WEB_PORT: String(port) }, stdio: ['ignore', 'pipe', 'inherit']
   });
   await new Promise((resolve, reject) => {
     let out = '';
