@@ -1,0 +1,141 @@
+#include "command_dispatcher.h"
+
+#include "render_page.h"
+#include "result_writer.h"
+
+namespace ovix::host {
+namespace {
+
+// Reads one member, or says why it cannot.
+class ArgReader {
+  public:
+    ArgReader(std::string_view command, const ArgObject& args) : command_(command), args_(args) {}
+
+    const std::string* string(std::string_view key) {
+        const ArgValue* v = find(key, ArgValue::Kind::String, "a string");
+        return v ? &v->text : nullptr;
+    }
+    const double* number(std::string_view key) {
+        const ArgValue* v = find(key, ArgValue::Kind::Number, "a number");
+        return v ? &v->number : nullptr;
+    }
+    CommandReply rejection() const { return CommandReply::failure(error_); }
+
+  private:
+    const ArgValue* find(std::string_view key, ArgValue::Kind kind, std::string_view expected) {
+        auto it = args_.find(key);
+        if (it == args_.end()) {
+            fail(key, "missing");
+            return nullptr;
+        }
+        if (it->second.kind != kind) {
+            fail(key, "expected " + std::string(expected));
+            return nullptr;
+        }
+        return &it->second;
+    }
+    void fail(std::string_view key, const std::string& why) {
+        error_ = "invalid argument `" + std::string(key) + "` for command " +
+                 std::string(command_) + ": " + why;
+    }
+
+    std::string_view command_;
+    const ArgObject& args_;
+    std::string error_;
+};
+
+CommandReply done(const OpError& error) {
+    return error ? CommandReply::failure(*error) : CommandReply::null();
+}
+
+using Handler = CommandReply (*)(ArgReader&, Desktop&);
+
+CommandReply page_render(ArgReader& args, Desktop&) {
+    const std::string* html = args.string("html");
+    if (!html) return args.rejection();
+    const double* width = args.number("w");
+    if (!width) return args.rejection();
+    return CommandReply::value(render_page(*html, static_cast<float>(*width)));
+}
+
+CommandReply page_render_error(ArgReader& args, Desktop&) {
+    const std::string* msg = args.string("msg");
+    if (!msg) return args.rejection();
+    return CommandReply::value(error_document(*msg));
+}
+
+CommandReply window_minimize(ArgReader&, Desktop& desktop) {
+    MainWindow* window = desktop.main_window();
+    if (!window) return CommandReply::failure(std::string(kNoMainWindow));
+    return done(window->minimize());
+}
+
+CommandReply window_toggle_maximize(ArgReader&, Desktop& desktop) {
+    MainWindow* window = desktop.main_window();
+    if (!window) return CommandReply::failure(std::string(kNoMainWindow));
+    bool maximized = false;
+    if (OpError error = window->is_maximized(maximized)) return CommandReply::failure(*error);
+    return done(maximized ? window->unmaximize() : window->maximize());
+}
+
+CommandReply window_close(ArgReader&, Desktop& desktop) {
+    MainWindow* window = desktop.main_window();
+    if (!window) return CommandReply::failure(std::string(kNoMainWindow));
+    return done(window->close());
+}
+
+CommandReply open_external(ArgReader& args, Desktop& desktop) {
+    const std::string* url = args.string("url");
+    if (!url) return args.rejection();
+    if (!is_openable_external_url(*url)) {
+        return CommandReply::failure("refused to open \"" + *url +
+                                     "\": only http:, https: and mailto: addresses are opened");
+    }
+    return done(desktop.open_url(*url));
+}
+
+CommandReply app_version(ArgReader&, Desktop&) {
+    return CommandReply::value(std::string(kAppVersion));
+}
+
+struct Command {
+    std::string_view name;
+    Handler run;
+};
+
+constexpr Command kCommands[] = {
+    {"ovixSR_page_render", page_render},
+    {"ovixSR_page_render_error", page_render_error},
+    {"ovixSR_window_minimize", window_minimize},
+    {"ovixSR_window_toggle_maximize", window_toggle_maximize},
+    {"ovixSR_window_close", window_close},
+    {"ovixSR_open_external", open_external},
+    {"ovixSR_app_version", app_version},
+};
+
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObject& args,
+                                             Desktop& desktop) {
+    for (const Command& command : kCommands) {
+        if (command.name == name) {
+            ArgReader reader(command.name, args);
+            return command.run(reader, desktop);
+        }
+    }
+    return std::nullopt;
+}
+
+bool is_openable_external_url(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme;
+    for (char c : url.substr(0, colon)) scheme += ascii_lower(c);
+    return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
+}  // namespace ovix::host

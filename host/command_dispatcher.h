@@ -1,0 +1,34 @@
+// Selects and runs the program's own ovixSR_ commands.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "command_args.h"
+#include "desktop.h"
+
+namespace ovix::host {
+
+inline constexpr std::string_view kAppVersion = "0.1.0";
+inline constexpr std::string_view kNoMainWindow = "找不到主窗口";
+
+struct CommandReply {
+    enum class Kind { Value, Null, Failure };
+    Kind kind = Kind::Null;
+    std::string text;  // the string value, or the failure text
+
+    static CommandReply value(std::string v) { return {Kind::Value, std::move(v)}; }
+    static CommandReply null() { return {Kind::Null, {}}; }
+    static CommandReply failure(std::string v) { return {Kind::Failure, std::move(v)}; }
+};
+
+// Runs the named command. An empty result means the name is not one of ours: the channel
+// rejects it as unknown.
+std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObject& args,
+                                             Desktop& desktop);
+
+// Only these schemes are handed to the system; page links reach the opener too.
+bool is_openable_external_url(std::string_view url);
+
+}  // namespace ovix::host

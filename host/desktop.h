@@ -1,0 +1,32 @@
+// What the commands need from the window system, so the dispatcher runs without a display.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ovix::host {
+
+// An operation's error text; empty optional on success.
+using OpError = std::optional<std::string>;
+
+class MainWindow {
+  public:
+    virtual ~MainWindow() = default;
+    virtual OpError minimize() = 0;
+    virtual OpError is_maximized(bool& maximized) = 0;
+    virtual OpError maximize() = 0;
+    virtual OpError unmaximize() = 0;
+    // The same request as the user's close of the window.
+    virtual OpError close() = 0;
+};
+
+class Desktop {
+  public:
+    virtual ~Desktop() = default;
+    // The window labelled "main", or null when there is none.
+    virtual MainWindow* main_window() = 0;
+    // Hands `url` to the system's default handler as one argument; returns once it has started.
+    virtual OpError open_url(const std::string& url) = 0;
+};
+
+}  // namespace ovix::host

@@ -1,0 +1,87 @@
+#include "gtk/asset_scheme.h"
+
+#include <libsoup/soup.h>
+
+#include <string>
+
+#include "app_config.h"
+#include "assets/asset_table.h"
+#include "content_policy.h"
+#include "gtk/page_proxy.h"
+
+namespace ovix::host {
+namespace {
+
+void serve_asset(WebKitURISchemeRequest* request, std::string_view path) {
+    if (path.empty() || path == "/") path = "/index.html";
+    const EmbeddedAsset* asset = find_asset(path);
+    if (!asset) {
+        finish_scheme_request_text(request, 404, "not found: " + std::string(path));
+        return;
+    }
+    std::optional<std::string> content = decompress_asset(*asset);
+    if (!content) {
+        finish_scheme_request_text(request, 500, "damaged asset: " + std::string(path));
+        return;
+    }
+    auto* owned = new std::string(std::move(*content));
+    GBytes* body = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+        owned);
+    finish_scheme_request(request, 200, content_type_for(path), body);
+    g_bytes_unref(body);
+}
+
+void handle_request(WebKitURISchemeRequest* request, gpointer) {
+    GUri* uri =
+        g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
+    const std::string_view origin_host = std::string_view(kOrigin).substr(kAssetScheme.size() + 3);
+    if (!uri || !g_uri_get_host(uri) || g_uri_get_host(uri) != origin_host) {
+        finish_scheme_request_text(request, 404, "unknown origin");
+    } else if (std::string_view(g_uri_get_path(uri)) == kProxyPath) {
+        const char* query = g_uri_get_query(uri);
+        start_page_proxy(request, query ? query : "");
+    } else {
+        gchar* path = g_uri_unescape_string(g_uri_get_path(uri), nullptr);
+        serve_asset(request, path ? path : "");
+        g_free(path);
+    }
+    if (uri) g_uri_unref(uri);
+}
+
+}  // namespace
+
+void register_asset_scheme(WebKitWebContext* context) {
+    const std::string scheme(kAssetScheme);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), handle_request, nullptr,
+                                           nullptr);
+}
+
+void finish_scheme_request(WebKitURISchemeRequest* request, unsigned status,
+                           std::string_view content_type, GBytes* body) {
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
+    webkit_uri_scheme_response_set_status(response, status, nullptr);
+    const std::string type(content_type);
+    webkit_uri_scheme_response_set_content_type(response, type.c_str());
+    // The header set replaces the content type given above, so it carries the type too.
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Content-Type", type.c_str());
+    soup_message_headers_append(headers, "Content-Security-Policy",
+                                content_security_policy().c_str());
+    soup_message_headers_append(headers, "Cache-Control", "no-cache");
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
+    g_object_unref(stream);
+}
+
+void finish_scheme_request_text(WebKitURISchemeRequest* request, unsigned status,
+                                std::string_view text) {
+    GBytes* body = g_bytes_new(text.data(), text.size());
+    finish_scheme_request(request, status, "text/plain; charset=utf-8", body);
+    g_bytes_unref(body);
+}
+
+}  // namespace ovix::host

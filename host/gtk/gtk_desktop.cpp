@@ -1,0 +1,111 @@
+#include "gtk/gtk_desktop.h"
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "app_config.h"
+
+namespace ovix::host {
+namespace {
+
+// Runs `op` on the GTK main thread and waits for it; GTK is not thread-safe.
+template <typename T>
+T on_main_thread(std::function<T()> op) {
+    if (g_main_context_is_owner(g_main_context_default())) return op();
+    struct Call {
+        std::function<T()> op;
+        std::promise<T> result;
+    } call{std::move(op), {}};
+    std::future<T> done = call.result.get_future();
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer data) -> gboolean {
+            auto* c = static_cast<Call*>(data);
+            c->result.set_value(c->op());
+            return G_SOURCE_REMOVE;
+        },
+        &call);
+    return done.get();
+}
+
+// The window manager applies (un)maximise later; wait for it so that a toggle read right
+// after sees the new state.
+void wait_for_maximized(bool wanted) {
+    for (int i = 0; i < 100; ++i) {
+        const bool now = on_main_thread<bool>([] {
+            GtkWindow* w = find_main_gtk_window();
+            return w && gtk_window_is_maximized(w);
+        });
+        if (now == wanted || g_main_context_is_owner(g_main_context_default())) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Each operation finds the window again on the main thread, so a closed window is never used.
+class GtkMainWindow final : public MainWindow {
+  public:
+    OpError minimize() override {
+        return with_window([](GtkWindow* w) { gtk_window_iconify(w); });
+    }
+    OpError is_maximized(bool& maximized) override {
+        return with_window([&maximized](GtkWindow* w) { maximized = gtk_window_is_maximized(w); });
+    }
+    OpError maximize() override {
+        OpError error = with_window([](GtkWindow* w) { gtk_window_maximize(w); });
+        if (!error) wait_for_maximized(true);
+        return error;
+    }
+    OpError unmaximize() override {
+        OpError error = with_window([](GtkWindow* w) { gtk_window_unmaximize(w); });
+        if (!error) wait_for_maximized(false);
+        return error;
+    }
+    OpError close() override {
+        return with_window([](GtkWindow* w) { gtk_window_close(w); });
+    }
+
+  private:
+    static OpError with_window(std::function<void(GtkWindow*)> op) {
+        return on_main_thread<OpError>([&op]() -> OpError {
+            GtkWindow* w = find_main_gtk_window();
+            if (!w) return std::string("the main window is gone");
+            op(w);
+            return std::nullopt;
+        });
+    }
+};
+
+}  // namespace
+
+GtkWindow* find_main_gtk_window() {
+    GtkWindow* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        GtkWidget* w = GTK_WIDGET(l->data);
+        if (std::string_view(gtk_widget_get_name(w)) == kMainWindowLabel) found = GTK_WINDOW(w);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+MainWindow* GtkDesktop::main_window() {
+    static GtkMainWindow window;  // stateless: every call looks the window up afresh
+    const bool present = on_main_thread<bool>([] { return find_main_gtk_window() != nullptr; });
+    return present ? &window : nullptr;
+}
+
+OpError GtkDesktop::open_url(const std::string& url) {
+    return on_main_thread<OpError>([&url]() -> OpError {
+        GError* error = nullptr;
+        // One argument to the default handler; no command interpreter sees the text.
+        if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return std::nullopt;
+        std::string text = error ? error->message : "cannot open the address";
+        if (error) g_error_free(error);
+        return text;
+    });
+}
+
+}  // namespace ovix::host

@@ -1,0 +1,19 @@
+// The window operations and URL opening on GTK, callable from the command worker thread.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "desktop.h"
+
+namespace ovix::host {
+
+class GtkDesktop final : public Desktop {
+  public:
+    MainWindow* main_window() override;
+    OpError open_url(const std::string& url) override;
+};
+
+// The toplevel named "main", or null. Main thread only.
+GtkWindow* find_main_gtk_window();
+
+}  // namespace ovix::host

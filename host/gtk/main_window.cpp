@@ -1,0 +1,255 @@
+#include "gtk/main_window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app_config.h"
+#include "command_dispatcher.h"
+#include "dpi_report.h"
+#include "drag_region.h"
+#include "gtk/command_channel.h"
+#include "gtk/gtk_desktop.h"
+
+namespace ovix::host {
+namespace {
+
+constexpr double kResizeBorder = 6;
+
+// Reports the title bar and its links and buttons whenever the layout may have changed.
+const char* const kDragRegionScript = R"js(
+(function () {
+  'use strict';
+  var handler = window.webkit.messageHandlers.ovixDragRegion;
+  function rect(e) { var r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }
+  function report() {
+    var bar = document.getElementById('titlebar');
+    if (!bar) return;
+    var holes = Array.prototype.map.call(
+      bar.querySelectorAll('#tb-back, #tb-win, .no-drag, a, button, input'), rect);
+    handler.postMessage({ bar: rect(bar), holes: holes });
+  }
+  document.addEventListener('DOMContentLoaded', function () {
+    report();
+    if (window.ResizeObserver) new ResizeObserver(report).observe(document.documentElement);
+  });
+  window.addEventListener('load', report);
+  window.addEventListener('resize', report);
+})();
+)js";
+
+struct WindowState {
+    GtkWindow* window;
+    WebKitWebView* view;
+    DragRegion drag;
+    std::function<void()> on_destroyed;
+};
+
+bool read_rect(JSCValue* array, Rect& out) {
+    if (!jsc_value_is_array(array)) return false;
+    double v[4];
+    for (int i = 0; i < 4; ++i) {
+        JSCValue* n = jsc_value_object_get_property_at_index(array, static_cast<guint>(i));
+        v[i] = jsc_value_is_number(n) ? jsc_value_to_double(n) : 0;
+        g_object_unref(n);
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+void on_drag_region(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+    auto* state = static_cast<WindowState*>(data);
+    JSCValue* message = webkit_javascript_result_get_js_value(result);
+    const char* uri = webkit_web_view_get_uri(state->view);
+    if (!uri || !std::string_view(uri).starts_with(std::string(kOrigin) + "/")) return;
+    DragRegion region;
+    JSCValue* bar = jsc_value_object_get_property(message, "bar");
+    JSCValue* holes = jsc_value_object_get_property(message, "holes");
+    if (read_rect(bar, region.bar) && jsc_value_is_array(holes)) {
+        JSCValue* length = jsc_value_object_get_property(holes, "length");
+        const int count = jsc_value_to_int32(length);
+        g_object_unref(length);
+        for (int i = 0; i < count; ++i) {
+            JSCValue* item = jsc_value_object_get_property_at_index(holes, static_cast<guint>(i));
+            Rect r;
+            if (read_rect(item, r)) region.holes.push_back(r);
+            g_object_unref(item);
+        }
+        state->drag = std::move(region);
+    }
+    g_object_unref(bar);
+    g_object_unref(holes);
+}
+
+GdkWindowEdge to_gdk_edge(Edge edge) {
+    switch (edge) {
+        case Edge::North:
+            return GDK_WINDOW_EDGE_NORTH;
+        case Edge::South:
+            return GDK_WINDOW_EDGE_SOUTH;
+        case Edge::West:
+            return GDK_WINDOW_EDGE_WEST;
+        case Edge::East:
+            return GDK_WINDOW_EDGE_EAST;
+        case Edge::NorthWest:
+            return GDK_WINDOW_EDGE_NORTH_WEST;
+        case Edge::NorthEast:
+            return GDK_WINDOW_EDGE_NORTH_EAST;
+        case Edge::SouthWest:
+            return GDK_WINDOW_EDGE_SOUTH_WEST;
+        case Edge::SouthEast:
+            return GDK_WINDOW_EDGE_SOUTH_EAST;
+    }
+    return GDK_WINDOW_EDGE_SOUTH_EAST;
+}
+
+// Presses on the window's edges resize it; presses on the title bar move it, and a double
+// press there toggles maximise. Everything else goes to the page.
+gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+    auto* state = static_cast<WindowState*>(data);
+    if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
+    GtkWindow* window = state->window;
+    const int width = gtk_widget_get_allocated_width(widget);
+    const int height = gtk_widget_get_allocated_height(widget);
+    if (event->type == GDK_BUTTON_PRESS && !gtk_window_is_maximized(window)) {
+        if (auto edge = resize_edge_at(event->x, event->y, width, height, kResizeBorder)) {
+            gtk_window_begin_resize_drag(
+                window, to_gdk_edge(*edge), static_cast<gint>(event->button),
+                static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time);
+            return TRUE;
+        }
+    }
+    const double zoom = webkit_web_view_get_zoom_level(state->view);
+    if (!state->drag.contains(event->x / zoom, event->y / zoom)) return FALSE;
+    if (event->type == GDK_2BUTTON_PRESS) {
+        if (gtk_window_is_maximized(window)) {
+            gtk_window_unmaximize(window);
+        } else {
+            gtk_window_maximize(window);
+        }
+    } else if (event->type == GDK_BUTTON_PRESS) {
+        gtk_window_begin_move_drag(window, static_cast<gint>(event->button),
+                                   static_cast<gint>(event->x_root),
+                                   static_cast<gint>(event->y_root), event->time);
+    }
+    return TRUE;
+}
+
+bool is_own_uri(const char* uri) {
+    return uri && std::string_view(uri).starts_with(std::string(kOrigin) + "/");
+}
+
+// The view never leaves the program's origin; links meant for a new window go to the system.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        GtkDesktop desktop;
+        if (uri && is_openable_external_url(uri)) desktop.open_url(uri);
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    if (!is_own_uri(uri)) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void apply_window_background(GtkWindow* window) {
+    GtkCssProvider* css = gtk_css_provider_new();
+    const std::string rule = "window { background-color: " + std::string(kBackgroundColor) + "; }";
+    gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)),
+                                   GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+}
+
+// 1280 x 820, but never larger than the monitor's work area.
+void size_window(GtkWindow* window) {
+    int width = kInitialWidth, height = kInitialHeight;
+    GdkDisplay* display = gdk_display_get_default();
+    if (GdkMonitor* monitor = display ? gdk_display_get_primary_monitor(display) : nullptr;
+        monitor || (display && (monitor = gdk_display_get_monitor(display, 0)))) {
+        GdkRectangle area;
+        gdk_monitor_get_workarea(monitor, &area);
+        width = std::min(width, area.width);
+        height = std::min(height, area.height);
+    }
+    gtk_window_set_default_size(window, width, height);
+    GdkGeometry hints{};
+    hints.min_width = kMinimumWidth;
+    hints.min_height = kMinimumHeight;
+    gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+}
+
+}  // namespace
+
+MainWindowParts open_main_window(WebKitWebContext* context, std::function<void()> on_destroyed) {
+    GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    gtk_widget_set_name(GTK_WIDGET(window), std::string(kMainWindowLabel).c_str());
+    gtk_window_set_title(window, std::string(kWindowTitle).c_str());
+    gtk_window_set_decorated(window, FALSE);
+    gtk_window_set_resizable(window, TRUE);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    size_window(window);
+    apply_window_background(window);
+
+    WebKitWebView* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    GdkRGBA background;
+    gdk_rgba_parse(&background, std::string(kBackgroundColor).c_str());
+    webkit_web_view_set_background_color(view, &background);
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+    auto* state = new WindowState{window, view, {}, std::move(on_destroyed)};
+    install_command_channel(view);
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    const std::string drag_handler(kDragRegionHandler);
+    webkit_user_content_manager_register_script_message_handler(content, drag_handler.c_str());
+    g_signal_connect(content, ("script-message-received::" + drag_handler).c_str(),
+                     G_CALLBACK(on_drag_region), state);
+    WebKitUserScript* drag_script =
+        webkit_user_script_new(kDragRegionScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, drag_script);
+    webkit_user_script_unref(drag_script);
+
+    g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), state);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                         auto* s = static_cast<WindowState*>(data);
+                         if (s->on_destroyed) s->on_destroyed();
+                         delete s;
+                     }),
+                     state);
+
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    webkit_web_view_load_uri(view, std::string(kStartUrl).c_str());
+    gtk_widget_show_all(GTK_WIDGET(window));
+    gtk_window_present(window);
+    return {window, view};
+}
+
+void run_startup_hook() {
+    GtkWindow* window = find_main_gtk_window();
+    if (!window) return;
+    GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    if (!child || !WEBKIT_IS_WEB_VIEW(child)) return;
+    double scale = gtk_widget_get_scale_factor(GTK_WIDGET(window));
+    if (!(scale > 0)) scale = 1.0;
+    if (std::optional<double> zoom = zoom_for_scale(scale)) {
+        webkit_web_view_set_zoom_level(WEBKIT_WEB_VIEW(child), *zoom);
+    }
+    const std::string line = dpi_line(scale);
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace ovix::host

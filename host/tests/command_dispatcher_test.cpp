@@ -1,0 +1,219 @@
+#include "command_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render_page.h"
+#include "result_writer.h"
+
+namespace ovix::host {
+namespace {
+
+// Records every window operation; can be told to have no window or to fail.
+class FakeDesktop final : public Desktop, public MainWindow {
+  public:
+    bool has_window = true;
+    bool maximized = false;
+    OpError failure;             // returned by every window operation when set
+    OpError state_read_failure;  // returned by is_maximized only
+    std::vector<std::string> calls;
+
+    MainWindow* main_window() override { return has_window ? this : nullptr; }
+    OpError open_url(const std::string& url) override {
+        calls.push_back("open " + url);
+        return failure;
+    }
+    OpError minimize() override { return record("minimize"); }
+    OpError is_maximized(bool& m) override {
+        calls.push_back("is_maximized");
+        m = maximized;
+        return state_read_failure;
+    }
+    OpError maximize() override {
+        if (!failure) maximized = true;
+        return record("maximize");
+    }
+    OpError unmaximize() override {
+        if (!failure) maximized = false;
+        return record("unmaximize");
+    }
+    OpError close() override { return record("close"); }
+
+  private:
+    OpError record(const char* op) {
+        calls.push_back(op);
+        return failure;
+    }
+};
+
+ArgObject args(std::initializer_list<std::pair<const std::string, ArgValue>> members) {
+    return ArgObject(members);
+}
+
+CommandReply run(std::string_view name, const ArgObject& a, FakeDesktop& desktop) {
+    std::optional<CommandReply> reply = dispatch_command(name, a, desktop);
+    EXPECT_TRUE(reply.has_value()) << name;
+    return reply.value_or(CommandReply::failure("not handled"));
+}
+
+TEST(CommandDispatcher, RenderPassesTheEngineDocumentThroughAsAString) {
+    FakeDesktop desktop;
+    const std::string html = "<title>T</title><p>hello</p>";
+    for (double w : {320.0, 320.5, 10.0}) {
+        CommandReply reply = run("ovixSR_page_render",
+                                 args({{"html", ArgValue::from_string(html)},
+                                       {"w", ArgValue::from_number(w)},
+                                       {"extra", ArgValue::from_bool(true)}}),
+                                 desktop);
+        EXPECT_EQ(reply.kind, CommandReply::Kind::Value);
+        EXPECT_EQ(reply.text, render_page(html, static_cast<float>(w))) << w;
+    }
+    EXPECT_TRUE(desktop.calls.empty());
+}
+
+TEST(CommandDispatcher, RenderErrorWrapsTheMessage) {
+    FakeDesktop desktop;
+    const std::string msg = "bad \"quote\" \\ and\nnewline";
+    CommandReply reply =
+        run("ovixSR_page_render_error", args({{"msg", ArgValue::from_string(msg)}}), desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Value);
+    EXPECT_EQ(reply.text, R"({"ok":false,"err":"bad \"quote\" \\ and\nnewline"})");
+    EXPECT_EQ(reply.text, error_document(msg));
+}
+
+TEST(CommandDispatcher, BadArgumentsAreRejectedNamingCommandAndArgument) {
+    struct Case {
+        const char* command;
+        ArgObject args;
+        const char* bad_arg;
+    };
+    const Case cases[] = {
+        {"ovixSR_page_render", args({{"w", ArgValue::from_number(800)}}), "html"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_number(1)}, {"w", ArgValue::from_number(800)}}), "html"},
+        // html is read first: a bad html is reported even when w is bad too.
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::null()}, {"w", ArgValue::from_string("800")}}), "html"},
+        {"ovixSR_page_render", args({{"html", ArgValue::from_string("<p>")}}), "w"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")}, {"w", ArgValue::from_string("800")}}), "w"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")}, {"w", ArgValue::other()}}), "w"},
+        {"ovixSR_page_render_error", args({}), "msg"},
+        {"ovixSR_page_render_error", args({{"msg", ArgValue::from_bool(false)}}), "msg"},
+        {"ovixSR_open_external", args({}), "url"},
+        {"ovixSR_open_external", args({{"url", ArgValue::other()}}), "url"},
+    };
+    for (const Case& c : cases) {
+        FakeDesktop desktop;
+        CommandReply reply = run(c.command, c.args, desktop);
+        EXPECT_EQ(reply.kind, CommandReply::Kind::Failure) << c.command << " " << c.bad_arg;
+        EXPECT_NE(reply.text.find(c.command), std::string::npos) << reply.text;
+        EXPECT_NE(reply.text.find(std::string("`") + c.bad_arg + "`"), std::string::npos)
+            << reply.text;
+        EXPECT_TRUE(desktop.calls.empty()) << c.command;
+    }
+}
+
+TEST(CommandDispatcher, WindowCommandsActOnTheMainWindow) {
+    FakeDesktop desktop;
+    EXPECT_EQ(run("ovixSR_window_minimize", {}, desktop).kind, CommandReply::Kind::Null);
+    EXPECT_EQ(run("ovixSR_window_toggle_maximize", {}, desktop).kind, CommandReply::Kind::Null);
+    EXPECT_TRUE(desktop.maximized);
+    EXPECT_EQ(run("ovixSR_window_toggle_maximize", {}, desktop).kind, CommandReply::Kind::Null);
+    EXPECT_FALSE(desktop.maximized);
+    EXPECT_EQ(run("ovixSR_window_close", {}, desktop).kind, CommandReply::Kind::Null);
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"minimize", "is_maximized", "maximize",
+                                                       "is_maximized", "unmaximize", "close"}));
+}
+
+TEST(CommandDispatcher, WindowCommandsFailWithoutMainWindowOrOnWindowErrors) {
+    for (const char* command :
+         {"ovixSR_window_minimize", "ovixSR_window_toggle_maximize", "ovixSR_window_close"}) {
+        FakeDesktop gone;
+        gone.has_window = false;
+        CommandReply reply = run(command, {}, gone);
+        EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
+        EXPECT_EQ(reply.text, "找不到主窗口");
+        EXPECT_TRUE(gone.calls.empty());
+
+        FakeDesktop failing;
+        failing.failure = "X error: BadWindow";
+        reply = run(command, {}, failing);
+        EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
+        EXPECT_EQ(reply.text, "X error: BadWindow");
+    }
+}
+
+TEST(CommandDispatcher, ToggleStopsWhenTheStateCannotBeRead) {
+    FakeDesktop desktop;
+    desktop.state_read_failure = "state unavailable";
+    CommandReply reply = run("ovixSR_window_toggle_maximize", {}, desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
+    EXPECT_EQ(reply.text, "state unavailable");
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"is_maximized"});
+}
+
+TEST(CommandDispatcher, OpenExternalHandsWebAndMailAddressesOverUnchanged) {
+    const char* accepted[] = {
+        "https://example.com/a b?x=1&y='2'\"z\"",
+        "HTTP://EXAMPLE.COM/",
+        "mailto:someone@example.com?subject=a&body=b",
+    };
+    for (const char* url : accepted) {
+        FakeDesktop desktop;
+        CommandReply reply =
+            run("ovixSR_open_external", args({{"url", ArgValue::from_string(url)}}), desktop);
+        EXPECT_EQ(reply.kind, CommandReply::Kind::Null) << url;
+        EXPECT_EQ(desktop.calls, std::vector<std::string>{std::string("open ") + url});
+    }
+    FakeDesktop failing;
+    failing.failure = "no handler for https";
+    CommandReply reply = run("ovixSR_open_external",
+                             args({{"url", ArgValue::from_string("https://x.test/")}}), failing);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
+    EXPECT_EQ(reply.text, "no handler for https");
+}
+
+TEST(CommandDispatcher, OpenExternalRefusesOtherSchemes) {
+    const char* refused[] = {
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "about:start",
+        "ftp://example.com/",
+        " https://example.com/",
+        "example.com",
+        "",
+        "smb://host/share",
+        "x-terminal:ls",
+    };
+    for (const char* url : refused) {
+        FakeDesktop desktop;
+        CommandReply reply =
+            run("ovixSR_open_external", args({{"url", ArgValue::from_string(url)}}), desktop);
+        EXPECT_EQ(reply.kind, CommandReply::Kind::Failure) << url;
+        EXPECT_NE(reply.text.find("only http:, https: and mailto:"), std::string::npos);
+        EXPECT_TRUE(desktop.calls.empty()) << url;
+    }
+}
+
+TEST(CommandDispatcher, VersionIsFixed) {
+    FakeDesktop desktop;
+    CommandReply reply = run("ovixSR_app_version", args({{"x", ArgValue::null()}}), desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Value);
+    EXPECT_EQ(reply.text, "0.1.0");
+}
+
+TEST(CommandDispatcher, UnknownNamesAreNotHandled) {
+    for (const char* name : {"OVIXSR_APP_VERSION", "ovixSR_App_Version", "ovixSR_app_version ",
+                             "app_version", "", "ovixSR_page_render_errors", "ovixSR_"}) {
+        FakeDesktop desktop;
+        EXPECT_FALSE(dispatch_command(name, {}, desktop).has_value()) << name;
+        EXPECT_TRUE(desktop.calls.empty());
+    }
+}
+
+}  // namespace
+}  // namespace ovix::host

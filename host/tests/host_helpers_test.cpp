@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "content_policy.h"
+#include "dpi_report.h"
+#include "drag_region.h"
+#include "proxy_request.h"
+
+namespace ovix::host {
+namespace {
+
+TEST(ContentPolicy, DirectivesInOrder) {
+    EXPECT_EQ(content_security_policy(),
+              "default-src 'self'; "
+              "script-src 'self' 'unsafe-eval' 'unsafe-inline' 'wasm-unsafe-eval'; "
+              "style-src 'self' 'unsafe-inline'; "
+              "img-src 'self' data: blob: https:; "
+              "connect-src 'self' ipc: http://ipc.localhost https://vantreo.example; "
+              "font-src 'self' data:; "
+              "worker-src 'self' blob:");
+}
+
+TEST(DpiReport, ZoomAndLine) {
+    struct Case {
+        double scale;
+        bool zooms;
+        const char* line;
+    };
+    const Case cases[] = {
+        {1.0, false, "[DPI] scale_factor=1 zoom_set=1\n"},
+        {1.0005, false, "[DPI] scale_factor=1.0005 zoom_set=0.9995002498750625\n"},
+        {1.25, true, "[DPI] scale_factor=1.25 zoom_set=0.8\n"},
+        {1.5, true, "[DPI] scale_factor=1.5 zoom_set=0.6666666666666666\n"},
+        {2.0, true, "[DPI] scale_factor=2 zoom_set=0.5\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dpi_line(c.scale), c.line);
+        EXPECT_EQ(zoom_for_scale(c.scale).has_value(), c.zooms) << c.scale;
+        if (c.zooms) {
+            EXPECT_DOUBLE_EQ(*zoom_for_scale(c.scale), 1.0 / c.scale);
+        }
+    }
+    EXPECT_FALSE(zoom_for_scale(0).has_value());
+    EXPECT_FALSE(zoom_for_scale(-2).has_value());
+}
+
+TEST(DragRegion, TitleBarMinusItsControls) {
+    DragRegion region{{0, 0, 1280, 40}, {{8, 6, 80, 28}, {1150, 6, 124, 28}}};
+    EXPECT_TRUE(region.contains(400, 20));
+    EXPECT_TRUE(region.contains(0, 0));
+    EXPECT_FALSE(region.contains(400, 40));   // tab bar below
+    EXPECT_FALSE(region.contains(20, 20));    // toolbox link
+    EXPECT_FALSE(region.contains(1200, 20));  // window buttons
+    EXPECT_TRUE(region.contains(1200, 3));    // above the buttons
+    EXPECT_FALSE(DragRegion{}.contains(1, 1));
+}
+
+TEST(DragRegion, ResizeEdges) {
+    struct Case {
+        double x, y;
+        std::optional<Edge> edge;
+    };
+    const Case cases[] = {
+        {0, 0, Edge::NorthWest},     {999, 0, Edge::NorthEast}, {0, 599, Edge::SouthWest},
+        {999, 599, Edge::SouthEast}, {500, 2, Edge::North},     {500, 597, Edge::South},
+        {3, 300, Edge::West},        {996, 300, Edge::East},    {500, 300, std::nullopt},
+        {6, 6, std::nullopt},        {-1, 300, std::nullopt},   {1000, 300, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(resize_edge_at(c.x, c.y, 1000, 600, 6), c.edge) << c.x << "," << c.y;
+    }
+}
+
+TEST(ProxyRequest, ReadsTheTarget) {
+    EXPECT_EQ(query_parameter("u=https%3A%2F%2Fexample.com%2Fa%3Fb%3D1%26c%3D2", "u"),
+              "https://example.com/a?b=1&c=2");
+    EXPECT_EQ(query_parameter("x=1&u=http://a.test/b+c%20d&u=second", "u"), "http://a.test/b c d");
+    EXPECT_EQ(query_parameter("u=%E4%B8%AD%zz%4", "u"), "中%zz%4");
+    EXPECT_EQ(query_parameter("u", "u"), "");
+    EXPECT_EQ(query_parameter("uu=1&v=2", "u"), std::nullopt);
+    EXPECT_EQ(query_parameter("", "u"), std::nullopt);
+}
+
+TEST(ProxyRequest, OnlyWebTargets) {
+    EXPECT_TRUE(is_proxy_target("http://a.test/"));
+    EXPECT_TRUE(is_proxy_target("HTTPS://a.test/"));
+    for (const char* url : {"file:///etc/passwd", "ftp://a.test/", "ovix://app/index.html",
+                            "about:start", "", "http:/a", " http://a.test/"}) {
+        EXPECT_FALSE(is_proxy_target(url)) << url;
+    }
+}
+
+}  // namespace
+}  // namespace ovix::host
