@@ -1,0 +1,19 @@
+# Lays out the web edition's served files in DEST, copying only what changed.
+# Shell assets are copied when they exist; the web edition's own files always exist.
+set(shell_assets index.html app.js style.css assets/bridge.js icon.png testpage.html)
+set(web_assets wasm_glue.js serve.js package.json)
+
+function(copy_if_changed from to)
+  get_filename_component(dir ${to} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  file(COPY_FILE ${from} ${to} ONLY_IF_DIFFERENT)
+endfunction()
+
+foreach(asset ${shell_assets})
+  if(EXISTS ${SOURCE_ROOT}/shell/${asset})
+    copy_if_changed(${SOURCE_ROOT}/shell/${asset} ${DEST}/${asset})
+  endif()
+endforeach()
+foreach(asset ${web_assets})
+  copy_if_changed(${SOURCE_ROOT}/web/${asset} ${DEST}/${asset})
+endforeach()

@@ -1,0 +1,124 @@
+// The module's exported functions: a byte-level memory interface around render_page.
+//
+// The module has no start function, so nothing here may rely on static constructors
+// having run: the two buffers are plain pointers created on first use.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "render_page.h"
+#include "unicode/unicode.h"
+
+#define OVIX_EXPORT(name) extern "C" __attribute__((export_name(#name)))
+
+extern "C" void __wasm_call_ctors(void);
+
+namespace {
+
+constexpr std::int32_t kInterfaceVersion = 0x00010000;
+constexpr std::string_view kFailureMarker = "\"ok\":false";
+
+// Referencing __wasm_call_ctors keeps the linker from wrapping every export in a
+// constructor run; any static initialisers in the engine then run exactly once.
+bool g_started = false;
+void start_once() {
+    if (g_started) return;
+    g_started = true;
+    __wasm_call_ctors();
+}
+
+// Address handed out for zero-length blocks: non-zero, never written, never freed.
+unsigned char g_empty_block = 0;
+
+std::string* g_result = nullptr;
+std::string* g_error = nullptr;
+
+std::string& buffer(std::string*& slot) {
+    if (slot == nullptr) slot = new std::string();
+    return *slot;
+}
+
+void store(std::string*& slot, std::string text) {
+    buffer(slot) = std::move(text);
+}
+
+std::uint32_t address_of(std::string*& slot) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buffer(slot).data()));
+}
+
+std::uint32_t length_of(std::string*& slot) {
+    return static_cast<std::uint32_t>(buffer(slot).size());
+}
+
+std::string utf8_fault_message(std::size_t position, const char* reason) {
+    std::string message = "HTML 编码错误: ";
+    message += reason != nullptr ? reason : "invalid UTF-8";
+    message += " at byte ";
+    message += std::to_string(position);
+    return message;
+}
+
+}  // namespace
+
+OVIX_EXPORT(ovixSR_alloc) std::uint32_t ovixSR_alloc(std::uint32_t len) {
+    start_once();
+    if (len == 0)
+        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g_empty_block));
+    void* block = std::calloc(len, 1);
+    if (block == nullptr) __builtin_trap();
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(block));
+}
+
+OVIX_EXPORT(ovixSR_free) void ovixSR_free(std::uint32_t ptr, std::uint32_t len) {
+    start_once();
+    if (ptr == 0 || len == 0) return;
+    std::free(reinterpret_cast<void*>(static_cast<std::uintptr_t>(ptr)));
+}
+
+OVIX_EXPORT(ovixSR_browser_render)
+std::int32_t ovixSR_browser_render(std::uint32_t ptr, std::uint32_t len, float viewport_w) {
+    start_once();
+    std::string html;
+    if (len > 0) html.assign(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(ptr)), len);
+
+    const char* reason = nullptr;
+    const std::size_t bad = ovix::find_invalid_utf8(html, &reason);
+    if (bad != std::string::npos) {
+        store(g_error, utf8_fault_message(bad, reason));
+        return -1;
+    }
+
+    std::string document = ovix::render_page(html, viewport_w);
+    if (document.find(kFailureMarker) != std::string::npos) {
+        store(g_error, std::move(document));
+        return -1;
+    }
+    store(g_result, std::move(document));
+    return 0;
+}
+
+OVIX_EXPORT(ovixSR_result_ptr) std::uint32_t ovixSR_result_ptr() {
+    start_once();
+    return address_of(g_result);
+}
+
+OVIX_EXPORT(ovixSR_result_len) std::uint32_t ovixSR_result_len() {
+    start_once();
+    return length_of(g_result);
+}
+
+OVIX_EXPORT(ovixSR_err_ptr) std::uint32_t ovixSR_err_ptr() {
+    start_once();
+    return address_of(g_error);
+}
+
+OVIX_EXPORT(ovixSR_err_len) std::uint32_t ovixSR_err_len() {
+    start_once();
+    return length_of(g_error);
+}
+
+OVIX_EXPORT(ovixSR_browser_version) std::int32_t ovixSR_browser_version() {
+    start_once();
+    return kInterfaceVersion;
+}
