@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/layout/page_builder.h"
+#include "layout/intrinsic_width.h"
 
 namespace ovix {
 namespace {
@@ -248,6 +249,24 @@ TEST(InlineLayout, CommentInARunCountsForLineHeight) {
     const LayoutBox& line = out.tree.boxes[boxes_of_kind(out.tree, BoxKind::Line).at(0)];
     EXPECT_FLOAT_EQ(line.h, 22.4f);
     EXPECT_FLOAT_EQ(line.fragments.at(0).y, 12.8f);
+}
+
+TEST(IntrinsicWidth, SumsVisibleTextAtEachElementsFontSize) {
+    PageBuilder page;
+    const NodeId span = page.inline_element(kBodyNode);
+    page.style(span).padding = {0, 30, 0, 30};  // never counted
+    page.text(span, " ab");
+    const NodeId big = page.block(span, "div");  // display is ignored
+    page.style(big).font_size = 20;
+    page.text(big, "cd");
+    const NodeId gone = page.inline_element(span);
+    page.style(gone).display = Display::None;
+    page.text(gone, "hidden");
+    page.comment(span);
+    page.finish();
+    const LayoutContext ctx = make_layout_context(page.doc, page.styles, page.hidden);
+    EXPECT_FLOAT_EQ(intrinsic_width(ctx, big), 2 * 0.56f * 20);
+    EXPECT_FLOAT_EQ(intrinsic_width(ctx, span), kSpace + 2 * kChar + 2 * 0.56f * 20);
 }
 
 }  // namespace
