@@ -454,8 +454,8 @@
         html = await fetchPage(u);
       } catch (e) {
         tab.loading = false;
-        renderTabs();
         pushEntry(tab, u, '无法打开页面', errorHtml('无法打开此页面', (e && e.message) || '网络请求失败', u));
+        renderTabs(); // after the push, so that the strip shows the error entry's title
         applyEntry(tab, false);
         return;
       }
