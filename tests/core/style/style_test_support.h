@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdio>
-#include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "html/document.h"
 #include "style/computed_style.h"
@@ -125,11 +125,10 @@ class DocBuilder {
         link(0, 2);
     }
 
-    NodeId element(NodeId parent, std::string tag,
-                   std::initializer_list<std::pair<const char*, const char*>> attrs = {}) {
+    NodeId element(NodeId parent, std::string tag, std::vector<Attr> attrs = {}) {
         Node node;
         node.text = std::move(tag);
-        for (const auto& [name, value] : attrs) node.attrs.push_back({name, value});
+        node.attrs = std::move(attrs);
         return add(parent, std::move(node));
     }
 
