@@ -1,0 +1,381 @@
+// The desktop program end to end, on a real display (the runner starts Xvfb and openbox).
+#include <gtest/gtest.h>
+#include <libsoup/soup.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "content_policy.h"
+#include "e2e_support.h"
+#include "gtk/main_window.h"
+#include "gtk/web_context.h"
+#include "render_page.h"
+#include "result_writer.h"
+
+namespace ovix::host::e2e {
+namespace {
+
+std::string browser_path() {
+    const char* path = std::getenv("OVIX_BROWSER");
+    return path ? path : "";
+}
+
+std::string self_path() {
+    gchar* path = g_file_read_link("/proc/self/exe", nullptr);
+    std::string s = path ? path : "";
+    g_free(path);
+    return s;
+}
+
+// Starts `argv` with the given data folder and extra environment; stdout is piped.
+GSubprocess* spawn(const std::vector<std::string>& argv, const std::string& data_home,
+                   const std::vector<std::pair<std::string, std::string>>& env = {}) {
+    GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDOUT_PIPE);
+    g_subprocess_launcher_setenv(launcher, "XDG_DATA_HOME", data_home.c_str(), TRUE);
+    for (const auto& [k, v] : env)
+        g_subprocess_launcher_setenv(launcher, k.c_str(), v.c_str(), TRUE);
+    std::vector<const char*> args;
+    for (const std::string& a : argv) args.push_back(a.c_str());
+    args.push_back(nullptr);
+    GError* error = nullptr;
+    GSubprocess* process = g_subprocess_launcher_spawnv(launcher, args.data(), &error);
+    g_object_unref(launcher);
+    if (!process) ADD_FAILURE() << error->message;
+    return process;
+}
+
+// Waits for the process to exit (ending it after `seconds`) and returns all it printed.
+std::string finish(GSubprocess* process, double seconds, bool terminate = false) {
+    if (terminate) g_subprocess_send_signal(process, SIGTERM);
+    struct Out {
+        bool done = false;
+        std::string text;
+    } out;
+    g_subprocess_communicate_utf8_async(
+        process, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* o = static_cast<Out*>(data);
+            gchar* text = nullptr;
+            g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &text, nullptr,
+                                                 nullptr);
+            o->text = text ? text : "";
+            g_free(text);
+            o->done = true;
+        },
+        &out);
+    if (!wait_until([&] { return out.done; }, seconds)) {
+        g_subprocess_force_exit(process);
+        wait_until([&] { return out.done; }, 5);
+    }
+    g_object_unref(process);
+    return out.text;
+}
+
+struct Box {
+    int x0 = -1, y0 = -1, x1 = -1, y1 = -1;
+};
+
+// The bounding box of everything that is not the bare black screen.
+Box painted_area(GdkPixbuf* shot) {
+    Box box;
+    const int w = gdk_pixbuf_get_width(shot), h = gdk_pixbuf_get_height(shot);
+    const int stride = gdk_pixbuf_get_rowstride(shot), n = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const guchar* p = pixels + y * stride + x * n;
+            if (p[0] + p[1] + p[2] == 0) continue;
+            if (box.x0 < 0 || x < box.x0) box.x0 = x;
+            if (box.y0 < 0) box.y0 = y;
+            if (x > box.x1) box.x1 = x;
+            box.y1 = y;
+        }
+    }
+    return box;
+}
+
+struct BandCount {
+    int red = 0, light = 0, total = 0;
+};
+
+BandCount count_band(GdkPixbuf* shot, const Box& box, int height) {
+    BandCount c;
+    const int stride = gdk_pixbuf_get_rowstride(shot), n = gdk_pixbuf_get_n_channels(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    for (int y = box.y0; y < box.y0 + height; ++y) {
+        for (int x = box.x0; x <= box.x1; ++x) {
+            const guchar* p = pixels + y * stride + x * n;
+            ++c.total;
+            if (p[0] > 170 && p[1] < 100 && p[2] < 100) ++c.red;
+            if (p[0] > 225 && p[1] > 225 && p[2] > 225) ++c.light;
+        }
+    }
+    return c;
+}
+
+TEST(Program, PrintsOneLineAndShowsTheShellChrome) {
+    const std::string data = make_temp_dir();
+    GSubprocess* process = spawn({browser_path()}, data);
+    ASSERT_NE(process, nullptr);
+
+    // The window is centred, 1280 x 820, and its title bar shows the red logo tile over the
+    // light chrome once the shell has painted.
+    Box box;
+    BandCount band;
+    const bool painted = wait_until(
+        [&] {
+            GdkPixbuf* shot = screenshot_root();
+            box = painted_area(shot);
+            if (box.x0 >= 0 && box.y1 - box.y0 > 100) band = count_band(shot, box, 40);
+            const bool ready = band.red > 200;
+            if (ready) gdk_pixbuf_save(shot, "host_e2e_window.png", "png", nullptr, nullptr);
+            g_object_unref(shot);
+            if (!ready) g_usleep(100000);
+            return ready;
+        },
+        20);
+    const std::string out = finish(process, 5, /*terminate=*/true);
+    EXPECT_EQ(out, "[DPI] scale_factor=1 zoom_set=1\n");
+    ASSERT_TRUE(painted) << "red pixels in the title bar: " << band.red;
+    EXPECT_EQ(box.x1 - box.x0 + 1, 1280);
+    EXPECT_EQ(box.y1 - box.y0 + 1, 820);
+    GdkWindow* root = gdk_get_default_root_window();
+    EXPECT_NEAR(box.x0, (gdk_window_get_width(root) - 1280) / 2, 2);
+    EXPECT_NEAR(box.y0, (gdk_window_get_height(root) - 820) / 2, 2);
+    EXPECT_GT(band.light, band.total / 2) << "the title bar is light";
+}
+
+TEST(Program, ScaledDisplayHalvesTheZoom) {
+    const std::string data = make_temp_dir();
+    GSubprocess* process = spawn({browser_path()}, data, {{"GDK_SCALE", "2"}});
+    ASSERT_NE(process, nullptr);
+    g_usleep(1500000);
+    EXPECT_EQ(finish(process, 5, true), "[DPI] scale_factor=2 zoom_set=0.5\n");
+}
+
+TEST(Program, LocalStorageSurvivesARestart) {
+    const std::string data = make_temp_dir();
+    const std::string token = "kept-" + std::to_string(g_get_real_time());
+    GSubprocess* writer = spawn({self_path()}, data, {{"OVIX_E2E_CHILD", "write:" + token}});
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(finish(writer, 30), "STORAGE:\"ok\"\n");
+    GSubprocess* reader = spawn({self_path()}, data, {{"OVIX_E2E_CHILD", "read"}});
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(finish(reader, 30), "STORAGE:\"" + token + "\"\n");
+}
+
+// One host window inside this process for the page-level cases.
+class Host : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const std::string dir = make_temp_dir();
+        context_ = create_web_context({dir + "/data", dir + "/cache"});
+        parts_ = open_main_window(context_, [] { parts_ = {}; });
+        ASSERT_TRUE(wait_for_load(parts_.view));
+
+        server_ = soup_server_new(nullptr, nullptr);
+        soup_server_add_handler(
+            server_, nullptr,
+            [](SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer) {
+                const std::string p = path;
+                if (p == "/page") {
+                    const char* body = "<title>Loopback</title><p>served by the stand-in</p>";
+                    soup_server_message_set_response(msg, "text/html; charset=utf-8",
+                                                     SOUP_MEMORY_STATIC, body, strlen(body));
+                    soup_server_message_set_status(msg, 200, nullptr);
+                } else if (p == "/moved") {
+                    soup_server_message_set_redirect(msg, 302, "/page");
+                } else {
+                    soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_STATIC, "gone",
+                                                     4);
+                    soup_server_message_set_status(msg, 404, nullptr);
+                }
+            },
+            nullptr, nullptr);
+        GError* error = nullptr;
+        ASSERT_TRUE(soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error));
+        GSList* uris = soup_server_get_uris(server_);
+        gchar* base = g_uri_to_string(static_cast<GUri*>(uris->data));
+        base_ = base;
+        if (!base_.empty() && base_.back() == '/') base_.pop_back();
+        g_free(base);
+        g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    }
+
+    static std::string js(const std::string& body) { return run_js(parts_.view, body); }
+
+    static WebKitWebContext* context_;
+    static MainWindowParts parts_;
+    static SoupServer* server_;
+    static std::string base_;
+};
+
+WebKitWebContext* Host::context_ = nullptr;
+MainWindowParts Host::parts_;
+SoupServer* Host::server_ = nullptr;
+std::string Host::base_;
+
+TEST_F(Host, ShellLoadsFromTheEmbeddedAssets) {
+    EXPECT_STREQ(webkit_web_view_get_uri(parts_.view), "ovix://app/index.html");
+    EXPECT_EQ(js("return [location.origin, !!document.getElementById('titlebar'),"
+                 " window.__ovix !== null, typeof window.__OVIX_CHANNEL__.invoke]"),
+              R"(["ovix://app",true,true,"function"])");
+    EXPECT_EQ(gtk_window_get_title(parts_.window), std::string("澄屿浏览器"));
+    EXPECT_FALSE(gtk_window_get_decorated(parts_.window));
+    EXPECT_STREQ(gtk_widget_get_name(GTK_WIDGET(parts_.window)), "main");
+}
+
+TEST_F(Host, AssetsCarryTheirTypeAndThePolicy) {
+    const std::string policy = content_security_policy();
+    struct Case {
+        const char* path;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"/index.html", "text/html; charset=utf-8"},
+        {"/assets/bridge.js", "text/javascript; charset=utf-8"},
+        {"/style.css", "text/css; charset=utf-8"},
+        {"/app.js", "text/javascript; charset=utf-8"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(js(std::string("const r = await fetch('") + c.path +
+                     "'); const t = await r.text(); return [r.status, "
+                     "r.headers.get('content-type'), r.headers.get('content-security-policy'),"
+                     " t.length > 0]"),
+                  std::string("[200,\"") + c.type + "\",\"" + policy + "\",true]")
+            << c.path;
+    }
+    EXPECT_EQ(js("const r = await fetch('/missing.html'); return r.status"), "404");
+}
+
+TEST_F(Host, CommandsTravelThroughTheChannel) {
+    const std::string html = "<title>Channel</title><h1>Hi</h1><a href='/x'>link</a>";
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_page_render', {html: " + std::string("\"") +
+                 html + "\", w: 640})"),
+              json_string(render_page(html, 640)));
+    EXPECT_EQ(
+        js("const r = await __ovix.invoke('ovixSR_page_render', {html: '<p>x</p>', w: 320.5});"
+           " return [typeof r, JSON.parse(r).ok, JSON.parse(r).width]"),
+        R"(["string",true,320.5])");
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_app_version')"), R"("0.1.0")");
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_page_render', {html: '<p>', w: '800'})"),
+              "THROW:invalid argument `w` for command ovixSR_page_render: expected a number");
+    EXPECT_EQ(js("return await __ovix.invoke('OVIXSR_APP_VERSION', {})"),
+              "THROW:unknown command: OVIXSR_APP_VERSION");
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_open_external', {url: 'javascript:alert(1)'})")
+                  .rfind("THROW:refused to open", 0),
+              0u);
+    // A 2 MB message with quotes, backslashes and line breaks comes back intact.
+    EXPECT_EQ(js("const msg = ('a\"b\\\\c\\n中' + 'x'.repeat(1000)).repeat(2000);"
+                 " const r = JSON.parse(await __ovix.invoke('ovixSR_page_render_error', {msg}));"
+                 " return [r.ok, r.err === msg, msg.length]"),
+              "[false,true,2014000]");
+}
+
+TEST_F(Host, RendersRunOffTheWindowThread) {
+    // While a large page renders, the page and the host keep answering.
+    const std::string started =
+        js("window.__big = __ovix.invoke('ovixSR_page_render', {html: '<p>' + 'word '.repeat(40) "
+           ".concat('</p>').repeat(15000), w: 800}).then(r => (window.__bigDone = r.length));"
+           " return 'started'");
+    ASSERT_EQ(started, R"("started")");
+    EXPECT_EQ(js("return [1 + 1, window.__bigDone === undefined]"), "[2,true]");
+    EXPECT_EQ(js("return (await window.__big) > 1000"), "true");
+}
+
+TEST_F(Host, PageProxyFetchesThroughTheHost) {
+    const auto proxied = [](const std::string& target) {
+        return js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + target +
+                  "')); return [r.status, await r.text()]");
+    };
+    EXPECT_EQ(proxied(base_ + "/page"),
+              R"([200,"<title>Loopback</title><p>served by the stand-in</p>"])");
+    EXPECT_EQ(proxied(base_ + "/moved"),
+              R"([200,"<title>Loopback</title><p>served by the stand-in</p>"])");
+    EXPECT_EQ(proxied(base_ + "/nothing"), R"([404,"gone"])");
+    EXPECT_EQ(proxied("file:///etc/passwd").rfind("[400,", 0), 0u);
+    // A port nobody listens on: 502 and the failure's message.
+    const std::string dead = proxied("http://127.0.0.1:9/page");
+    EXPECT_EQ(dead.rfind("[502,\"", 0), 0u) << dead;
+    EXPECT_GT(dead.size(), 10u);
+}
+
+TEST_F(Host, PolicyRefusesDirectFetchesAndNavigationStaysHome) {
+    EXPECT_EQ(js("let directive = '';"
+                 " document.addEventListener('securitypolicyviolation',"
+                 "   e => { directive = e.effectiveDirective; }, {once: true});"
+                 " let failed = false;"
+                 " try { await fetch('" +
+                 base_ +
+                 "/page'); } catch (e) { failed = true; }"
+                 " await new Promise(r => setTimeout(r, 100));"
+                 " return [failed, directive]"),
+              R"([true,"connect-src"])");
+    js("location.href = '" + base_ + "/page'; return 0");
+    wait_until([] { return false; }, 0.5);
+    EXPECT_STREQ(webkit_web_view_get_uri(parts_.view), "ovix://app/index.html");
+}
+
+TEST_F(Host, WindowCommandsReachTheWindow) {
+    GtkWindow* window = parts_.window;
+    // Refused below its minimum size.
+    gtk_window_resize(window, 600, 400);
+    wait_until([] { return false; }, 0.5);
+    int w = 0, h = 0;
+    gtk_window_get_size(window, &w, &h);
+    EXPECT_GE(w, 900);
+    EXPECT_GE(h, 600);
+
+    ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_toggle_maximize')"), "null");
+    EXPECT_TRUE(wait_until([&] { return gtk_window_is_maximized(window); }, 3));
+    ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_toggle_maximize')"), "null");
+    EXPECT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
+
+    ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_minimize')"), "null");
+    EXPECT_TRUE(wait_until(
+        [&] {
+            GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+            return (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+        },
+        3));
+    gtk_window_deiconify(window);
+
+    // The page goes with the window, so the close is not awaited.
+    ASSERT_EQ(js("__ovix.invoke('ovixSR_window_close'); return 0"), "0");
+    EXPECT_TRUE(wait_until([] { return parts_.window == nullptr; }, 3));
+    // With no main window left, window commands have nothing to act on; the dispatcher's
+    // reply for that case is covered by the unit tests.
+}
+
+// Child mode for the restart case: write or read one local-storage key, then close the
+// window through the channel, as the shell's close button does.
+int run_storage_child(const std::string& mode) {
+    WebKitWebContext* context = create_web_context(default_storage_dirs());
+    MainWindowParts parts = open_main_window(context, [] { gtk_main_quit(); });
+    if (!wait_for_load(parts.view)) return 2;
+    std::string result;
+    if (mode.rfind("write:", 0) == 0) {
+        result = run_js(parts.view, "localStorage.setItem('ovixms.e2e', '" + mode.substr(6) +
+                                        "'); return 'ok'");
+    } else {
+        result = run_js(parts.view, "return localStorage.getItem('ovixms.e2e')");
+    }
+    std::printf("STORAGE:%s\n", result.c_str());
+    std::fflush(stdout);
+    run_js(parts.view, "__OVIX_CHANNEL__.invoke('ovixSR_window_close', {}); return 0");
+    gtk_main();
+    g_object_unref(context);
+    return 0;
+}
+
+}  // namespace
+}  // namespace ovix::host::e2e
+
+int main(int argc, char** argv) {
+    gtk_init(nullptr, nullptr);
+    if (const char* child = std::getenv("OVIX_E2E_CHILD")) {
+        return ovix::host::e2e::run_storage_child(child);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
