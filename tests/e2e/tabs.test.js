@@ -1,0 +1,134 @@
+// Tabs, keyboard shortcuts, resizing and long pages.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startWorld, shotPagebox, near, waitPaint, paintSeq, go } = require('./harness');
+
+// A page far taller than the largest canvas: 700 bands of 100 px, red and blue in turn.
+const BANDS = 700;
+const longPage = '<html><head><title>Long</title></head><body style="margin:0">' +
+  Array.from({ length: BANDS }, (_, i) => `<div style="min-height:100px;background:${i % 2 ? '#0000ff' : '#ff0000'}"></div>`).join('') +
+  '</body></html>';
+
+let world;
+before(async () => { world = await startWorld({ pages: { '/long.html': longPage } }); });
+after(async () => { await world.close(); });
+
+const tabTitles = (page) => page.$$eval('.tab', (els) => els.map((e) => (e.classList.contains('active') ? '*' : '') + e.querySelector('.tab-title').textContent));
+
+test('tabs open, switch and close; closing the last opens a fresh start page', async () => {
+  const { page, context } = await world.open({ storage: { 'ovixms.settings': JSON.stringify({ theme: 'light', font: 'normal', start: 'blank' }) } });
+  const o = world.standin.origin;
+  assert.deepEqual(await tabTitles(page), ['*空白页'], 'the start setting picks the blank page');
+  await go(page, `${o}/cors/page.html`);
+  let seq = await paintSeq(page);
+  await page.click('#btn-newtab');
+  seq = await waitPaint(page, seq);
+  await go(page, `${o}/cors/second.html`);
+  assert.deepEqual(await tabTitles(page), ['Fixture Page', '*Second Page']);
+
+  seq = await paintSeq(page);
+  await page.click('.tab >> nth=0');
+  seq = await waitPaint(page, seq);
+  assert.deepEqual(await tabTitles(page), ['*Fixture Page', 'Second Page']);
+  assert.equal(await page.inputValue('#addr-input'), `${o}/cors/page.html`);
+  assert.ok(near((await shotPagebox(page)).at(300, 60), [0, 0, 255], 8), 'the first tab shows its own page');
+
+  await page.click('.tab >> nth=1 >> .tab-close');
+  assert.deepEqual(await tabTitles(page), ['*Fixture Page'], 'closing an inactive tab keeps the active one');
+  await page.click('.tab >> nth=0 >> .tab-close');
+  await waitPaint(page, seq);
+  assert.deepEqual(await tabTitles(page), ['*新标签页']);
+  assert.equal(await page.inputValue('#addr-input'), 'about:start', 'the start page, whatever the setting');
+  assert.ok(near((await shotPagebox(page)).at(20, 20), [0xfb, 0xfb, 0xfd], 4));
+  await context.close();
+});
+
+test('keyboard shortcuts', async () => {
+  const { page, context } = await world.open();
+  const o = world.standin.origin;
+  await go(page, `${o}/cors/page.html`);
+  await go(page, `${o}/cors/second.html`);
+  await page.click('#pagebox');
+
+  let seq = await paintSeq(page);
+  await page.keyboard.press('Alt+ArrowLeft');
+  seq = await waitPaint(page, seq);
+  assert.equal(await page.inputValue('#addr-input'), `${o}/cors/page.html`);
+  await page.keyboard.press('Alt+ArrowRight');
+  seq = await waitPaint(page, seq);
+  assert.equal(await page.inputValue('#addr-input'), `${o}/cors/second.html`);
+
+  const fetched = () => world.standin.log.filter((e) => e.path === '/cors/second.html').length;
+  for (const key of ['Control+r', 'F5']) {
+    const n = fetched();
+    await page.keyboard.press(key);
+    seq = await waitPaint(page, seq);
+    assert.equal(fetched(), n + 1, `${key} reloads`);
+  }
+
+  for (const key of ['Control+l', 'F6']) {
+    await page.click('#pagebox');
+    await page.keyboard.press(key);
+    const sel = await page.evaluate(() => {
+      const a = document.activeElement;
+      return [a.id, a.selectionStart, a.selectionEnd, a.value.length];
+    });
+    assert.deepEqual(sel, ['addr-input', 0, sel[3], sel[3]], `${key} selects the address`);
+  }
+
+  await page.keyboard.press('Control+t');
+  seq = await waitPaint(page, seq);
+  assert.deepEqual(await tabTitles(page), ['Second Page', '*新标签页']);
+  await page.keyboard.press('Control+Tab');
+  assert.deepEqual(await tabTitles(page), ['*Second Page', '新标签页']);
+  await page.keyboard.press('Control+Tab');
+  assert.deepEqual(await tabTitles(page), ['Second Page', '*新标签页'], 'wraps around');
+  await page.keyboard.press('Control+Shift+Tab');
+  assert.deepEqual(await tabTitles(page), ['*Second Page', '新标签页']);
+  await page.keyboard.press('Control+w');
+  assert.deepEqual(await tabTitles(page), ['*新标签页']);
+  await context.close();
+});
+
+test('ten resizes in a row render once; the scroll position is kept for the same page', async () => {
+  const { page, context } = await world.open();
+  await go(page, `${world.standin.origin}/long.html`);
+  await page.evaluate(() => {
+    window.__renders = 0;
+    const real = window.__ovixwasm.render;
+    window.__ovixwasm.render = (...a) => { window.__renders++; return real(...a); };
+  });
+  await page.evaluate(() => { document.getElementById('pagebox').scrollTop = 30000; });
+  for (let i = 0; i < 10; i++) await page.setViewportSize({ width: 1200 - i * 10, height: 800 });
+  await page.waitForTimeout(700);
+  assert.equal(await page.evaluate(() => window.__renders), 1);
+  assert.equal(await page.evaluate(() => document.getElementById('pagebox').scrollTop), 30000);
+  await context.close();
+});
+
+test('a page taller than any canvas paints everywhere; another page starts at its top', async () => {
+  const { page, context } = await world.open();
+  await go(page, `${world.standin.origin}/long.html`);
+  const height = await page.evaluate(() => document.getElementById('hitlayer').offsetHeight);
+  assert.equal(height, BANDS * 100);
+  for (const wanted of [0, 15030, 41230, BANDS * 100, 2230]) {
+    const top = await page.evaluate((t) => {
+      const box = document.getElementById('pagebox');
+      box.scrollTop = t;
+      return box.scrollTop;
+    }, wanted);
+    await page.waitForTimeout(50);
+    const shot = await shotPagebox(page);
+    for (const dy of [0, 69, 71, 300]) {
+      const band = Math.floor((top + dy) / 100);
+      const want = band % 2 ? [0, 0, 255] : [255, 0, 0];
+      if ((top + dy) % 100 === 0) continue;
+      assert.ok(near(shot.at(400, dy), want, 8), `scrollTop ${top} + ${dy}: want band ${band}, got ${shot.at(400, dy)}`);
+    }
+  }
+  await go(page, `${world.standin.origin}/cors/second.html`);
+  assert.equal(await page.evaluate(() => document.getElementById('pagebox').scrollTop), 0);
+  assert.ok(near((await shotPagebox(page)).at(300, 60), [255, 255, 0], 8));
+  await context.close();
+});
