@@ -6,7 +6,11 @@ set(web_assets wasm_glue.js serve.js package.json)
 function(copy_if_changed from to)
   get_filename_component(dir ${to} DIRECTORY)
   file(MAKE_DIRECTORY ${dir})
-  file(COPY_FILE ${from} ${to} ONLY_IF_DIFFERENT)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${from} ${to}
+                  RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot copy ${from} to ${to}")
+  endif()
 endfunction()
 
 foreach(asset ${shell_assets})

@@ -99,6 +99,11 @@ describe('allocation', () => {
     assert.ok(new Uint8Array(ex.memory.buffer, block, 32).every((b) => b === 7));
   });
 
+  test('running out of memory traps', async () => {
+    const ex = await loadModule();
+    assert.throws(() => ex.ovixSR_alloc(0xffffffff), WebAssembly.RuntimeError);
+  });
+
   test('a large block grows the memory', async () => {
     const ex = await loadModule();
     const len = 8 * 1024 * 1024;

@@ -1,16 +1,15 @@
 // The module's result documents against the native ovix-render's, byte for byte, on the
-// pages of corpus/. Link regions may come out in another order (their order is a hash
-// table's), so they are compared as a sorted list of their exact texts.
+// pages of corpus/ at several widths.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { corpusDir, loadModule, renderBytes, renderTool } from './helpers.mjs';
 
 const WIDTHS = [800, 375, 1280.5, 10];
-const LINKS_KEY = ',"links":[';
 
 function nativeRender(file, width) {
   const out = execFileSync(renderTool, ['--width', String(width), file], { maxBuffer: 1 << 28 });
@@ -19,36 +18,48 @@ function nativeRender(file, width) {
   return text.slice(0, -1);
 }
 
-// Splits the entries of a JSON array's body at its top-level commas.
-function entries(body) {
-  const parts = [];
-  let depth = 0;
-  let inString = false;
-  let start = 0;
-  for (let i = 0; i < body.length; i++) {
-    const c = body[i];
-    if (inString) {
-      if (c === '\\') i++;
-      else if (c === '"') inString = false;
-    } else if (c === '"') inString = true;
-    else if (c === '{' || c === '[') depth++;
-    else if (c === '}' || c === ']') depth--;
-    else if (c === ',' && depth === 0) {
-      parts.push(body.slice(start, i));
-      start = i + 1;
-    }
+// Pages with many fractional lengths, where two number formatters or two maths libraries
+// would part ways first.
+function fractionalPage(seed) {
+  let state = seed;
+  const next = () => {
+    state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+    return state / 4294967296;
+  };
+  const num = (max) => (next() * max).toFixed(Math.floor(next() * 4));
+  const units = ['px', 'em', '%'];
+  let html = '<style>';
+  for (let i = 0; i < 6; i++) {
+    html += `.c${i}{width:${num(100)}${units[i % 3]};padding:${num(9)}px ${num(2)}em;`;
+    html += `margin:${num(20)}px;font-size:${num(30)}px;line-height:${num(3)};`;
+    html += `border:${num(4)}px solid #${Math.floor(next() * 0xffffff).toString(16).padStart(6, '0')};`;
+    html += `border-radius:${num(12)}px;${i % 2 ? 'display:inline-block;' : ''}${i === 5 ? 'display:flex;gap:' + num(8) + 'px;' : ''}}`;
   }
-  if (body.length > 0) parts.push(body.slice(start));
-  return parts;
+  html += '</style>';
+  for (let i = 0; i < 30; i++) {
+    const words = Array.from({ length: 1 + Math.floor(next() * 12) }, (_, j) => 'wïde中文'.slice(0, 1 + ((i + j) % 6)));
+    html += `<div class="c${i % 6}"><a href="/${i}">${words.join(' ')}</a> <span class="c${(i + 1) % 6}">${num(1e6)}</span></div>`;
+  }
+  return html;
 }
 
-// The document without its link regions, and the regions' texts in sorted order.
-function comparable(documentText) {
-  const at = documentText.lastIndexOf(LINKS_KEY);
-  assert.ok(at > 0 && documentText.endsWith(']}'), `not a result document: ${documentText.slice(0, 200)}`);
-  const links = entries(documentText.slice(at + LINKS_KEY.length, -2)).sort();
-  return { head: documentText.slice(0, at), links };
-}
+test('generated pages with fractional lengths', async () => {
+  const ex = await loadModule();
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ovix-parity-'));
+  try {
+    for (let seed = 1; seed <= 40; seed++) {
+      const file = path.join(scratch, `page${seed}.html`);
+      const bytes = Buffer.from(fractionalPage(seed), 'utf8');
+      fs.writeFileSync(file, bytes);
+      const width = [800, 333.3, 1017.75, 64][seed % 4];
+      const { status, text } = renderBytes(ex, bytes, width);
+      assert.equal(status, 0);
+      assert.equal(text, nativeRender(file, width), `generated page ${seed} at width ${width}`);
+    }
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+});
 
 const pages = fs
   .readdirSync(corpusDir)
@@ -63,13 +74,9 @@ describe('module and native engine agree', async () => {
     test(name, () => {
       const bytes = fs.readFileSync(file);
       for (const width of WIDTHS) {
-        const expected = nativeRender(file, width);
         const { status, text } = renderBytes(ex, bytes, width);
         assert.equal(status, 0, `${name} at ${width}: ${text}`);
-        const mine = comparable(text);
-        const theirs = comparable(expected);
-        assert.equal(mine.head, theirs.head, `${name} at width ${width}`);
-        assert.deepEqual(mine.links, theirs.links, `${name} at width ${width}: links`);
+        assert.equal(text, nativeRender(file, width), `${name} at width ${width}`);
       }
     });
   }
