@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { corpusDir, loadModule, renderBytes, renderTool } from './helpers.mjs';
+import { corpusDir, loadModule, renderBytes, renderTool, repoRoot } from './helpers.mjs';
 
 const WIDTHS = [800, 375, 1280.5, 10];
 
@@ -55,6 +55,47 @@ test('generated pages with fractional lengths', async () => {
       const { status, text } = renderBytes(ex, bytes, width);
       assert.equal(status, 0);
       assert.equal(text, nativeRender(file, width), `generated page ${seed} at width ${width}`);
+    }
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
+});
+
+// The engine's fuzz seeds: render seeds start with their width as a little-endian float
+// (NaN and infinities included), the others are whole pages; CSS seeds go into a style
+// element. Seeds that are not UTF-8 must fail in both.
+test('the engine fuzz seeds', async (t) => {
+  const seedRoot = path.join(repoRoot, 'tests', 'fuzz', 'corpus');
+  if (!fs.existsSync(seedRoot)) return t.skip('no fuzz seeds');
+  const ex = await loadModule();
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ovix-seeds-'));
+  try {
+    for (const kind of fs.readdirSync(seedRoot)) {
+      for (const name of fs.readdirSync(path.join(seedRoot, kind))) {
+        let bytes = fs.readFileSync(path.join(seedRoot, kind, name));
+        let width = 800;
+        if (kind === 'render' && bytes.length >= 4) {
+          width = bytes.readFloatLE(0);
+          bytes = bytes.subarray(4);
+        } else if (kind === 'css') {
+          bytes = Buffer.concat([Buffer.from('<style>'), bytes, Buffer.from('</style><p class=a>x</p>')]);
+        }
+        const file = path.join(scratch, 'page.html');
+        fs.writeFileSync(file, bytes);
+        const { status, text } = renderBytes(ex, bytes, width);
+        const label = `${kind}/${name} at width ${width}`;
+        let expected;
+        try {
+          expected = nativeRender(file, width);
+        } catch (err) {
+          assert.equal(err.status, 2, `${label}: ${err.stderr}`);
+          assert.match(String(err.stderr), /not valid UTF-8/, label);
+          assert.equal(status, -1, label);
+          continue;
+        }
+        assert.equal(status, 0, `${label}: ${text}`);
+        assert.equal(text, expected, label);
+      }
     }
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
