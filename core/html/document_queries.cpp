@@ -12,7 +12,7 @@ bool is_element_named(const Document& doc, NodeId id, std::string_view name) {
     return node.kind == NodeKind::Element && node.text == name;
 }
 
-// Calls visit(id) for every node in pre-order from the root.
+// Calls visit(id) for every node in pre-order from the root until it returns false.
 template <typename Visit>
 void walk_pre_order(const Document& doc, Visit visit) {
     if (doc.root >= doc.nodes.size()) return;
@@ -20,7 +20,7 @@ void walk_pre_order(const Document& doc, Visit visit) {
     while (!pending.empty()) {
         NodeId id = pending.back();
         pending.pop_back();
-        visit(id);
+        if (!visit(id)) return;
         const auto& children = doc.nodes[id].children;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if (*it < doc.nodes.size()) pending.push_back(*it);
@@ -45,11 +45,12 @@ std::optional<std::string_view> get_attr(const Document& doc, NodeId id, std::st
 std::string document_title(const Document& doc) {
     std::string title;
     walk_pre_order(doc, [&](NodeId id) {
-        if (!title.empty() || !is_element_named(doc, id, "title")) return;
+        if (!is_element_named(doc, id, "title")) return true;
         // Every text child in turn; the last one stands.
         for (NodeId child : doc.nodes[id].children)
             if (doc.nodes[child].kind == NodeKind::Text)
                 title.assign(trim_white_space(doc.nodes[child].text));
+        return title.empty();  // a blank title leaves the way open for a later one
     });
     return title;
 }
@@ -57,10 +58,11 @@ std::string document_title(const Document& doc) {
 std::string collect_style_text(const Document& doc) {
     std::string text;
     walk_pre_order(doc, [&](NodeId id) {
-        if (!is_element_named(doc, id, "style")) return;
+        if (!is_element_named(doc, id, "style")) return true;
         for (NodeId child : doc.nodes[id].children)
             if (doc.nodes[child].kind == NodeKind::Text) text += doc.nodes[child].text;
         text += '\n';
+        return true;
     });
     return text;
 }
