@@ -13,11 +13,9 @@ const CHROMIUM = process.env.OVIX_CHROMIUM || '/usr/bin/chromium';
 const CHROMIUM_ARGS = ['--no-sandbox', '--disable-gpu', '--disable-background-networking',
   '--disable-component-update', '--disable-sync', '--no-first-run'];
 
-// The assembled web edition: first argument after "--", else OVIX_WEB_DIR, else build/web.
+// The assembled web edition: OVIX_WEB_DIR (CTest passes <build>/web), else build/web.
 function webDir() {
-  const dashes = process.argv.indexOf('--');
-  const arg = dashes >= 0 ? process.argv[dashes + 1] : null;
-  return path.resolve(arg || process.env.OVIX_WEB_DIR || path.join(__dirname, '..', '..', 'build', 'web'));
+  return path.resolve(process.env.OVIX_WEB_DIR || path.join(__dirname, '..', '..', 'build', 'web'));
 }
 
 function freePort() {
