@@ -10,7 +10,7 @@ enum FixedName : std::uint32_t { kHtml, kHead, kBody, kLi, kP, kTr, kTd, kTh, kO
 constexpr std::string_view kFixedNames[] = {"html", "head", "body", "li",    "p",
                                             "tr",   "td",   "th",   "option"};
 
-constexpr NodeId kNotFound = kNoNode;
+constexpr std::uint32_t kUnknownName = 0xFFFFFFFF;
 
 // A view that outlives the node arena's reallocations.
 std::string_view raw_text_name(std::string_view name) {
@@ -46,7 +46,7 @@ TreeBuilder::NameId TreeBuilder::intern(std::string_view name) {
 
 TreeBuilder::NameId TreeBuilder::find_name(std::string_view name) const {
     auto it = name_ids_.find(name);
-    return it == name_ids_.end() ? kNotFound : it->second;
+    return it == name_ids_.end() ? kUnknownName : it->second;
 }
 
 NodeId TreeBuilder::add_node(NodeKind kind, std::string text, std::vector<Attr> attrs) {
@@ -85,7 +85,7 @@ void TreeBuilder::pop() {
 }
 
 void TreeBuilder::close_element(NameId name) {
-    if (name == kNotFound || !is_open(name)) return;
+    if (name == kUnknownName || !is_open(name)) return;
     while (stack_.back().name != name) pop();
     pop();
 }
