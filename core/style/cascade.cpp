@@ -91,15 +91,17 @@ class CascadeWalk {
 
     // Fills matched_ with the selectors that match `node`, in cascade order.
     void collect_matches(NodeId node) {
-        gather_candidates(node);
         matched_.clear();
-        for (std::uint32_t i : candidates_) {
-            const CompiledSelector& selector = index_.selectors[i];
-            if (!filter_.may_match(index_, selector)) continue;
-            if (!matches_compiled(doc_, keys_, index_, node, selector)) continue;
-            matched_.push_back({selector.specificity, selector.order, selector.rule});
-        }
-        // Orders are distinct, so this total order gives the same sequence a stable sort would.
+        const NodeKeys& keys = keys_.nodes[node];
+        // Each selector sits in one bucket and the node's symbols are distinct,
+        // so no selector is seen twice.
+        if (keys.id != kNoSymbol) match_bucket(node, index_.buckets[keys.id]);
+        for (std::uint32_t i = 0; i < keys.class_count; ++i)
+            match_bucket(node, index_.buckets[keys_.pool[keys.first_class + i]]);
+        if (keys.tag != kNoSymbol) match_bucket(node, index_.buckets[keys.tag]);
+        match_bucket(node, index_.universal_bucket);
+        // Orders are distinct, so this total order gives exactly the sequence a
+        // stable sort of the sheet-ordered matches would.
         std::sort(matched_.begin(), matched_.end(),
                   [](const MatchedSelector& a, const MatchedSelector& b) {
                       if (a.specificity != b.specificity) return a.specificity < b.specificity;
@@ -107,24 +109,14 @@ class CascadeWalk {
                   });
     }
 
-    // Candidate selector indices from the node's id, class, tag and universal buckets.
-    void gather_candidates(NodeId node) {
-        candidates_.clear();
-        const NodeKeys& keys = keys_.nodes[node];
-        std::size_t sources = 0;
-        auto add = [&](const std::vector<std::uint32_t>& bucket) {
-            if (bucket.empty()) return;
-            ++sources;
-            candidates_.insert(candidates_.end(), bucket.begin(), bucket.end());
-        };
-        if (keys.id != kNoSymbol) add(index_.buckets[keys.id]);
-        for (std::uint32_t i = 0; i < keys.class_count; ++i)
-            add(index_.buckets[keys_.pool[keys.first_class + i]]);
-        if (keys.tag != kNoSymbol) add(index_.buckets[keys.tag]);
-        add(index_.universal_bucket);
-        // Each selector sits in exactly one bucket and the node's symbols are
-        // distinct, so sorting restores sheet order without duplicates.
-        if (sources > 1) std::sort(candidates_.begin(), candidates_.end());
+    void match_bucket(NodeId node, const std::vector<BucketEntry>& bucket) {
+        for (const BucketEntry entry : bucket) {
+            if (!filter_.may_match(entry)) continue;
+            const CompiledSelector& selector = index_.selectors[entry.selector];
+            if (!filter_.may_match(index_, selector)) continue;
+            if (!matches_compiled(doc_, keys_, index_, node, selector)) continue;
+            matched_.push_back({selector.specificity, selector.order, selector.rule});
+        }
     }
 
     const Document& doc_;
@@ -132,7 +124,6 @@ class CascadeWalk {
     const DocumentKeys keys_;
     AncestorFilter filter_;
     std::vector<ComputedStyle> styles_;
-    std::vector<std::uint32_t> candidates_;
     std::vector<MatchedSelector> matched_;
 };
 

@@ -50,11 +50,8 @@ void AncestorFilter::adjust(const DocumentKeys& keys, NodeId id, int delta) {
 }
 
 bool AncestorFilter::may_match(const SelectorIndex& index, const CompiledSelector& selector) const {
-    const std::uint32_t last = selector.first_compound + selector.compound_count - 1;
-    for (std::uint32_t c = selector.first_compound; c < last; ++c) {
-        const std::uint32_t key = index.compounds[c].key;
-        if (key != kNoSymbol && counts_[key] == 0) return false;
-    }
+    for (std::uint32_t i = 0; i < selector.ancestor_key_count; ++i)
+        if (counts_[index.ancestor_keys[selector.first_ancestor_key + i]] == 0) return false;
     return true;
 }
 

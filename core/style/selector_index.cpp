@@ -36,6 +36,14 @@ std::uint32_t compound_key(const std::vector<CompiledSimple>& simples, std::uint
     return by_class != kNoSymbol ? by_class : by_type;
 }
 
+SimpleSelectorKind kind_of_key(const SelectorIndex& index, const CompiledCompound& compound) {
+    for (std::uint32_t i = 0; i < compound.simple_count; ++i) {
+        const CompiledSimple& simple = index.simples[compound.first_simple + i];
+        if (simple.symbol == compound.key) return simple.kind;
+    }
+    return SimpleSelectorKind::Universal;
+}
+
 std::vector<PreparedDeclaration> prepare_declarations(
     const std::vector<Declaration>& declarations) {
     std::vector<PreparedDeclaration> prepared;
@@ -70,7 +78,33 @@ void compile_selector(SelectorIndex& index, const Selector& selector, std::uint3
         compound.key = compound_key(index.simples, compound.first_simple, compound.simple_count);
         index.compounds.push_back(compound);
     }
+    compiled.first_ancestor_key = static_cast<std::uint32_t>(index.ancestor_keys.size());
+    for (std::uint32_t c = 0; c + 1 < compiled.compound_count; ++c) {
+        const std::uint32_t key = index.compounds[compiled.first_compound + c].key;
+        if (key != kNoSymbol) index.ancestor_keys.push_back(key);
+    }
+    compiled.ancestor_key_count =
+        static_cast<std::uint32_t>(index.ancestor_keys.size()) - compiled.first_ancestor_key;
     index.selectors.push_back(compiled);
+}
+
+// The ancestor key most likely to be missing: the nearest ancestor compound's,
+// preferring an id or a class over a type.
+std::uint32_t quick_key(const SelectorIndex& index, const CompiledSelector& selector) {
+    std::uint32_t best = kNoSymbol;
+    int best_rank = 0;
+    for (std::uint32_t c = selector.first_compound + selector.compound_count - 1;
+         c-- > selector.first_compound;) {
+        const CompiledCompound& compound = index.compounds[c];
+        if (compound.key == kNoSymbol) continue;
+        const SimpleSelectorKind kind = kind_of_key(index, compound);
+        const int rank = kind == SimpleSelectorKind::Type ? 1 : 2;
+        if (rank > best_rank) {
+            best = compound.key;
+            best_rank = rank;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -104,7 +138,8 @@ SelectorIndex build_selector_index(const Stylesheet& sheet) {
         const CompiledSelector& selector = index.selectors[i];
         const std::uint32_t key =
             index.compounds[selector.first_compound + selector.compound_count - 1].key;
-        (key == kNoSymbol ? index.universal_bucket : index.buckets[key]).push_back(i);
+        const BucketEntry entry{i, quick_key(index, selector)};
+        (key == kNoSymbol ? index.universal_bucket : index.buckets[key]).push_back(entry);
     }
     return index;
 }

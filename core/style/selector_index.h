@@ -59,6 +59,16 @@ struct CompiledSelector {
     Specificity specificity;
     std::uint32_t first_compound = 0;
     std::uint32_t compound_count = 0;
+    // Keys of the ancestor compounds, in `SelectorIndex::ancestor_keys`.
+    std::uint32_t first_ancestor_key = 0;
+    std::uint32_t ancestor_key_count = 0;
+};
+
+struct BucketEntry {
+    std::uint32_t selector = 0;
+    // One ancestor key kept next to the entry, so that most selectors whose
+    // ancestors are absent are skipped without touching the selector itself.
+    std::uint32_t quick_key = kNoSymbol;
 };
 
 struct PreparedDeclaration {
@@ -71,13 +81,15 @@ struct SelectorIndex {
     SelectorSymbols symbols;
     std::vector<CompiledSimple> simples;
     std::vector<CompiledCompound> compounds;
+    std::vector<std::uint32_t> ancestor_keys;
     // In sheet order.
     std::vector<CompiledSelector> selectors;
     // Per rule, its declarations that can change a style.
     std::vector<std::vector<PreparedDeclaration>> rule_declarations;
-    // Selector indices by the key symbol of their rightmost compound, ascending.
-    std::vector<std::vector<std::uint32_t>> buckets;
-    std::vector<std::uint32_t> universal_bucket;
+    // Selectors by the key symbol of their rightmost compound, in sheet order.
+    // Every selector sits in exactly one bucket.
+    std::vector<std::vector<BucketEntry>> buckets;
+    std::vector<BucketEntry> universal_bucket;
 };
 
 SelectorIndex build_selector_index(const Stylesheet& sheet);
@@ -107,6 +119,10 @@ class AncestorFilter {
     explicit AncestorFilter(std::uint32_t symbol_count) : counts_(symbol_count, 0) {}
     void push(const DocumentKeys& keys, NodeId node) { adjust(keys, node, 1); }
     void pop(const DocumentKeys& keys, NodeId node) { adjust(keys, node, -1); }
+    // A first, cheap check on the key stored with a bucket entry.
+    bool may_match(BucketEntry entry) const {
+        return entry.quick_key == kNoSymbol || counts_[entry.quick_key] != 0;
+    }
     bool may_match(const SelectorIndex& index, const CompiledSelector& selector) const;
 
   private:
