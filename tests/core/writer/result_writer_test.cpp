@@ -23,7 +23,7 @@ TEST(FormatNumber, WritesIntegersPlainAndFractionsWithTwoRoundedDigits) {
         {2.675f, "2.67"},    // stored just below 2.675
         {10.125f, "10.12"},  // exact tie: even digit
         {10.375f, "10.38"},  // exact tie: even digit
-        {0.005f, "0.01"},    // stored just above the tie
+        {0.015f, "0.01"},    // stored just below the tie
         {-0.004f, "-0"},     // a negative value that rounds to zero keeps its sign
         {1e10f, "10000000000"},
         {999999936.0f, "999999936"},
