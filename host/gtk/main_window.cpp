@@ -127,7 +127,8 @@ gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data
         } else {
             gtk_window_maximize(window);
         }
-    } else if (event->type == GDK_BUTTON_PRESS) {
+    } else if (event->type == GDK_BUTTON_PRESS && !gtk_window_is_maximized(window)) {
+        // A maximised window stays put, so its title bar's double click is always seen.
         gtk_window_begin_move_drag(window, static_cast<gint>(event->button),
                                    static_cast<gint>(event->x_root),
                                    static_cast<gint>(event->y_root), event->time);

@@ -316,6 +316,82 @@ TEST_F(Host, PolicyRefusesDirectFetchesAndNavigationStaysHome) {
     EXPECT_STREQ(webkit_web_view_get_uri(parts_.view), "ovix://app/index.html");
 }
 
+// Real pointer input through XTest: the title bar moves and maximises the window, its edges
+// resize it.
+bool xdotool(const std::string& args) {
+    // Asynchronous, so the window in this process sees the input while it happens.
+    const std::string command = "xdotool " + args;
+    gchar** argv = nullptr;
+    if (!g_shell_parse_argv(command.c_str(), nullptr, &argv, nullptr)) return false;
+    GSubprocess* process = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_NONE, nullptr);
+    g_strfreev(argv);
+    if (!process) return false;
+    bool done = false;
+    g_subprocess_wait_async(
+        process, nullptr,
+        [](GObject*, GAsyncResult*, gpointer data) { *static_cast<bool*>(data) = true; }, &done);
+    const bool finished = wait_until([&] { return done; }, 10);
+    const bool ok = finished && g_subprocess_get_successful(process);
+    g_object_unref(process);
+    return ok;
+}
+
+struct Frame {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+Frame frame_of(GtkWindow* window) {
+    GdkRectangle r;
+    gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(window)), &r);
+    return {r.x, r.y, r.width, r.height};
+}
+
+TEST_F(Host, TitleBarMovesAndMaximisesAndEdgesResize) {
+    if (!g_find_program_in_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    GtkWindow* window = parts_.window;
+    // Let the page report its drag region.
+    wait_until([] { return false; }, 0.3);
+    const Frame start = frame_of(window);
+    const int bar_x = start.x + start.w / 2, bar_y = start.y + 20;
+
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(bar_x) + " " + std::to_string(bar_y) +
+                        " mousedown 1 sleep 0.3 mousemove_relative -- -30 -20 sleep 0.1 "
+                        "mousemove_relative -- -30 -20 sleep 0.3 mouseup 1"));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            const Frame now = frame_of(window);
+            return now.x == start.x - 60 && now.y == start.y - 40;
+        },
+        3))
+        << frame_of(window).x << "," << frame_of(window).y;
+
+    const Frame moved = frame_of(window);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(moved.x + moved.w / 2) + " " +
+                        std::to_string(moved.y + 20) + " click --repeat 2 --delay 60 1"));
+    EXPECT_TRUE(wait_until([&] { return gtk_window_is_maximized(window); }, 3));
+    // Maximised, the title bar is at the top of the screen.
+    ASSERT_TRUE(xdotool("mousemove 700 20 click --repeat 2 --delay 60 1"));
+    EXPECT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
+
+    EXPECT_TRUE(wait_until([&] { return frame_of(window).w == moved.w; }, 3));
+    const Frame before = frame_of(window);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(before.x + before.w - 2) + " " +
+                        std::to_string(before.y + before.h / 2) +
+                        " mousedown 1 sleep 0.3 mousemove_relative -- 40 0 sleep 0.1 "
+                        "mousemove_relative -- 40 0 sleep 0.3 mouseup 1"));
+    EXPECT_TRUE(wait_until([&] { return frame_of(window).w == before.w + 80; }, 3))
+        << frame_of(window).w;
+    // Presses in the page area below the title bar stay with the page.
+    const Frame resized = frame_of(window);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(resized.x + resized.w / 2) + " " +
+                        std::to_string(resized.y + 300) + " click --repeat 2 --delay 60 1"));
+    wait_until([] { return false; }, 0.5);
+    EXPECT_FALSE(gtk_window_is_maximized(window));
+    const Frame after = frame_of(window);
+    EXPECT_EQ(after.x, resized.x);
+    EXPECT_EQ(after.w, resized.w);
+}
+
 TEST_F(Host, WindowCommandsReachTheWindow) {
     GtkWindow* window = parts_.window;
     // Refused below its minimum size.
