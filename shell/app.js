@@ -33,6 +33,8 @@
   const KEYS = { settings: 'ovixms.settings', favorites: 'ovixms.favorites', history: 'ovixms.history' };
   const DEFAULT_SETTINGS = { theme: 'light', font: 'normal', start: 'ntp', anim: 'on' };
   const HISTORY_CAP = 200;
+  const FAVORITES_CAP = 100;
+  const APP_KEY = 'OVIX_Browser';
   const PANEL_ADDRESSES = {
     'about:settings': 'modal-settings',
     'about:history': 'modal-history',
@@ -107,6 +109,37 @@
     try { return new URL(url).hostname; } catch (_) { return String(url); }
   }
 
+  const pad2 = (n) => (n < 10 ? '0' : '') + n;
+
+  function fmtTime(ts) {
+    const d = new Date(ts);
+    if (isNaN(d.getTime())) return '';
+    return d.getFullYear() + '-' + pad2(d.getMonth() + 1) + '-' + pad2(d.getDate()) + ' ' +
+      pad2(d.getHours()) + ':' + pad2(d.getMinutes());
+  }
+
+  // Stored values come from an earlier run or from anyone with access to the profile: a settings
+  // value that is not an object gives the defaults, list records without a text address are dropped,
+  // and titles or times of the wrong type are read as absent.
+  function asSettings(v) {
+    return v && typeof v === 'object' && !Array.isArray(v) ? v : Object.assign({}, DEFAULT_SETTINGS);
+  }
+
+  function asList(v, cap) {
+    if (!Array.isArray(v)) return [];
+    const out = [];
+    for (const r of v) {
+      if (out.length >= cap) break;
+      if (!r || typeof r !== 'object' || typeof r.url !== 'string' || !r.url) continue;
+      out.push({
+        url: r.url,
+        title: typeof r.title === 'string' ? r.title : '',
+        ts: typeof r.ts === 'number' && Number.isFinite(r.ts) ? r.ts : 0
+      });
+    }
+    return out;
+  }
+
   function fontScale() {
     switch (settings && settings.font) {
       case 'small': return 0.875;
@@ -115,12 +148,16 @@
     }
   }
 
+  // ---------------------------------------------------------------------------
+  // History and favorites.
+  // ---------------------------------------------------------------------------
   function recordHistory(url, title) {
     if (!isWebAddress(url)) return;
     history = history.filter((h) => h.url !== url);
     history.unshift({ url: url, title: title || hostOf(url), ts: Date.now() });
     if (history.length > HISTORY_CAP) history.length = HISTORY_CAP;
     writeStore(KEYS.history, history);
+    refreshOpenLists();
   }
 
   function isFav(url) {
@@ -133,12 +170,25 @@
     el.btnStar.classList.toggle('on', on);
   }
 
-  // Favorites, the history/favorites/settings dialogs and the update check hang on these hooks.
-  const hooks = {
-    toggleFavorite: function () {},
-    prepareModal: function (/* id */) {},
-    checkUpdate: function () { openModal('modal-update'); }
-  };
+  function toggleFavorite() {
+    const tab = activeTab();
+    if (!tab || !isWebAddress(tab.url)) {
+      toast('仅支持收藏网页地址', true);
+      return;
+    }
+    const url = tab.url;
+    if (isFav(url)) {
+      favorites = favorites.filter((f) => f.url !== url);
+      toast('已取消收藏');
+    } else {
+      favorites.unshift({ url: url, title: tab.title || hostOf(url), ts: Date.now() });
+      if (favorites.length > FAVORITES_CAP) favorites.length = FAVORITES_CAP;
+      toast('已收藏');
+    }
+    writeStore(KEYS.favorites, favorites);
+    updateStarState();
+    refreshOpenLists();
+  }
 
   function applyTheme() {
     const theme = settings && settings.theme;
@@ -184,7 +234,7 @@
     if (!m) return;
     el.mask.hidden = false;
     m.hidden = false;
-    hooks.prepareModal(id);
+    prepareModal(id);
   }
 
   function closeModals(keepMask) {
@@ -200,8 +250,216 @@
       case 'favorites': openModal('modal-favorites'); break;
       case 'settings': openModal('modal-settings'); break;
       case 'about': openModal('modal-about'); break;
-      case 'update': hooks.checkUpdate(); break;
+      case 'update': checkUpdate(); break;
       case 'toolbox': openExternal(config.portalUrl); break;
+    }
+  }
+
+  // ---------------------------------------------------------------------------
+  // Settings, history and favorites dialogs.
+  // ---------------------------------------------------------------------------
+  const SETTING_ROWS = [
+    { key: 'theme', label: '界面主题', options: [['light', '浅色'], ['dark', '深色'], ['auto', '跟随系统']] },
+    { key: 'font', label: '页面字号', options: [['small', '小'], ['normal', '标准'], ['large', '大']] },
+    { key: 'start', label: '起始页', options: [['ntp', '新标签页'], ['blank', '空白页']] },
+    { key: 'anim', label: '动画效果', options: [['on', '开'], ['off', '关']] }
+  ];
+
+  function prepareModal(id) {
+    if (id === 'modal-settings') markSettings();
+    else if (id === 'modal-history') buildHistoryList();
+    else if (id === 'modal-favorites') buildFavoritesList();
+  }
+
+  function isShown(id) {
+    const m = $(id);
+    return !!m && !m.hidden;
+  }
+
+  // The lists are rebuilt whenever they change while their dialog is visible.
+  function refreshOpenLists() {
+    if (isShown('modal-history')) buildHistoryList();
+    if (isShown('modal-favorites')) buildFavoritesList();
+  }
+
+  function buildSettings() {
+    const body = $('settings-body');
+    body.textContent = '';
+    for (const row of SETTING_ROWS) {
+      const line = document.createElement('div');
+      line.className = 'set-row';
+      const label = document.createElement('span');
+      label.className = 'set-label';
+      label.textContent = row.label;
+      const seg = document.createElement('div');
+      seg.className = 'seg';
+      for (const [value, text] of row.options) {
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.className = 'seg-btn';
+        b.dataset.key = row.key;
+        b.dataset.value = value;
+        b.textContent = text;
+        seg.appendChild(b);
+      }
+      line.appendChild(label);
+      line.appendChild(seg);
+      body.appendChild(line);
+    }
+    body.addEventListener('click', (e) => {
+      const b = e.target.closest('.seg-btn');
+      if (b) chooseSetting(b.dataset.key, b.dataset.value);
+    });
+  }
+
+  function markSettings() {
+    document.querySelectorAll('#settings-body .seg-btn').forEach((b) => {
+      b.classList.toggle('active', settings[b.dataset.key] === b.dataset.value);
+    });
+  }
+
+  function chooseSetting(key, value) {
+    settings[key] = value;
+    writeStore(KEYS.settings, settings);
+    markSettings();
+    applyTheme();
+    if (key === 'font' || key === 'theme') repaintActive();
+    toast('设置已保存');
+  }
+
+  function textSpan(cls, text) {
+    const s = document.createElement('span');
+    s.className = cls;
+    s.textContent = text;
+    return s;
+  }
+
+  // One list row; every text goes in as text, never as markup.
+  function listRow(rec, mark, meta, delTitle, onDelete) {
+    const row = document.createElement('div');
+    row.className = 'list-row';
+    row.title = rec.url;
+    row.appendChild(textSpan('row-mark' + (mark === '★' ? ' fav' : ''), mark));
+    row.appendChild(textSpan('row-title', rec.title || hostOf(rec.url)));
+    row.appendChild(textSpan('row-meta', meta));
+    const del = document.createElement('button');
+    del.type = 'button';
+    del.className = 'row-del';
+    del.title = delTitle;
+    del.textContent = '×';
+    row.appendChild(del);
+    row.addEventListener('click', (e) => {
+      if (e.target.closest('.row-del')) {
+        onDelete(rec);
+        return;
+      }
+      closeModals();
+      navigate(rec.url);
+    });
+    return row;
+  }
+
+  function fillList(body, records, empty, makeRow) {
+    const list = document.createElement('div');
+    list.className = 'list';
+    if (!records.length) list.appendChild(textSpan('list-empty', empty));
+    for (const rec of records) list.appendChild(makeRow(rec));
+    body.appendChild(list);
+  }
+
+  function buildHistoryList() {
+    const body = $('history-body');
+    body.textContent = '';
+    fillList(body, history, '暂无浏览记录', (rec) =>
+      listRow(rec, isFav(rec.url) ? '★' : '·', hostOf(rec.url) + ' · ' + fmtTime(rec.ts), '删除', (r) => {
+        history = history.filter((h) => h !== r);
+        writeStore(KEYS.history, history);
+        buildHistoryList();
+      }));
+    const clear = document.createElement('button');
+    clear.type = 'button';
+    clear.className = 'list-clear';
+    clear.textContent = '清空历史记录';
+    clear.addEventListener('click', () => {
+      history = [];
+      writeStore(KEYS.history, history);
+      buildHistoryList();
+      toast('历史记录已清空');
+    });
+    body.appendChild(clear);
+  }
+
+  function buildFavoritesList() {
+    const body = $('favorites-body');
+    body.textContent = '';
+    fillList(body, favorites, '还没有收藏，点击地址栏星标收藏页面', (rec) =>
+      listRow(rec, '★', hostOf(rec.url), '取消收藏', (r) => {
+        favorites = favorites.filter((f) => f !== r);
+        writeStore(KEYS.favorites, favorites);
+        buildFavoritesList();
+        updateStarState();
+      }));
+  }
+
+  // ---------------------------------------------------------------------------
+  // Update check against the maker's service.
+  // ---------------------------------------------------------------------------
+  async function api(action, params) {
+    const form = new URLSearchParams();
+    for (const k of Object.keys(params || {})) form.append(k, params[k]);
+    form.append('action', action);
+    const res = await fetch(config.apiUrl, {
+      method: 'POST',
+      credentials: 'include',
+      cache: 'no-store',
+      headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+      body: form.toString()
+    });
+    const data = JSON.parse(await res.text());
+    if (!data || data.ok !== true) {
+      const msg = data && data.msg !== undefined && data.msg !== null ? String(data.msg) : '';
+      throw new Error(msg || '请求失败');
+    }
+    return data;
+  }
+
+  let updateSeq = 0; // a later check wins over an earlier answer still on its way
+
+  async function checkUpdate() {
+    const seq = ++updateSeq;
+    openModal('modal-update');
+    const result = $('upd-result');
+    const detail = $('upd-detail');
+    result.className = '';
+    result.textContent = '正在检查更新…';
+    detail.textContent = '';
+    try {
+      const data = await api('tool_detail', { key: APP_KEY });
+      const tool = data.tool && typeof data.tool === 'object' ? data.tool : {};
+      const has = (v) => v !== undefined && v !== null && v !== '';
+      const version = has(tool.version) ? String(tool.version) : VERSION;
+      if (seq !== updateSeq) return;
+      result.className = 'ok';
+      if (version !== VERSION) {
+        result.textContent = '发现新版本 V' + version + '（当前 V' + VERSION + '）';
+        const link = document.createElement('a');
+        link.href = config.portalUrl;
+        link.target = '_blank';
+        link.rel = 'noopener';
+        link.textContent = hostOf(config.portalUrl);
+        link.addEventListener('click', (e) => {
+          e.preventDefault();
+          openExternal(config.portalUrl);
+        });
+        detail.append('请前往 ', link, ' 下载最新版。');
+      } else {
+        result.textContent = '已是最新版本 V' + VERSION;
+        if (has(tool.build_no)) detail.textContent = '构建号：' + String(tool.build_no);
+      }
+    } catch (e) {
+      if (seq !== updateSeq) return;
+      result.className = 'err';
+      result.textContent = '检查失败：' + ((e && e.message) || '网络异常');
     }
   }
 
@@ -257,6 +515,19 @@
     return String(s).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
   }
 
+  // Page-provided text inside HTML that our engine paints. The engine never decodes character
+  // references, so escaping would show "&lt;" to the user: angle brackets become their full-width
+  // forms instead, which read the same and cannot open a tag. "&" and quotes are harmless in text.
+  function engineText(s) {
+    return String(s).replace(/</g, '\uff1c').replace(/>/g, '\uff1e');
+  }
+
+  // An address inside a double-quoted attribute: only the quote could end it early. Percent-encoding
+  // it (and the angle brackets) leaves the address the same after URL parsing; "&" must stay as is.
+  function engineHref(url) {
+    return String(url).replace(/["<>]/g, (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase());
+  }
+
   function greeting(hour) {
     if (hour < 6) return '夜深了';
     if (hour < 12) return '早上好';
@@ -280,14 +551,14 @@
       for (const r of rows) {
         const host = hostOf(r.url);
         h += '<tr><td style="padding:' + pad + ';border-bottom:1px solid ' + c.line + '">' +
-          '<a href="' + esc(r.url) + '" style="font-size:' + size + ';color:' + c.ink + ';text-decoration:none">' + esc(r.title || host) + '</a>' +
-          '<span style="font-size:12px;color:' + c.ink2 + ';margin-left:10px">' + esc(host) + '</span></td></tr>';
+          '<a href="' + engineHref(r.url) + '" style="font-size:' + size + ';color:' + c.ink + ';text-decoration:none">' + engineText(r.title || host) + '</a>' +
+          '<span style="font-size:12px;color:' + c.ink2 + ';margin-left:10px">' + engineText(host) + '</span></td></tr>';
       }
       return h + '</table>';
     };
     const card = (href, text) =>
       '<div style="flex:1;background:' + c.card + ';border:1px solid ' + c.line + ';border-radius:12px;padding:14px 10px;text-align:center;font-size:14px;font-weight:600">' +
-      '<a href="' + esc(href) + '">' + text + '</a></div>';
+      '<a href="' + engineHref(href) + '">' + text + '</a></div>';
     return '<!DOCTYPE html><html><head><meta charset="utf-8"><title>新标签页</title><style>' +
       'body{margin:0;background:' + c.bg + ';color:' + c.ink + ';font-family:system-ui,-apple-system,"Microsoft YaHei",sans-serif}' +
       'a{color:' + c.ink + ';text-decoration:none}a:hover{color:#dc2626}' +
@@ -303,7 +574,7 @@
       label('时 最近访问') + table(history.slice(0, 8), '9px 14px', '14px', '还没有浏览记录') +
       '<div style="text-align:center;font-size:12px;color:' + c.ink2 + ';margin-top:36px;line-height:1.8">' +
       '<div>澄屿浏览器「OVIX_Browser」V' + VERSION + '</div>' +
-      '<div>由澄屿工具箱出品 · ' + esc(config.siteDomain.toUpperCase()) + '</div>' +
+      '<div>由澄屿工具箱出品 · ' + engineText(config.siteDomain.toUpperCase()) + '</div>' +
       '<div>收藏与历史仅保存在本机，绝不上传</div>' +
       '</div></div></body></html>';
   }
@@ -311,14 +582,14 @@
   const BLANK_HTML = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>空白页</title></head><body style="background:#fff"></body></html>';
 
   function errorHtml(title, msg, openUrl) {
-    let h = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + esc(title) + '</title></head>' +
+    let h = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + engineText(title) + '</title></head>' +
       '<body style="background:#fbfbfd;margin:0;padding:60px 24px;font-family:system-ui,\'Microsoft YaHei\',sans-serif;color:#1e293b">' +
       '<div style="max-width:560px;margin:0 auto;text-align:center">' +
       '<div style="width:64px;height:64px;min-height:64px;border-radius:18px;background:#fef2f2;border:1px solid #fecaca;color:#dc2626;font-weight:bold;font-size:30px;line-height:62px;text-align:center;margin:0 auto 18px">!</div>' +
-      '<h1 style="font-size:20px;margin:0 0 10px">' + esc(title) + '</h1>' +
-      '<p style="font-size:14px;color:#64748b;line-height:1.8;margin:0;word-break:break-all">' + esc(msg) + '</p>';
+      '<h1 style="font-size:20px;margin:0 0 10px">' + engineText(title) + '</h1>' +
+      '<p style="font-size:14px;color:#64748b;line-height:1.8;margin:0;word-break:break-all">' + engineText(msg) + '</p>';
     if (openUrl) {
-      h += '<p style="text-align:center;margin:22px 0 0"><a href="' + esc('action:open?url=' + encodeURIComponent(openUrl)) + '" ' +
+      h += '<p style="text-align:center;margin:22px 0 0"><a href="' + engineHref('action:open?url=' + encodeURIComponent(openUrl)) + '" ' +
         'style="background:#dc2626;background:linear-gradient(135deg,#ef4444,#b91c1c);color:#fff;font-size:14px;font-weight:600;padding:10px 26px;border-radius:10px;text-decoration:none">在系统浏览器中打开</a></p>';
     }
     return h + '</div></body></html>';
@@ -429,7 +700,7 @@
     if (PANEL_ADDRESSES[u]) {
       tab.loading = false;
       renderTabs();
-      if (u === 'about:update') hooks.checkUpdate();
+      if (u === 'about:update') checkUpdate();
       else openModal(PANEL_ADDRESSES[u]);
       return;
     }
@@ -897,6 +1168,7 @@
   // Controls.
   // ---------------------------------------------------------------------------
   function bindControls() {
+    buildSettings();
     el.btnNewTab.addEventListener('click', () => newTab());
     el.tabs.addEventListener('click', (e) => {
       const node = e.target.closest('.tab');
@@ -915,7 +1187,7 @@
       e.preventDefault();
       navigate(el.addr.value);
     });
-    el.btnStar.addEventListener('click', () => hooks.toggleFavorite());
+    el.btnStar.addEventListener('click', toggleFavorite);
 
     el.btnMenu.addEventListener('click', (e) => {
       e.stopPropagation();
@@ -1021,10 +1293,9 @@
       setStatus('页面异常：' + (r && r.message ? r.message : String(r)));
     });
 
-    const stored = readStore(KEYS.settings, null);
-    settings = stored && typeof stored === 'object' ? stored : Object.assign({}, DEFAULT_SETTINGS);
-    favorites = asList(readStore(KEYS.favorites, []));
-    history = asList(readStore(KEYS.history, []));
+    settings = asSettings(readStore(KEYS.settings, null));
+    favorites = asList(readStore(KEYS.favorites, []), FAVORITES_CAP);
+    history = asList(readStore(KEYS.history, []), HISTORY_CAP);
     tabs = [];
 
     desktop = window.__ovix !== null && window.__ovix !== undefined;
@@ -1043,10 +1314,6 @@
       }
     }
     newTab();
-  }
-
-  function asList(v) {
-    return Array.isArray(v) ? v.filter((r) => r && typeof r.url === 'string') : [];
   }
 
   boot();

@@ -64,8 +64,12 @@ async function startWorld(opts = {}) {
   };
   return {
     standin, shell, browser, config,
-    async open({ storage = {}, viewport = { width: 1280, height: 820 }, waitBoot = true, route } = {}) {
-      const context = await browser.newContext({ viewport });
+    // storage: extra local-storage values seeded before the first boot; config: members replacing
+    // the stand-in configuration; contextOptions: more Playwright context options (colour scheme,
+    // time zone).
+    async open({ storage = {}, viewport = { width: 1280, height: 820 }, waitBoot = true, route, config: over = {},
+      contextOptions = {} } = {}) {
+      const context = await browser.newContext({ viewport, ...contextOptions });
       const page = await context.newPage();
       page.on('pageerror', (e) => { page.lastError = e; });
       await page.addInitScript(([cfg, extra]) => {
@@ -81,7 +85,7 @@ async function startWorld(opts = {}) {
           return null;
         };
         window.open.real = realOpen;
-      }, [JSON.stringify(config), storage]);
+      }, [JSON.stringify({ ...config, ...over }), storage]);
       if (route) await route(page);
       await page.goto(shell.origin + '/');
       if (waitBoot) await waitPaint(page, 0);
@@ -155,4 +159,4 @@ async function shotPagebox(page) {
 
 const near = (px, rgb, tol = 40) => px.every((v, i) => Math.abs(v - rgb[i]) <= tol);
 
-module.exports = { startWorld, waitPaint, paintSeq, go, decodePng, shotPagebox, near, webDir, startShellServer, launchBrowser };
+module.exports = { startWorld, waitPaint, paintSeq, go, decodePng, shotPagebox, near, webDir, startShellServer, launchBrowser, freePort };

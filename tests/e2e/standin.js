@@ -1,5 +1,6 @@
 // Stand-in for the outside world on loopback: fixture sites with and without cross-origin
-// headers, the page proxy, a search page, a 404 page and an image. Nothing leaves the machine.
+// headers, the page proxy, a search page, a 404 page, an image and the maker's service interface.
+// Nothing leaves the machine.
 'use strict';
 const http = require('http');
 const fs = require('fs');
@@ -60,9 +61,47 @@ function startStandin({ pages = {} } = {}) {
     return html(404, 'Not Found');
   }
 
+  // The service interface answers with whatever the current handler returns for the request
+  // ({ status, body } or a promise of it); it admits the calling origin with its credentials.
+  const apiCalls = [];
+  let apiHandler = () => ({ status: 200, body: JSON.stringify({ ok: true, tool: { version: '0.1.0' } }) });
+
+  function serveApi(req, res) {
+    const cors = {
+      'Access-Control-Allow-Origin': req.headers.origin || '*',
+      'Access-Control-Allow-Credentials': 'true',
+      'Access-Control-Allow-Headers': 'Content-Type',
+      Vary: 'Origin'
+    };
+    if (req.method === 'OPTIONS') {
+      res.writeHead(204, cors);
+      res.end();
+      return;
+    }
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', async () => {
+      const call = {
+        method: req.method,
+        contentType: req.headers['content-type'] || '',
+        cookie: req.headers.cookie || '',
+        body: Buffer.concat(chunks).toString('utf8')
+      };
+      apiCalls.push(call);
+      let out;
+      try { out = await apiHandler(call); } catch (e) { out = { status: 500, body: String(e) }; }
+      res.writeHead(out.status || 200, { 'Cache-Control': 'no-store', 'Content-Type': 'application/json; charset=utf-8', ...cors });
+      res.end(out.body === undefined ? '' : out.body);
+    });
+  }
+
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, `http://127.0.0.1:${port}`);
     let out;
+    if (url.pathname === '/api/index.php') {
+      serveApi(req, res);
+      return;
+    }
     if (url.pathname === '/corsproxy.php') {
       const target = url.searchParams.get('u') || '';
       log.push({ path: url.pathname, target });
@@ -90,6 +129,8 @@ function startStandin({ pages = {} } = {}) {
         port,
         origin,
         log,
+        apiCalls,
+        setApi: (handler) => { apiHandler = handler; },
         requests: (pathPart) => log.filter((e) => e.path === pathPart || (e.target || '').endsWith(pathPart)).length,
         close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); })
       });
