@@ -113,7 +113,8 @@ DocumentKeys build_document_keys(const Document& doc, const SelectorSymbols& sym
 
 // Counts of the id, class and type symbols carried by the current chain of
 // ancestors; a selector whose ancestor compounds need a symbol missing here
-// cannot match.
+// cannot match. The walk pushes a node before its children, relying on each
+// node's `parent` being the node whose children list holds it.
 class AncestorFilter {
   public:
     explicit AncestorFilter(std::uint32_t symbol_count) : counts_(symbol_count, 0) {}
