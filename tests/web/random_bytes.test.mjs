@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { loadModule, renderBytes } from './helpers.mjs';
+import { loadModule, renderBytes, renderHtml } from './helpers.mjs';
 
 const ROUNDS = 300;
 
@@ -71,5 +71,18 @@ describe('random input', () => {
       const status = check(ex, markupSoup(rand, damaged), rand.pick([10, 320, 800.25, 1920]));
       if (!damaged) assert.equal(status, 0, 'valid UTF-8 always renders');
     }
+  });
+
+  test('memory stays bounded across 10,000 renders of one page', async () => {
+    const ex = await loadModule();
+    const page = '<title>t</title><style>p{color:red}</style>' +
+      '<p>words <a href="/x">link</a> 中文</p>'.repeat(40);
+    const first = renderHtml(ex, page);
+    assert.equal(first.status, 0);
+    for (let i = 0; i < 100; i++) renderHtml(ex, page);
+    const settled = ex.memory.buffer.byteLength;
+    for (let i = 0; i < 10000; i++) renderHtml(ex, page, 800 + (i % 3));
+    assert.equal(ex.memory.buffer.byteLength, settled, 'the memory grew while rendering the same page');
+    assert.equal(renderHtml(ex, page).text, first.text);
   });
 });
