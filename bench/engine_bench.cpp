@@ -1,8 +1,10 @@
 // Times each engine stage on generated pages from 64 KB to 8 MB and reports
 // throughput, scaling and peak memory. Usage: ovix-bench [--shape NAME] [--max-mb N]
+// `ovix-bench --page SHAPE BYTES` prints one generated page instead, for comparing builds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,8 +13,7 @@
 #include "html/html_parser.h"
 #include "layout/layout.h"
 #include "page_generators.h"
-#include "render/paint.h"
-#include "result_writer.h"
+#include "render_page.h"
 #include "style/cascade.h"
 
 namespace {
@@ -20,8 +21,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct StageTimes {
-    double parse = 0, style = 0, layout = 0, paint = 0, write = 0;
-    double total() const { return parse + style + layout + paint + write; }
+    double parse = 0, style = 0, layout = 0, write = 0;
+    double total() const { return parse + style + layout + write; }
     std::size_t output_bytes = 0;
     std::size_t peak_bytes = 0;
 };
@@ -39,45 +40,52 @@ StageTimes run_once(const std::string& html, float width) {
     const std::size_t base = ovix::bench::live_heap_bytes();
     ovix::bench::reset_peak_heap_bytes();
     auto clock = Clock::now();
-    ovix::Document doc = ovix::parse_html(html);
+    const ovix::Document doc = ovix::parse_html(html);
     t.parse = ms_since(clock);
     const ovix::Stylesheet sheet = ovix::parse_stylesheet(ovix::collect_style_text(doc));
     const auto styles = ovix::compute_styles(doc, sheet);
     const auto hidden = ovix::compute_hidden(doc, styles);
     t.style = ms_since(clock);
-    ovix::PageLayout page = ovix::layout_page(doc, styles, hidden, width);
+    const ovix::PageLayout page = ovix::layout_page(doc, styles, hidden, width);
     t.layout = ms_since(clock);
-    ovix::RenderResult result;
-    result.title = doc.title;
-    result.width = page.width;
-    result.height = page.height;
-    result.links = ovix::collect_link_regions(page.tree, doc, styles);
-    result.cmds = ovix::build_display_list(page.tree, doc, styles);
-    t.paint = ms_since(clock);
-    const std::string out = ovix::write_result(result);
+    const std::string out = ovix::write_page(doc, styles, page);
     t.write = ms_since(clock);
     t.output_bytes = out.size();
     t.peak_bytes = ovix::bench::peak_heap_bytes() - base;
     return t;
 }
 
+// Writes one generated page to standard output, for comparing builds on it.
+int print_page(const char* shape_name, const char* bytes) {
+    for (const auto& shape : ovix::bench::page_shapes()) {
+        if (std::strcmp(shape.name, shape_name) != 0) continue;
+        const std::string html = shape.generate(std::strtoull(bytes, nullptr, 10));
+        std::fwrite(html.data(), 1, html.size(), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "unknown shape: %s\n", shape_name);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--page") == 0) return print_page(argv[2], argv[3]);
     const char* only = nullptr;
     double max_mb = 8;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--shape") == 0) only = argv[i + 1];
         if (std::strcmp(argv[i], "--max-mb") == 0) max_mb = std::atof(argv[i + 1]);
     }
-    std::printf("%-12s %8s %9s %8s %8s %8s %8s %8s %9s %8s %7s %7s\n", "shape", "input", "output",
-                "parse", "style", "layout", "paint", "write", "total", "MB/s", "x2", "mem/out");
+    std::printf("%-12s %8s %9s %8s %8s %8s %8s %9s %8s %7s %7s\n", "shape", "input", "output",
+                "parse", "style", "layout", "paint+wr", "total", "MB/s", "x2", "mem/out");
     for (const auto& shape : ovix::bench::page_shapes()) {
         if (only && std::strcmp(only, shape.name) != 0) continue;
         double previous = 0;
         for (std::size_t size = 64 * 1024; size <= max_mb * 1024 * 1024; size *= 2) {
             const std::string html = shape.generate(size);
-            const int repeats = std::clamp(static_cast<int>((8u << 20) / size / 4), 1, 5);
+            // Best of several runs: the machine is shared, so single runs are noisy.
+            const int repeats = std::clamp(static_cast<int>((8u << 20) / size / 4), 3, 5);
             StageTimes best;
             for (int r = 0; r < repeats; ++r) {
                 const StageTimes t = run_once(html, 1024);
@@ -85,10 +93,9 @@ int main(int argc, char** argv) {
             }
             const double mb = html.size() / 1048576.0;
             std::printf(
-                "%-12s %7.0fK %8.1fM %8.2f %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %7s %7.2f\n",
-                shape.name, html.size() / 1024.0, best.output_bytes / 1048576.0, best.parse,
-                best.style, best.layout, best.paint, best.write, best.total(),
-                mb / (best.total() / 1000.0),
+                "%-12s %7.0fK %8.1fM %8.2f %8.2f %8.2f %8.2f %9.2f %8.1f %7s %7.2f\n", shape.name,
+                html.size() / 1024.0, best.output_bytes / 1048576.0, best.parse, best.style,
+                best.layout, best.write, best.total(), mb / (best.total() / 1000.0),
                 previous > 0 ? std::to_string(best.total() / previous).substr(0, 4).c_str() : "-",
                 static_cast<double>(best.peak_bytes) / std::max<std::size_t>(best.output_bytes, 1));
             std::fflush(stdout);

@@ -4,25 +4,28 @@
 #include "html/html_parser.h"
 #include "layout/layout.h"
 #include "render/paint.h"
+#include "render/paint_boxes.h"
 #include "result_writer.h"
 #include "style/cascade.h"
 
 namespace ovix {
 
 std::string render_page(std::string_view html, float viewport_width) {
-    Document doc = parse_html(html);
+    const Document doc = parse_html(html);
     const Stylesheet sheet = parse_stylesheet(collect_style_text(doc));
     const std::vector<ComputedStyle> styles = compute_styles(doc, sheet);
     const std::vector<bool> hidden = compute_hidden(doc, styles);
-    PageLayout page = layout_page(doc, styles, hidden, viewport_width);
+    const PageLayout page = layout_page(doc, styles, hidden, viewport_width);
+    return write_page(doc, styles, page);
+}
 
-    RenderResult result;
-    result.title = std::move(doc.title);
-    result.width = page.width;
-    result.height = page.height;
-    result.links = collect_link_regions(page.tree, doc, styles);
-    result.cmds = build_display_list(page.tree, doc, styles);
-    return write_result(result);
+std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
+                       const PageLayout& page) {
+    const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
+    // The commands stream straight into the document; no display list is kept.
+    return write_document(
+        doc.title, page.width, page.height,
+        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links);
 }
 
 }  // namespace ovix

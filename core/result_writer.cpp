@@ -8,20 +8,45 @@
 namespace ovix {
 namespace {
 
-void append_unsigned(std::string& out, std::uint64_t v) {
-    char buf[24];
-    char* end = buf + sizeof buf;
-    char* p = end;
-    do {
-        *--p = static_cast<char>('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    out.append(p, end);
+// The longest number the number rule writes: a sign and the 39 digits of the
+// largest float.
+constexpr std::size_t kMaxNumberLength = 40;
+
+const char kHex[] = "0123456789abcdef";
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* write_unsigned(char* p, std::uint32_t v) {
+    char buf[10];
+    char* const end = buf + sizeof buf;
+    char* q = end;
+    while (v >= 100) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + (v % 100) * 2, 2);
+        v /= 100;
+    }
+    if (v >= 10) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs + v * 2, 2);
+    } else {
+        *--q = static_cast<char>('0' + v);
+    }
+    std::memcpy(p, q, end - q);
+    return p + (end - q);
+}
+
+std::size_t digit_count(std::uint32_t v) {
+    std::size_t n = 1;
+    for (; v >= 10; v /= 10) ++n;
+    return n;
 }
 
 // Exact decimal digits of mantissa * 2^exponent (a float's integral value can
 // reach 39 digits, beyond any built-in integer).
-void append_big_integer(std::string& out, std::uint32_t mantissa, int exponent) {
+char* write_big_integer(char* p, std::uint32_t mantissa, int exponent) {
     constexpr std::uint32_t kBase = 1000000000;  // limbs of nine decimal digits
     std::uint32_t limbs[8] = {mantissa % kBase, mantissa / kBase};
     int count = limbs[1] ? 2 : 1;
@@ -35,20 +60,17 @@ void append_big_integer(std::string& out, std::uint32_t mantissa, int exponent) 
         }
         if (carry) limbs[count++] = static_cast<std::uint32_t>(carry);
     }
-    append_unsigned(out, limbs[count - 1]);
+    p = write_unsigned(p, limbs[count - 1]);
     for (int i = count - 2; i >= 0; --i) {
-        char buf[9];
         std::uint32_t v = limbs[i];
-        for (int d = 8; d >= 0; --d, v /= 10) buf[d] = static_cast<char>('0' + v % 10);
-        out.append(buf, 9);
+        for (int d = 8; d >= 0; --d, v /= 10) p[d] = static_cast<char>('0' + v % 10);
+        p += 9;
     }
+    return p;
 }
 
-const char kHex[] = "0123456789abcdef";
-
-}  // namespace
-
-void append_number(std::string& out, float value) {
+// Writes `value` by the number rule; needs kMaxNumberLength bytes of room.
+char* write_number(char* p, float value) {
     // JSON has no form for these: infinities become the largest finite float, NaN zero.
     if (std::isnan(value)) value = 0;
     if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
@@ -62,83 +84,109 @@ void append_number(std::string& out, float value) {
     // value = mantissa * 2^exponent
     const int exponent = (biased == 0 ? 1 : biased) - 127 - 23;
 
-    const float magnitude = std::fabs(value);
     const bool integral = mantissa == 0 || exponent >= 0 ||
                           (-exponent < 24 && (mantissa & ((1u << -exponent) - 1)) == 0);
     if (integral) {
-        // Integral.
+        const float magnitude = std::fabs(value);
         if (magnitude < 1e9f) {
-            const auto whole = static_cast<std::uint64_t>(magnitude);
-            if (negative && whole != 0) out += '-';
-            append_unsigned(out, whole);
-        } else {
-            if (negative) out += '-';
-            append_big_integer(out, mantissa, exponent);
+            const auto whole = static_cast<std::uint32_t>(magnitude);
+            if (negative && whole != 0) *p++ = '-';
+            return write_unsigned(p, whole);
         }
-        return;
+        if (negative) *p++ = '-';
+        return write_big_integer(p, mantissa, exponent);
     }
 
-    // Hundredths: round mantissa * 100 * 2^exponent to the nearest integer, ties to even.
+    // Hundredths: round mantissa * 100 * 2^exponent to the nearest integer, ties to
+    // even. A float with a fraction is below 2^23, so the hundredths fit 32 bits.
     const int shift = -exponent;
-    std::uint64_t hundredths = 0;
+    std::uint32_t hundredths = 0;
     if (shift <= 40) {
         const std::uint64_t scaled = static_cast<std::uint64_t>(mantissa) * 100;
-        hundredths = scaled >> shift;
+        hundredths = static_cast<std::uint32_t>(scaled >> shift);
         const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
         if (rest > half || (rest == half && (hundredths & 1))) ++hundredths;
     }
-    if (negative) out += '-';
-    append_unsigned(out, hundredths / 100);
-    const auto frac = static_cast<unsigned>(hundredths % 100);
+    if (negative) *p++ = '-';
+    p = write_unsigned(p, hundredths / 100);
+    const unsigned frac = hundredths % 100;
     if (frac != 0) {
-        out += '.';
-        out += static_cast<char>('0' + frac / 10);
-        if (frac % 10) out += static_cast<char>('0' + frac % 10);
+        *p++ = '.';
+        *p++ = static_cast<char>('0' + frac / 10);
+        if (frac % 10) *p++ = static_cast<char>('0' + frac % 10);
     }
+    return p;
 }
 
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    std::size_t run = 0;  // start of the pending run of bytes that need no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\') continue;
-        out.append(text.data() + run, i - run);
-        run = i + 1;
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default: {
-                const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-                out.append(esc, 6);
-            }
+// At least the length write_number gives.
+std::size_t number_bound(float value) {
+    const float magnitude = std::fabs(value);
+    if (!(magnitude < 1e9f)) return kMaxNumberLength;
+    // A sign, the digits (rounding may add one), a point and two decimals.
+    return 4 + digit_count(static_cast<std::uint32_t>(magnitude) + 1);
+}
+
+// For each byte: 0 when it stands for itself, otherwise the letter after the
+// backslash ('u' for the \u00XX form).
+struct EscapeTable {
+    char letter[256] = {};
+    constexpr EscapeTable() {
+        for (int c = 0; c < 0x20; ++c) letter[c] = 'u';
+        letter[static_cast<int>('"')] = '"';
+        letter[static_cast<int>('\\')] = '\\';
+        letter[static_cast<int>('\n')] = 'n';
+        letter[static_cast<int>('\r')] = 'r';
+        letter[static_cast<int>('\t')] = 't';
+        letter[static_cast<int>('\b')] = 'b';
+        letter[static_cast<int>('\f')] = 'f';
+    }
+};
+constexpr EscapeTable kEscapes;
+
+// Writes the escaped characters of `text` (no quotes); needs 6 bytes of room per byte.
+char* write_json_body(char* p, std::string_view text) {
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        const char letter = kEscapes.letter[c];
+        if (letter == 0) {
+            *p++ = ch;
+        } else if (letter != 'u') {
+            p[0] = '\\';
+            p[1] = letter;
+            p += 2;
+        } else {
+            const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+            std::memcpy(p, esc, 6);
+            p += 6;
         }
     }
-    out.append(text.data() + run, text.size() - run);
-    out += '"';
+    return p;
 }
 
-void append_color(std::string& out, Color color) {
+std::size_t json_body_length(std::string_view text) {
+    std::size_t n = text.size();
+    for (const char ch : text) {
+        const char letter = kEscapes.letter[static_cast<unsigned char>(ch)];
+        if (letter != 0) n += letter == 'u' ? 5 : 1;
+    }
+    return n;
+}
+
+// Appends the escaped characters of `text` (no quotes), copying unescaped runs whole.
+void append_json_body(std::string& out, std::string_view text) {
+    std::size_t run = 0;  // start of the pending run of bytes that need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (kEscapes.letter[static_cast<unsigned char>(text[i])] == 0) continue;
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        char esc[6];
+        out.append(esc, write_json_body(esc, text.substr(i, 1)) - esc);
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+char* write_color(char* p, Color color) {
     const char hex[7] = {'#',
                          kHex[color.r >> 4],
                          kHex[color.r & 15],
@@ -146,7 +194,60 @@ void append_color(std::string& out, Color color) {
                          kHex[color.g & 15],
                          kHex[color.b >> 4],
                          kHex[color.b & 15]};
-    out.append(hex, 7);
+    std::memcpy(p, hex, 7);
+    return p + 7;
+}
+
+char* copy(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
+// Keyed pieces of the wire form.
+constexpr std::string_view kDocumentStart = "{\"ok\":true,\"title\":";
+constexpr std::string_view kWidthKey = ",\"width\":";
+constexpr std::string_view kHeightKey = ",\"height\":";
+constexpr std::string_view kCommandsStart = ",\"cmds\":[";
+constexpr std::string_view kLinksStart = "],\"links\":[";
+constexpr std::string_view kDocumentEnd = "]}";
+constexpr std::string_view kBgStart = "{\"op\":\"bg\",\"x\":";
+constexpr std::string_view kBorderStart = "{\"op\":\"border\",\"x\":";
+constexpr std::string_view kTextStart = "{\"op\":\"text\",\"x\":";
+constexpr std::string_view kImgStart = "{\"op\":\"img\",\"x\":";
+constexpr std::string_view kLinkStart = "{\"x\":";
+constexpr std::string_view kY = ",\"y\":";
+constexpr std::string_view kW = ",\"w\":";
+constexpr std::string_view kH = ",\"h\":";
+constexpr std::string_view kColor = ",\"c\":\"";   // then the colour and a closing quote
+constexpr std::string_view kRadius = "\",\"r\":";  // after a colour
+constexpr std::string_view kTopKey = "\",\"t\":";  // after a colour
+constexpr std::string_view kRightKey = ",\"r\":";
+constexpr std::string_view kBottomKey = ",\"b\":";
+constexpr std::string_view kLeftKey = ",\"l\":";
+constexpr std::string_view kSrc = ",\"src\":\"";
+constexpr std::string_view kHref = ",\"href\":\"";
+constexpr std::string_view kClose = "\"}";  // after a string value
+
+// The room a command of rectangle form takes, short of its strings: the comma,
+// the longest start, eight numbers with their keys and a colour.
+constexpr std::size_t kRectCommandRoom = 1 + 24 + 8 * (8 + kMaxNumberLength) + 16;
+
+}  // namespace
+
+void append_number(std::string& out, float value) {
+    char buf[kMaxNumberLength];
+    out.append(buf, write_number(buf, value) - buf);
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+    out += '"';
+    append_json_body(out, text);
+    out += '"';
+}
+
+void append_color(std::string& out, Color color) {
+    char buf[7];
+    out.append(buf, write_color(buf, color) - buf);
 }
 
 std::string format_number(float value) {
@@ -172,6 +273,236 @@ std::string error_document(std::string_view message) {
     append_json_string(out, message);
     out += '}';
     return out;
+}
+
+void TextStyleParts::update(const TextPaint& t) {
+    if (valid_ && t.style == style_ && t.style != kNoNode) return;
+    if (valid_ && t.size == size_ && t.color == color_ && t.weight == weight_ &&
+        t.underline == underline_ && t.align == align_ && t.family == family_) {
+        style_ = t.style;
+        return;
+    }
+    valid_ = true;
+    style_ = t.style;
+    size_ = t.size;
+    color_ = t.color;
+    weight_ = t.weight;
+    family_.assign(t.family);
+    underline_ = t.underline;
+    align_ = t.align;
+
+    head_.assign(",\"s\":");
+    append_number(head_, t.size);
+    head_ += ",\"c\":\"";
+    append_color(head_, t.color);
+    head_ += "\",\"w\":";
+    append_number(head_, t.weight);
+    head_ += ",\"fam\":";
+    append_json_string(head_, t.family);
+    head_ += ",\"t\":\"";
+    tail_.assign(t.underline ? "\",\"dec\":true,\"al\":" : "\",\"dec\":false,\"al\":");
+    append_number(tail_, t.align);
+    tail_ += '}';
+}
+
+// ResultSizeBound
+
+void ResultSizeBound::begin(std::string_view title, float width, float height) {
+    bytes_ += kDocumentStart.size() + 2 + json_body_length(title) + kWidthKey.size() +
+              number_bound(width) + kHeightKey.size() + number_bound(height) +
+              kCommandsStart.size();
+}
+
+void ResultSizeBound::bg(float x, float y, float w, float h, Color, float radius) {
+    bytes_ += 1 + kBgStart.size() + number_bound(x) + kY.size() + number_bound(y) + kW.size() +
+              number_bound(w) + kH.size() + number_bound(h) + kColor.size() + 7 + kRadius.size() +
+              number_bound(radius) + 1;
+}
+
+void ResultSizeBound::border(float x, float y, float w, float h, Color, const Sides& widths) {
+    bytes_ += 1 + kBorderStart.size() + number_bound(x) + kY.size() + number_bound(y) + kW.size() +
+              number_bound(w) + kH.size() + number_bound(h) + kColor.size() + 7 + kTopKey.size() +
+              number_bound(widths[kTop]) + kRightKey.size() + number_bound(widths[kRight]) +
+              kBottomKey.size() + number_bound(widths[kBottom]) + kLeftKey.size() +
+              number_bound(widths[kLeft]) + 1;
+}
+
+void ResultSizeBound::text(const TextPaint& t) {
+    parts_.update(t);
+    bytes_ += 1 + kTextStart.size() + number_bound(t.x) + kY.size() + number_bound(t.y) +
+              parts_.head().size() + json_body_length(t.text) + parts_.tail().size();
+}
+
+void ResultSizeBound::img(float x, float y, float w, float h, std::string_view src) {
+    bytes_ += 1 + kImgStart.size() + number_bound(x) + kY.size() + number_bound(y) + kW.size() +
+              number_bound(w) + kH.size() + number_bound(h) + kSrc.size() + json_body_length(src) +
+              kClose.size();
+}
+
+void ResultSizeBound::begin_links() {
+    bytes_ += kLinksStart.size() + kDocumentEnd.size();
+}
+
+void ResultSizeBound::link(const LinkRegion& l) {
+    bytes_ += 1 + kLinkStart.size() + number_bound(l.x) + kY.size() + number_bound(l.y) +
+              kW.size() + number_bound(l.w) + kH.size() + number_bound(l.h) + kHref.size() +
+              json_body_length(l.href) + kClose.size();
+}
+
+// ResultWriter
+
+ResultWriter::ResultWriter(std::size_t reserve_bytes)
+    : staging_(new char[kStagingBytes]),
+      pos_(staging_.get()),
+      end_(staging_.get() + kStagingBytes) {
+    out_.reserve(reserve_bytes < 4096 ? 4096 : reserve_bytes);
+}
+
+void ResultWriter::flush() {
+    out_.append(staging_.get(), pos_ - staging_.get());
+    pos_ = staging_.get();
+}
+
+char* ResultWriter::room(std::size_t bytes) {
+    if (static_cast<std::size_t>(end_ - pos_) < bytes) flush();
+    return pos_;
+}
+
+void ResultWriter::put(std::string_view text) {
+    if (static_cast<std::size_t>(end_ - pos_) < text.size()) {
+        flush();
+        if (text.size() > kStagingBytes) {
+            out_.append(text);
+            return;
+        }
+    }
+    pos_ = copy(pos_, text);
+}
+
+void ResultWriter::put_json_body(std::string_view text) {
+    const std::size_t worst = text.size() * 6;
+    if (static_cast<std::size_t>(end_ - pos_) < worst) {
+        flush();
+        if (worst > kStagingBytes) {
+            append_json_body(out_, text);
+            return;
+        }
+    }
+    pos_ = write_json_body(pos_, text);
+}
+
+char* ResultWriter::open_item(char* p, std::string_view start) {
+    if (!first_item_) *p++ = ',';
+    first_item_ = false;
+    return copy(p, start);
+}
+
+void ResultWriter::begin(std::string_view title, float width, float height) {
+    put(kDocumentStart);
+    put("\"");
+    put_json_body(title);
+    char* p = room(64 + 2 * kMaxNumberLength);
+    *p++ = '"';
+    p = copy(p, kWidthKey);
+    p = write_number(p, width);
+    p = copy(p, kHeightKey);
+    p = write_number(p, height);
+    pos_ = copy(p, kCommandsStart);
+}
+
+void ResultWriter::bg(float x, float y, float w, float h, Color color, float radius) {
+    char* p = open_item(room(kRectCommandRoom), kBgStart);
+    p = write_number(p, x);
+    p = copy(p, kY);
+    p = write_number(p, y);
+    p = copy(p, kW);
+    p = write_number(p, w);
+    p = copy(p, kH);
+    p = write_number(p, h);
+    p = copy(p, kColor);
+    p = write_color(p, color);
+    p = copy(p, kRadius);
+    p = write_number(p, radius);
+    *p++ = '}';
+    pos_ = p;
+}
+
+void ResultWriter::border(float x, float y, float w, float h, Color color, const Sides& widths) {
+    char* p = open_item(room(kRectCommandRoom), kBorderStart);
+    p = write_number(p, x);
+    p = copy(p, kY);
+    p = write_number(p, y);
+    p = copy(p, kW);
+    p = write_number(p, w);
+    p = copy(p, kH);
+    p = write_number(p, h);
+    p = copy(p, kColor);
+    p = write_color(p, color);
+    p = copy(p, kTopKey);
+    p = write_number(p, widths[kTop]);
+    p = copy(p, kRightKey);
+    p = write_number(p, widths[kRight]);
+    p = copy(p, kBottomKey);
+    p = write_number(p, widths[kBottom]);
+    p = copy(p, kLeftKey);
+    p = write_number(p, widths[kLeft]);
+    *p++ = '}';
+    pos_ = p;
+}
+
+void ResultWriter::text(const TextPaint& t) {
+    char* p = open_item(room(kRectCommandRoom), kTextStart);
+    p = write_number(p, t.x);
+    // Runs on one line share their baseline.
+    if (!have_y_ || std::memcmp(&last_y_, &t.y, sizeof t.y) != 0) {
+        have_y_ = true;
+        last_y_ = t.y;
+        y_length_ = write_number(copy(y_text_, kY), t.y) - y_text_;
+    }
+    pos_ = copy(p, std::string_view(y_text_, y_length_));
+    parts_.update(t);
+    put(parts_.head());
+    put_json_body(t.text);
+    put(parts_.tail());
+}
+
+void ResultWriter::img(float x, float y, float w, float h, std::string_view src) {
+    char* p = open_item(room(kRectCommandRoom), kImgStart);
+    p = write_number(p, x);
+    p = copy(p, kY);
+    p = write_number(p, y);
+    p = copy(p, kW);
+    p = write_number(p, w);
+    p = copy(p, kH);
+    p = write_number(p, h);
+    pos_ = copy(p, kSrc);
+    put_json_body(src);
+    put(kClose);
+}
+
+void ResultWriter::begin_links() {
+    put(kLinksStart);
+    first_item_ = true;
+}
+
+void ResultWriter::link(const LinkRegion& l) {
+    char* p = open_item(room(kRectCommandRoom), kLinkStart);
+    p = write_number(p, l.x);
+    p = copy(p, kY);
+    p = write_number(p, l.y);
+    p = copy(p, kW);
+    p = write_number(p, l.w);
+    p = copy(p, kH);
+    p = write_number(p, l.h);
+    pos_ = copy(p, kHref);
+    put_json_body(l.href);
+    put(kClose);
+}
+
+std::string ResultWriter::finish() {
+    put(kDocumentEnd);
+    flush();
+    return std::move(out_);
 }
 
 }  // namespace ovix

@@ -1,0 +1,95 @@
+// What gets painted for the box list, emitted command by command to a sink, so that
+// the display list and the streamed result document come from one walk.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "html/document.h"
+#include "layout/layout_tree.h"
+#include "style/computed_style.h"
+
+namespace ovix {
+
+// The fields of one text command. The views point into the document and the
+// styles and are valid only during the sink call.
+struct TextPaint {
+    float x = 0;
+    float y = 0;  // baseline
+    float size = 0;
+    Color color;
+    std::uint16_t weight = 400;
+    std::string_view family;
+    std::string_view text;
+    bool underline = false;
+    std::uint8_t align = 0;
+    // The style index the style fields come from; runs with the same index have
+    // the same size, colour, weight, family, underline and align. kNoNode: unknown.
+    NodeId style = kNoNode;
+};
+
+inline std::uint8_t align_code(TextAlign a) {
+    switch (a) {
+        case TextAlign::Left:
+            return 0;
+        case TextAlign::Center:
+            return 1;
+        case TextAlign::Right:
+        case TextAlign::Justify:
+            return 2;
+    }
+    return 0;
+}
+
+// Calls, in painting order, sink.bg(x, y, w, h, color, radius),
+// sink.border(x, y, w, h, color, widths), sink.text(TextPaint) and
+// sink.img(x, y, w, h, src).
+template <class Sink>
+void paint_boxes(const LayoutTree& tree, const Document& doc,
+                 const std::vector<ComputedStyle>& styles, Sink& sink) {
+    for (const LayoutBox& box : tree.boxes) {
+        switch (box.kind) {
+            case BoxKind::Root:
+                break;
+            case BoxKind::Block: {
+                if (box.style >= styles.size()) break;
+                const ComputedStyle& s = styles[box.style];
+                if (s.background)
+                    sink.bg(box.x, box.y, box.w, box.h, *s.background, s.border_radius);
+                const Sides& bw = s.border_width;
+                if (bw[kTop] > 0 || bw[kRight] > 0 || bw[kBottom] > 0 || bw[kLeft] > 0)
+                    sink.border(box.x, box.y, box.w, box.h, s.border_color, bw);
+                break;
+            }
+            case BoxKind::Line: {
+                TextPaint t;
+                for (const TextFragment& f : box.fragments) {
+                    if (f.node >= doc.nodes.size() || f.node >= styles.size()) continue;
+                    if (f.node != t.style) {
+                        const ComputedStyle& s = styles[f.node];
+                        t.size = s.font_size;
+                        t.color = s.color;
+                        t.weight = s.font_weight;
+                        t.family = s.font_family;
+                        t.underline = s.underline;
+                        t.align = align_code(s.text_align);
+                        t.style = f.node;
+                    }
+                    const std::string_view text = doc.nodes[f.node].text;
+                    t.x = f.x;
+                    t.y = f.y;
+                    t.text = f.begin <= text.size() ? text.substr(f.begin, f.length)
+                                                    : std::string_view();
+                    sink.text(t);
+                }
+                break;
+            }
+            case BoxKind::InlineBlock:
+                if (box.src) sink.img(box.x, box.y, box.w, box.h, std::string_view(*box.src));
+                break;
+        }
+    }
+}
+
+}  // namespace ovix

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "css/css_parser.h"
+#include "html/html_parser.h"
+#include "layout/layout.h"
+#include "render/paint.h"
+#include "result_writer.h"
+#include "style/cascade.h"
+
+namespace ovix {
+namespace {
+
+// The display list written by write_result, for comparing with the streamed form.
+std::string write_through_display_list(const std::string& html, float width) {
+    const Document doc = parse_html(html);
+    const auto styles = compute_styles(doc, parse_stylesheet(collect_style_text(doc)));
+    const PageLayout page = layout_page(doc, styles, compute_hidden(doc, styles), width);
+    RenderResult result;
+    result.title = doc.title;
+    result.width = page.width;
+    result.height = page.height;
+    result.cmds = build_display_list(page.tree, doc, styles);
+    result.links = collect_link_regions(page.tree, doc, styles);
+    return write_result(result);
+}
+
+TEST(StreamedDocument, SameBytesAsTheDisplayListWritten) {
+    const struct {
+        const char* html;
+        float width;
+    } cases[] = {
+        {"", 800},
+        {"<title>t\"\x01\\</title><p>a b</p>", 320.5f},
+        // Consecutive runs that change style, and different nodes sharing one.
+        {"<p>one <b>two</b> <i>three</i> four <span>five</span></p><p>six</p>", 120},
+        {"<style>.f{font-family:\"a very long family name, beyond short strings\";"
+         "text-decoration:underline;text-align:right;font-size:13.7px}</style>"
+         "<div class=f>x <a href='/q?a=\"1\"'>y</a></div><div>z</div><div class=f>w</div>",
+         400},
+        {"<div style='background:#abc;border:2.675px;border-radius:10.125px;margin:-0.004px'>"
+         "<img src='a\tb.png'><img></div><p>tab\there\nnew\x7f line</p>",
+         1280.004f},
+        {"<div style='width:100000000000px;padding-left:1e10px'>huge</div>", 50},
+        {"<p>inf</p>", std::numeric_limits<float>::infinity()},
+        {"<p>nan</p>", std::nanf("")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(render_page(c.html, c.width), write_through_display_list(c.html, c.width))
+            << c.html;
+    }
+}
+
+TEST(ResultSizeBound, NeverBelowTheWrittenLength) {
+    const float numbers[] = {0,
+                             -0.0f,
+                             9.999f,
+                             -9.996f,
+                             99.995f,
+                             999999999.0f,
+                             -0.004f,
+                             1e9f,
+                             -std::numeric_limits<float>::max(),
+                             std::numeric_limits<float>::infinity(),
+                             std::nanf(""),
+                             1e-40f,
+                             8388607.5f};
+    for (const float v : numbers) {
+        RenderResult r;
+        r.title = std::string("\x01\"", 2);
+        r.width = v;
+        r.height = v;
+        DisplayCommand bg;
+        bg.kind = CommandKind::Bg;
+        bg.x = bg.y = bg.w = bg.h = bg.radius = v;
+        DisplayCommand border = bg;
+        border.kind = CommandKind::Border;
+        border.widths = {v, v, v, v};
+        DisplayCommand text = bg;
+        text.kind = CommandKind::Text;
+        text.size = v;
+        text.family = "f\\";
+        text.text = "\n\x1f";
+        DisplayCommand img = bg;
+        img.kind = CommandKind::Img;
+        img.text = "\"";
+        r.cmds = {bg, border, text, text, img};
+        r.links = {{"\b", v, v, v, v}};
+
+        ResultSizeBound bound;
+        bound.begin(r.title, r.width, r.height);
+        bound.bg(v, v, v, v, {}, v);
+        bound.border(v, v, v, v, {}, border.widths);
+        TextPaint t;
+        t.x = t.y = t.size = v;
+        t.family = text.family;
+        t.text = text.text;
+        bound.text(t);
+        bound.text(t);
+        bound.img(v, v, v, v, img.text);
+        bound.begin_links();
+        bound.link(r.links[0]);
+        EXPECT_GE(bound.bytes(), write_result(r).size()) << v;
+    }
+}
+
+}  // namespace
+}  // namespace ovix
