@@ -1,6 +1,7 @@
 // Times each engine stage on generated pages from 64 KB to 8 MB and reports
 // throughput, scaling and peak memory. Usage: ovix-bench [--shape NAME] [--max-mb N]
-// `ovix-bench --page SHAPE BYTES` prints one generated page instead, for comparing builds.
+// `--memory` prints the heap held after each stage instead; `ovix-bench --page SHAPE BYTES`
+// prints one generated page, for comparing builds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +26,8 @@ struct StageTimes {
     double total() const { return parse + style + layout + write; }
     std::size_t output_bytes = 0;
     std::size_t peak_bytes = 0;
+    // Heap held after each stage (the document; + styles; + layout).
+    std::size_t after_parse = 0, after_style = 0, after_layout = 0;
 };
 
 double ms_since(Clock::time_point& start) {
@@ -42,12 +45,15 @@ StageTimes run_once(const std::string& html, float width) {
     auto clock = Clock::now();
     const ovix::Document doc = ovix::parse_html(html);
     t.parse = ms_since(clock);
+    t.after_parse = ovix::bench::live_heap_bytes() - base;
     const ovix::Stylesheet sheet = ovix::parse_stylesheet(ovix::collect_style_text(doc));
     const auto styles = ovix::compute_styles(doc, sheet);
     const auto hidden = ovix::compute_hidden(doc, styles);
     t.style = ms_since(clock);
+    t.after_style = ovix::bench::live_heap_bytes() - base;
     const ovix::PageLayout page = ovix::layout_page(doc, styles, hidden, width);
     t.layout = ms_since(clock);
+    t.after_layout = ovix::bench::live_heap_bytes() - base;
     const std::string out = ovix::write_page(doc, styles, page);
     t.write = ms_since(clock);
     t.output_bytes = out.size();
@@ -67,16 +73,37 @@ int print_page(const char* shape_name, const char* bytes) {
     return 2;
 }
 
+// Heap held after each stage at the largest size, in MB, for finding what to shrink.
+int print_memory(const char* only, double max_mb) {
+    std::printf("%-12s %8s %9s %9s %9s %9s %9s %7s\n", "shape", "input", "output", "document",
+                "+styles", "+layout", "peak", "mem/out");
+    for (const auto& shape : ovix::bench::page_shapes()) {
+        if (only && std::strcmp(only, shape.name) != 0) continue;
+        const std::string html = shape.generate(static_cast<std::size_t>(max_mb * 1048576));
+        const StageTimes t = run_once(html, 1024);
+        constexpr double kMb = 1048576.0;
+        std::printf("%-12s %7.0fK %8.1fM %8.1fM %8.1fM %8.1fM %8.1fM %7.2f\n", shape.name,
+                    html.size() / 1024.0, t.output_bytes / kMb, t.after_parse / kMb,
+                    t.after_style / kMb, t.after_layout / kMb, t.peak_bytes / kMb,
+                    static_cast<double>(t.peak_bytes) / std::max<std::size_t>(t.output_bytes, 1));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--page") == 0) return print_page(argv[2], argv[3]);
     const char* only = nullptr;
     double max_mb = 8;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool memory = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--memory") == 0) memory = true;
+        if (i + 1 == argc) break;
         if (std::strcmp(argv[i], "--shape") == 0) only = argv[i + 1];
         if (std::strcmp(argv[i], "--max-mb") == 0) max_mb = std::atof(argv[i + 1]);
     }
+    if (memory) return print_memory(only, max_mb);
     std::printf("%-12s %8s %9s %8s %8s %8s %8s %9s %8s %7s %7s\n", "shape", "input", "output",
                 "parse", "style", "layout", "paint+wr", "total", "MB/s", "x2", "mem/out");
     for (const auto& shape : ovix::bench::page_shapes()) {

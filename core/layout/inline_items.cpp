@@ -17,39 +17,41 @@ float inline_block_height(const ComputedStyle& s) {
 std::vector<InlineItem> build_inline_items(const LayoutContext& ctx, std::span<const NodeId> run) {
     std::vector<InlineItem> items;
     std::vector<TextSegment> segments;
+    build_inline_items(ctx, run, items, segments);
+    return items;
+}
+
+void build_inline_items(const LayoutContext& ctx, std::span<const NodeId> run,
+                        std::vector<InlineItem>& items, std::vector<TextSegment>& segments) {
+    items.clear();
     for (NodeId node : run) {
         const Node& n = ctx.doc.nodes[node];
         const ComputedStyle& s = ctx.style(node);
         if (n.kind == NodeKind::Text) {
             segments.clear();
-            split_segments(n.text, segments);
-            const std::string_view text = n.text;
+            measure_segments(n.text, s.font_size, segments);
             for (const TextSegment& seg : segments) {
-                InlineItem item;
+                InlineItem& item = items.emplace_back();
                 item.kind = InlineItemKind::Text;
                 item.node = node;
                 item.begin = seg.begin;
                 item.length = seg.length;
-                item.width = measure_text(text.substr(seg.begin, seg.length), s.font_size);
+                item.width = seg.width;
                 item.is_space = seg.is_space;
-                items.push_back(item);
             }
         } else if (n.kind == NodeKind::Element && s.display == Display::InlineBlock) {
-            InlineItem item;
+            InlineItem& item = items.emplace_back();
             item.kind = InlineItemKind::InlineBlock;
             item.node = node;
             item.src = get_attr(ctx.doc, node, "src");
             item.width = inline_block_width(s);
-            items.push_back(item);
         } else {
-            InlineItem item;
+            InlineItem& item = items.emplace_back();
             item.kind = InlineItemKind::InlineElement;
             item.node = node;
             item.width = intrinsic_width(ctx, node);
-            items.push_back(item);
         }
     }
-    return items;
 }
 
 }  // namespace ovix

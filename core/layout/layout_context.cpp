@@ -6,7 +6,8 @@ namespace ovix {
 
 LayoutContext make_layout_context(const Document& doc, const std::vector<ComputedStyle>& styles,
                                   const std::vector<bool>& hidden) {
-    return LayoutContext{doc, styles, hidden, compute_intrinsic_widths(doc, styles, hidden)};
+    return LayoutContext{doc, styles, hidden, compute_intrinsic_widths(doc, styles, hidden),
+                         {},  {}};
 }
 
 }  // namespace ovix

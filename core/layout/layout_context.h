@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "html/document.h"
+#include "layout/inline_item.h"
+#include "layout/text_measure.h"
 #include "style/computed_style.h"
 
 namespace ovix {
@@ -14,6 +16,10 @@ struct LayoutContext {
     const std::vector<ComputedStyle>& styles;
     const std::vector<bool>& hidden;
     std::vector<float> intrinsic;  // indexed by node id
+    // Storage of the inline run being laid out, reused by the next one (runs
+    // never nest: an inline-block's content is not laid out).
+    mutable std::vector<InlineItem> run_items;
+    mutable std::vector<TextSegment> run_segments;
 
     const ComputedStyle& style(NodeId node) const { return styles[node]; }
     bool is_hidden(NodeId node) const { return node < hidden.size() && hidden[node]; }

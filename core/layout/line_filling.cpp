@@ -6,7 +6,8 @@ namespace ovix {
 
 float layout_inline_run(const LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, float y,
                         float available, std::span<const NodeId> run, TextAlign align) {
-    const std::vector<InlineItem> all = build_inline_items(ctx, run);
+    std::vector<InlineItem>& all = ctx.run_items;
+    build_inline_items(ctx, run, all, ctx.run_segments);
     std::size_t first = 0;
     std::size_t last = all.size();
     while (first < last && all[first].is_space) ++first;

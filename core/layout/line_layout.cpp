@@ -39,6 +39,8 @@ float layout_line(const LayoutContext& ctx, LayoutTree& tree, BoxId parent, floa
     }
 
     const BoxId line = push_box(tree, BoxKind::Line, kNoNode, kNoNode, parent);
+    // Most items place one fragment each.
+    tree.boxes[line].fragments.reserve(items.size());
     float pen = x + line_start_offset(align, available, used);
     const float baseline = y + 0.8f * font_size;
 

@@ -27,34 +27,88 @@ SegmentClass segment_class(char32_t c) {
     return SegmentClass::Other;
 }
 
+namespace {
+
+// The class of each ASCII character, so the common case needs no decoding.
+struct AsciiClasses {
+    SegmentClass of[128] = {};
+    constexpr AsciiClasses() {
+        for (int c = 0; c < 128; ++c) {
+            const bool space = c == ' ' || (c >= 0x09 && c <= 0x0D);
+            const bool word =
+                (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            of[c] = space  ? SegmentClass::Whitespace
+                    : word ? SegmentClass::WordChar
+                           : SegmentClass::Other;
+        }
+    }
+};
+constexpr AsciiClasses kAscii;
+
+// Per-character advances at one font size: the products of the factors, the
+// same values the per-character multiplication gives.
+struct Advances {
+    float tab, space, other;
+    explicit Advances(float size) : tab(0.6f * size), space(0.32f * size), other(0.56f * size) {}
+    float ascii(unsigned char c) const { return c == '\t' ? tab : c == ' ' ? space : other; }
+};
+
+}  // namespace
+
 float measure_text(std::string_view text, float font_size) {
+    const Advances advance(font_size);
     float total = 0;
     for (std::size_t pos = 0; pos < text.size();) {
-        total += char_factor(decode_utf8_at(text, pos)) * font_size;
+        const auto b = static_cast<unsigned char>(text[pos]);
+        if (b < 0x80) {
+            total += advance.ascii(b);
+            ++pos;
+        } else {
+            total += char_factor(decode_utf8_at(text, pos)) * font_size;
+        }
     }
     return total;
 }
 
 void split_segments(std::string_view text, std::vector<TextSegment>& out) {
+    measure_segments(text, 0, out);
+}
+
+void measure_segments(std::string_view text, float font_size, std::vector<TextSegment>& out) {
+    const Advances advance(font_size);
     std::size_t start = 0;
     SegmentClass current = SegmentClass::Other;
+    float width = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t at = pos;
-        const SegmentClass cls = segment_class(decode_utf8_at(text, pos));
+        const auto b = static_cast<unsigned char>(text[pos]);
+        SegmentClass cls;
+        float step;
+        if (b < 0x80) {
+            cls = kAscii.of[b];
+            step = advance.ascii(b);
+            ++pos;
+        } else {
+            const char32_t c = decode_utf8_at(text, pos);
+            cls = segment_class(c);
+            step = char_factor(c) * font_size;
+        }
         if (at == 0) {
             current = cls;
         } else if (cls != current) {
             out.push_back({static_cast<std::uint32_t>(start),
                            static_cast<std::uint32_t>(at - start),
-                           current == SegmentClass::Whitespace});
+                           current == SegmentClass::Whitespace, width});
             start = at;
             current = cls;
+            width = 0;
         }
+        width += step;
     }
     if (start < text.size()) {
         out.push_back({static_cast<std::uint32_t>(start),
                        static_cast<std::uint32_t>(text.size() - start),
-                       current == SegmentClass::Whitespace});
+                       current == SegmentClass::Whitespace, width});
     }
 }
 

@@ -19,10 +19,14 @@ struct TextSegment {
     std::uint32_t begin = 0;
     std::uint32_t length = 0;
     bool is_space = false;
+    float width = 0;  // filled by measure_segments only
 };
 
 // Appends the segments of `text` to `out`: a new one starts wherever the
 // class of a character differs from the class of the one before it.
 void split_segments(std::string_view text, std::vector<TextSegment>& out);
+
+// split_segments and measure_text of each segment in one pass.
+void measure_segments(std::string_view text, float font_size, std::vector<TextSegment>& out);
 
 }  // namespace ovix
