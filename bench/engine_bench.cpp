@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include <malloc.h>
+
 #include "allocation_counter.h"
 #include "css/css_parser.h"
 #include "html/html_parser.h"
@@ -93,6 +95,10 @@ int print_memory(const char* only, double max_mb) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // glibc serves a freed block below 32 MB from its heap next time, so repeated runs of
+    // small pages would skip the page faults that large ones (and every first render) pay.
+    // A fixed threshold gives every size fresh pages, so the x2 column compares like with like.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     if (argc == 4 && std::strcmp(argv[1], "--page") == 0) return print_page(argv[2], argv[3]);
     const char* only = nullptr;
     double max_mb = 8;

@@ -19,9 +19,14 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+std::size_t digit_count(std::uint32_t v) {
+    std::size_t n = 1;
+    for (; v >= 10000; v /= 10000) n += 4;
+    return v >= 1000 ? n + 3 : v >= 100 ? n + 2 : v >= 10 ? n + 1 : n;
+}
+
 char* write_unsigned(char* p, std::uint32_t v) {
-    char buf[10];
-    char* const end = buf + sizeof buf;
+    char* const end = p + digit_count(v);
     char* q = end;
     while (v >= 100) {
         q -= 2;
@@ -29,19 +34,11 @@ char* write_unsigned(char* p, std::uint32_t v) {
         v /= 100;
     }
     if (v >= 10) {
-        q -= 2;
-        std::memcpy(q, kDigitPairs + v * 2, 2);
+        std::memcpy(q - 2, kDigitPairs + v * 2, 2);
     } else {
-        *--q = static_cast<char>('0' + v);
+        q[-1] = static_cast<char>('0' + v);
     }
-    std::memcpy(p, q, end - q);
-    return p + (end - q);
-}
-
-std::size_t digit_count(std::uint32_t v) {
-    std::size_t n = 1;
-    for (; v >= 10; v /= 10) ++n;
-    return n;
+    return end;
 }
 
 // Exact decimal digits of mantissa * 2^exponent (a float's integral value can
@@ -275,8 +272,7 @@ std::string error_document(std::string_view message) {
     return out;
 }
 
-void TextStyleParts::update(const TextPaint& t) {
-    if (valid_ && t.style == style_ && t.style != kNoNode) return;
+void TextStyleParts::refresh(const TextPaint& t) {
     if (valid_ && t.size == size_ && t.color == color_ && t.weight == weight_ &&
         t.underline == underline_ && t.align == align_ && t.family == family_) {
         style_ = t.style;

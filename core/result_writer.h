@@ -32,11 +32,15 @@ void append_color(std::string& out, Color color);
 class TextStyleParts {
   public:
     // Brings the parts up to date for `t`; cheap when the style is unchanged.
-    void update(const TextPaint& t);
+    void update(const TextPaint& t) {
+        if (!valid_ || t.style != style_ || t.style == kNoNode) refresh(t);
+    }
     std::string_view head() const { return head_; }
     std::string_view tail() const { return tail_; }
 
   private:
+    void refresh(const TextPaint& t);
+
     bool valid_ = false;
     NodeId style_ = kNoNode;
     float size_ = 0;

@@ -72,6 +72,7 @@ Document parse_html(std::string_view s) {
     std::string_view raw_name;
     std::size_t pos = 0;
     while (pos < s.size()) {
+        builder.note_progress(pos, s.size());
         if (!raw_name.empty()) {
             pos = read_raw_text(s, pos, raw_name, builder);
             raw_name = {};

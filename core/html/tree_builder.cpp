@@ -49,7 +49,22 @@ TreeBuilder::NameId TreeBuilder::find_name(std::string_view name) const {
     return it == name_ids_.end() ? kUnknownName : it->second;
 }
 
+void TreeBuilder::make_room() {
+    std::vector<Node>& nodes = doc_.nodes;
+    const std::size_t size = nodes.size();
+    const std::size_t least = size + size / 8 + 16;
+    const std::size_t most = 2 * size + 16;
+    std::size_t want = most;
+    if (done_ > 0 && done_ < total_) {
+        const double projected =
+            static_cast<double>(size) * static_cast<double>(total_) / static_cast<double>(done_);
+        want = static_cast<std::size_t>(projected * 1.05) + 16;
+    }
+    nodes.reserve(want < least ? least : want > most ? most : want);
+}
+
 NodeId TreeBuilder::add_node(NodeKind kind, std::string text, std::vector<Attr> attrs) {
+    if (doc_.nodes.size() == doc_.nodes.capacity()) make_room();
     auto id = static_cast<NodeId>(doc_.nodes.size());
     NodeId parent = stack_.back().attach;
     Node& node = doc_.nodes.emplace_back();

@@ -31,6 +31,13 @@ class TreeBuilder {
 
     Document finish();
 
+    // How far through the input the parser is, so that the node arena grows to the
+    // total this projects rather than doubling.
+    void note_progress(std::size_t done, std::size_t total) {
+        done_ = done;
+        total_ = total;
+    }
+
   private:
     using NameId = std::uint32_t;
 
@@ -58,7 +65,11 @@ class TreeBuilder {
     void cut_to_root();
     bool is_open(NameId name) const { return open_count_[name] != 0; }
 
+    void make_room();
+
     Document doc_;
+    std::size_t done_ = 0;
+    std::size_t total_ = 0;
     std::vector<OpenElement> stack_;
     std::string text_;
 

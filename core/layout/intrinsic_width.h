@@ -14,8 +14,7 @@ std::vector<float> compute_intrinsic_widths(const Document& doc,
                                             const std::vector<ComputedStyle>& styles,
                                             const std::vector<bool>& hidden);
 
-inline float intrinsic_width(const LayoutContext& ctx, NodeId node) {
-    return node < ctx.intrinsic.size() ? ctx.intrinsic[node] : 0.0f;
-}
+// The same for one node, measured once per layout and then remembered in `ctx`.
+float intrinsic_width(const LayoutContext& ctx, NodeId node);
 
 }  // namespace ovix

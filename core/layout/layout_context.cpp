@@ -1,13 +1,12 @@
 #include "layout/layout_context.h"
 
-#include "layout/intrinsic_width.h"
-
 namespace ovix {
 
 LayoutContext make_layout_context(const Document& doc, const std::vector<ComputedStyle>& styles,
                                   const std::vector<bool>& hidden) {
-    return LayoutContext{doc, styles, hidden, compute_intrinsic_widths(doc, styles, hidden),
-                         {},  {}};
+    const std::size_t n = doc.nodes.size();
+    return LayoutContext{
+        doc, styles, hidden, std::vector<float>(n, 0.0f), std::vector<bool>(n, false), {}, {}};
 }
 
 }  // namespace ovix

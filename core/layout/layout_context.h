@@ -15,7 +15,9 @@ struct LayoutContext {
     const Document& doc;
     const std::vector<ComputedStyle>& styles;
     const std::vector<bool>& hidden;
-    std::vector<float> intrinsic;  // indexed by node id
+    // Unbroken text width by node id, measured on first use (most nodes never need it).
+    mutable std::vector<float> intrinsic;
+    mutable std::vector<bool> intrinsic_known;
     // Storage of the inline run being laid out, reused by the next one (runs
     // never nest: an inline-block's content is not laid out).
     mutable std::vector<InlineItem> run_items;
@@ -25,7 +27,7 @@ struct LayoutContext {
     bool is_hidden(NodeId node) const { return node < hidden.size() && hidden[node]; }
 };
 
-// Builds the context, including the intrinsic width of every node.
+// Builds the context for one layout.
 LayoutContext make_layout_context(const Document& doc, const std::vector<ComputedStyle>& styles,
                                   const std::vector<bool>& hidden);
 

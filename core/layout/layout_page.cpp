@@ -33,6 +33,7 @@ PageLayout layout_page(const Document& doc, const std::vector<ComputedStyle>& st
 
     const LayoutContext ctx = make_layout_context(doc, styles, hidden);
     LayoutTree& tree = page.tree;
+    tree.node_count = doc.nodes.size();
     const BoxId root = push_box(tree, BoxKind::Root, doc.root, doc.root, kNoBox);
     const NodeId body_node = find_body(doc);
     const BoxId body = push_box(tree, BoxKind::Block, body_node, body_node, root);

@@ -43,6 +43,9 @@ struct LayoutBox {
 
 struct LayoutTree {
     std::vector<LayoutBox> boxes;
+    // The document's node count, when known: boxes are made in document order, so
+    // push_box grows `boxes` to the total its progress projects instead of doubling.
+    std::size_t node_count = 0;
 };
 
 BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, NodeId style, BoxId parent);

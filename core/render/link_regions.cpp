@@ -78,7 +78,9 @@ std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Docum
                 break;
             case BoxKind::Line:
                 for (const TextFragment& f : box.fragments) {
-                    if (f.node >= styles.size()) continue;
+                    if (f.node >= styles.size() || f.node >= anchors.size() ||
+                        anchors[f.node] == kNoNode)
+                        continue;
                     const float size = styles[f.node].font_size;
                     add(f.node, {f.x, f.y - 0.8f * size, f.x + f.width, f.y + 0.2f * size});
                 }
