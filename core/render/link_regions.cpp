@@ -14,6 +14,19 @@ namespace {
 std::vector<NodeId> nearest_anchors(const Document& doc) {
     std::vector<NodeId> anchors(doc.nodes.size(), kNoNode);
     if (doc.root >= doc.nodes.size()) return anchors;
+    // A parsed document creates every node after its parent: one pass in id order.
+    bool parents_first = doc.root == 0;
+    for (NodeId id = 0; parents_first && id < doc.nodes.size(); ++id) {
+        const NodeId parent = doc.nodes[id].parent;
+        if (id != 0 && parent >= id) {
+            parents_first = false;
+        } else {
+            const bool is_anchor = tag_name(doc, id) == "a";
+            anchors[id] = is_anchor ? id : id == 0 ? kNoNode : anchors[parent];
+        }
+    }
+    if (parents_first) return anchors;
+    anchors.assign(doc.nodes.size(), kNoNode);
     // Each entry: a node and the nearest anchor above it.
     std::vector<std::pair<NodeId, NodeId>> stack{{doc.root, kNoNode}};
     std::vector<bool> seen(doc.nodes.size(), false);
