@@ -80,10 +80,14 @@ function timePerCall(fn, budgetMs) {
   return elapsed / calls;
 }
 
+// The result goes to /dev/null: piping megabytes into this process would be timed too.
+const devNull = fs.openSync(os.devNull, 'w');
 function nativeRender(file) {
-  const run = spawnSync(renderTool, ['--width', String(WIDTH), file], { maxBuffer: 1 << 30 });
+  const run = spawnSync(renderTool, ['--width', String(WIDTH), file], {
+    stdio: ['ignore', devNull, 'pipe'],
+  });
   if (run.status !== 0) throw new Error(`ovix-render failed: ${run.stderr}`);
-  return run.stdout.length;
+  return run.status;
 }
 
 const fmt = (ms) => ms.toFixed(3).padStart(10);

@@ -51,6 +51,21 @@ std::uint32_t length_of(std::string*& slot) {
     return static_cast<std::uint32_t>(buffer(slot).size());
 }
 
+// Whether `text` holds `marker` anywhere. A skipping (Horspool) search: the marker
+// starts with a quote, which a plain find would stop at every few bytes.
+bool contains(std::string_view text, std::string_view marker) {
+    const std::size_t m = marker.size();
+    if (m == 0) return true;
+    std::size_t skip[256];
+    for (std::size_t& s : skip) s = m;
+    for (std::size_t i = 0; i + 1 < m; ++i) skip[static_cast<unsigned char>(marker[i])] = m - 1 - i;
+    for (std::size_t pos = 0; pos + m <= text.size();
+         pos += skip[static_cast<unsigned char>(text[pos + m - 1])]) {
+        if (text[pos] == marker[0] && text.compare(pos, m, marker) == 0) return true;
+    }
+    return false;
+}
+
 std::string utf8_fault_message(std::size_t position, const char* reason) {
     std::string message = "HTML 编码错误: ";
     message += reason != nullptr ? reason : "invalid UTF-8";
@@ -90,7 +105,7 @@ std::int32_t ovixSR_browser_render(std::uint32_t ptr, std::uint32_t len, float v
     }
 
     std::string document = ovix::render_page(html, viewport_w);
-    if (document.find(kFailureMarker) != std::string::npos) {
+    if (contains(document, kFailureMarker)) {
         store(g_error, std::move(document));
         return -1;
     }
