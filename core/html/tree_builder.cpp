@@ -55,11 +55,16 @@ void TreeBuilder::make_room() {
     const std::size_t least = size + size / 8 + 16;
     const std::size_t most = 2 * size + 16;
     std::size_t want = most;
-    if (done_ > 0 && done_ < total_) {
-        const double projected =
-            static_cast<double>(size) * static_cast<double>(total_) / static_cast<double>(done_);
+    // Nodes per input byte since the last growth (a long head of styles would make the
+    // rate from the start too low), carried over the rest of the input.
+    if (done_ > grown_done_ && done_ < total_) {
+        const double rate =
+            static_cast<double>(size - grown_size_) / static_cast<double>(done_ - grown_done_);
+        const double projected = static_cast<double>(size) + rate * (total_ - done_);
         want = static_cast<std::size_t>(projected * 1.05) + 16;
     }
+    grown_size_ = size;
+    grown_done_ = done_;
     nodes.reserve(want < least ? least : want > most ? most : want);
 }
 

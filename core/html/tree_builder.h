@@ -70,6 +70,8 @@ class TreeBuilder {
     Document doc_;
     std::size_t done_ = 0;
     std::size_t total_ = 0;
+    std::size_t grown_size_ = 0;  // node count and progress at the last growth
+    std::size_t grown_done_ = 0;
     std::vector<OpenElement> stack_;
     std::string text_;
 

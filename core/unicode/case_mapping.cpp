@@ -38,6 +38,16 @@ void append_lower(std::string& out, char32_t c) {
 }
 
 std::string to_lower(std::string_view utf8) {
+    // Names and keywords are nearly always ASCII: lower-case a copy in place.
+    bool ascii = true;
+    for (const char c : utf8) ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        std::string out(utf8);
+        for (char& c : out) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+        }
+        return out;
+    }
     std::string out;
     out.reserve(utf8.size());
     std::size_t i = 0;
