@@ -56,16 +56,19 @@ void TreeBuilder::make_room() {
     const std::size_t most = 2 * size + 16;
     std::size_t want = most;
     // Nodes per input byte since the last growth (a long head of styles would make the
-    // rate from the start too low), carried over the rest of the input.
+    // rate from the start too low), carried over the rest of the input. Once that rate
+    // rests on a fair sample the step may exceed double: each growth touches fresh
+    // memory, so one right-sized step beats several doublings.
     if (done_ > grown_done_ && done_ < total_) {
         const double rate =
             static_cast<double>(size - grown_size_) / static_cast<double>(done_ - grown_done_);
         const double projected = static_cast<double>(size) + rate * (total_ - done_);
         want = static_cast<std::size_t>(projected * 1.05) + 16;
+        if (want > most && done_ - grown_done_ < total_ / 64) want = most;
     }
     grown_size_ = size;
     grown_done_ = done_;
-    nodes.reserve(want < least ? least : want > most ? most : want);
+    nodes.reserve(want < least ? least : want);
 }
 
 NodeId TreeBuilder::add_node(NodeKind kind, std::string text, std::vector<Attr> attrs) {

@@ -5,7 +5,7 @@ namespace ovix {
 namespace {
 
 // Room for the boxes still to come, judged by how far through the document the
-// box for `progress` (a node id) is; at least an eighth more, at most double.
+// box for `progress` (a node id) is; at least an eighth more.
 void make_room(LayoutTree& tree, NodeId progress) {
     std::vector<LayoutBox>& boxes = tree.boxes;
     const std::size_t size = boxes.size();
@@ -16,8 +16,11 @@ void make_room(LayoutTree& tree, NodeId progress) {
         const double projected =
             static_cast<double>(size) * static_cast<double>(tree.node_count) / (progress + 1.0);
         want = static_cast<std::size_t>(projected * 1.05) + 16;
+        // Beyond double only on a fair sample: one right-sized step touches less fresh
+        // memory than several doublings.
+        if (want > most && progress < tree.node_count / 32) want = most;
     }
-    boxes.reserve(want < least ? least : want > most ? most : want);
+    boxes.reserve(want < least ? least : want);
 }
 
 }  // namespace
