@@ -9,6 +9,25 @@ namespace {
 
 // The last element named "body" in document order; the root when there is none.
 NodeId find_body(const Document& doc) {
+    // A parsed document has exactly one, found by a plain scan of the arena; only
+    // when there are several does their order in the tree matter.
+    NodeId only = kNoNode;
+    std::size_t count = 0;
+    for (NodeId id = 0; id < doc.nodes.size(); ++id) {
+        if (tag_name(doc, id) == "body") {
+            only = id;
+            ++count;
+        }
+    }
+    if (count == 0) return doc.root;
+    if (count == 1 && only < doc.nodes.size()) {
+        // It still has to hang below the root.
+        NodeId up = only;
+        for (std::size_t steps = 0;
+             up != doc.root && up < doc.nodes.size() && steps <= doc.nodes.size(); ++steps)
+            up = doc.nodes[up].parent;
+        if (up == doc.root) return only;
+    }
     NodeId body = doc.root;
     std::vector<NodeId> stack{doc.root};
     while (!stack.empty()) {
