@@ -101,6 +101,23 @@ def page(rng):
     return "".join(out)
 
 
+def long_pages(rng):
+    """Strings longer than the writer's staging block, and many styles in a row."""
+    return {
+        "long_word": "<p>" + "a" * 100000 + "</p>",
+        "long_escapes": "<p>" + "x\"\\\n\t\x01" * 3000 + "</p><b>" + "中" * 20000 + "</b>",
+        "long_title": "<title>" + "t\"" * 40000 + "</title><p>x</p>",
+        "long_family": "<p style=\"font-family: " + "f" * 50000 + "\">a b c</p>"
+                       "<p style=\"font-family: '" + "q\\\"" * 20000 + "'\">d e</p>",
+        "long_src_href": "<img src=\"" + "s\"" * 30000 + "\"><a href=\"" + "h\x02" * 30000 +
+                         "\">link text</a>",
+        "many_styles": "".join(
+            f'<span style="font-size:{rng.randint(1, 40)}px;color:#{rng.randint(0, 0xffffff):06x}">'
+            f"w{i} </span>" for i in range(3000)),
+        "long_runs": "<p>" + " ".join("x" * rng.randint(5000, 6000) for _ in range(30)) + "</p>",
+    }
+
+
 def main():
     folder, count = sys.argv[1], int(sys.argv[2])
     os.makedirs(folder, exist_ok=True)
@@ -108,6 +125,9 @@ def main():
     for i in range(count):
         with open(os.path.join(folder, f"random{i:04d}.html"), "w", encoding="utf-8") as f:
             f.write(page(rng))
+    for name, text in long_pages(rng).items():
+        with open(os.path.join(folder, f"{name}.html"), "w", encoding="utf-8") as f:
+            f.write(text)
 
 
 if __name__ == "__main__":
