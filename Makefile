@@ -10,7 +10,8 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOVIX_BUILD_TESTS=ON -DOVIX_BUILD_BENCH=ON \
+		-DOVIX_BUILD_HOST=ON -DOVIX_BUILD_WASM=ON -DOVIX_EXTRA_SUITES=ON -DOVIX_SANITIZE=OFF >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)

@@ -7,3 +7,6 @@ cd "$(dirname "$0")/.."
 if [ -f bench/wasm_bench.mjs ] && [ -f "$build/web/ovixbrowser.wasm" ]; then
     node bench/wasm_bench.mjs "$build"
 fi
+if [ -f "$build/web/index.html" ] && [ -d tests/e2e/node_modules/playwright-core ]; then
+    OVIX_WEB_DIR="$build/web" node bench/shell_paint_bench.js
+fi
