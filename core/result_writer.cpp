@@ -215,6 +215,7 @@ constexpr std::string_view kLinkStart = "{\"x\":";
 constexpr std::string_view kY = ",\"y\":";
 constexpr std::string_view kW = ",\"w\":";
 constexpr std::string_view kH = ",\"h\":";
+
 constexpr std::string_view kColor = ",\"c\":\"";   // then the colour and a closing quote
 constexpr std::string_view kRadius = "\",\"r\":";  // after a colour
 constexpr std::string_view kTopKey = "\",\"t\":";  // after a colour
@@ -224,6 +225,17 @@ constexpr std::string_view kLeftKey = ",\"l\":";
 constexpr std::string_view kSrc = ",\"src\":\"";
 constexpr std::string_view kHref = ",\"href\":\"";
 constexpr std::string_view kClose = "\"}";  // after a string value
+
+// The x, y, w and h members that every rectangle-shaped item starts with.
+char* write_rect(char* p, float x, float y, float w, float h) {
+    p = write_number(p, x);
+    p = copy(p, kY);
+    p = write_number(p, y);
+    p = copy(p, kW);
+    p = write_number(p, w);
+    p = copy(p, kH);
+    return write_number(p, h);
+}
 
 // The room a command of rectangle form takes, short of its strings: the comma,
 // the longest start, eight numbers with their keys and a colour.
@@ -408,13 +420,7 @@ void ResultWriter::begin(std::string_view title, float width, float height) {
 
 void ResultWriter::bg(float x, float y, float w, float h, Color color, float radius) {
     char* p = open_item(room(kRectCommandRoom), kBgStart);
-    p = write_number(p, x);
-    p = copy(p, kY);
-    p = write_number(p, y);
-    p = copy(p, kW);
-    p = write_number(p, w);
-    p = copy(p, kH);
-    p = write_number(p, h);
+    p = write_rect(p, x, y, w, h);
     p = copy(p, kColor);
     p = write_color(p, color);
     p = copy(p, kRadius);
@@ -425,13 +431,7 @@ void ResultWriter::bg(float x, float y, float w, float h, Color color, float rad
 
 void ResultWriter::border(float x, float y, float w, float h, Color color, const Sides& widths) {
     char* p = open_item(room(kRectCommandRoom), kBorderStart);
-    p = write_number(p, x);
-    p = copy(p, kY);
-    p = write_number(p, y);
-    p = copy(p, kW);
-    p = write_number(p, w);
-    p = copy(p, kH);
-    p = write_number(p, h);
+    p = write_rect(p, x, y, w, h);
     p = copy(p, kColor);
     p = write_color(p, color);
     p = copy(p, kTopKey);
@@ -464,13 +464,7 @@ void ResultWriter::text(const TextPaint& t) {
 
 void ResultWriter::img(float x, float y, float w, float h, std::string_view src) {
     char* p = open_item(room(kRectCommandRoom), kImgStart);
-    p = write_number(p, x);
-    p = copy(p, kY);
-    p = write_number(p, y);
-    p = copy(p, kW);
-    p = write_number(p, w);
-    p = copy(p, kH);
-    p = write_number(p, h);
+    p = write_rect(p, x, y, w, h);
     pos_ = copy(p, kSrc);
     put_json_body(src);
     put(kClose);
@@ -483,13 +477,7 @@ void ResultWriter::begin_links() {
 
 void ResultWriter::link(const LinkRegion& l) {
     char* p = open_item(room(kRectCommandRoom), kLinkStart);
-    p = write_number(p, l.x);
-    p = copy(p, kY);
-    p = write_number(p, l.y);
-    p = copy(p, kW);
-    p = write_number(p, l.w);
-    p = copy(p, kH);
-    p = write_number(p, l.h);
+    p = write_rect(p, l.x, l.y, l.w, l.h);
     pos_ = copy(p, kHref);
     put_json_body(l.href);
     put(kClose);
