@@ -130,6 +130,10 @@ std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObj
     return std::nullopt;
 }
 
+CommandLane command_lane(std::string_view name) {
+    return name == "ovixSR_page_render" ? CommandLane::Render : CommandLane::Quick;
+}
+
 bool is_openable_external_url(std::string_view url) {
     const std::size_t colon = url.find(':');
     if (colon == std::string_view::npos) return false;

@@ -23,6 +23,13 @@ struct CommandReply {
     static CommandReply failure(std::string v) { return {Kind::Failure, std::move(v)}; }
 };
 
+// Where a command runs. A render can take seconds, so renders queue on their own thread in the
+// order sent; everything else is quick and must not wait behind them.
+enum class CommandLane { Render, Quick };
+
+// The lane of a command name; names that are not ours are Quick (they are rejected at once).
+CommandLane command_lane(std::string_view name);
+
 // Runs the named command. An empty result means the name is not one of ours: the channel
 // rejects it as unknown.
 std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObject& args,

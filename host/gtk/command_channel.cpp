@@ -99,10 +99,13 @@ void run_job(gpointer data, gpointer) {
     g_main_context_invoke(nullptr, deliver, job);
 }
 
-GThreadPool* command_worker() {
-    // A single thread keeps commands and their replies in the order they were sent.
-    static GThreadPool* pool = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
-    return pool;
+// One single-thread queue per lane: renders keep their order among themselves, and quick
+// commands never wait behind a render. Quick commands stay off the main thread too, because a
+// maximise waits on its thread for the window manager to apply it.
+GThreadPool* command_worker(CommandLane lane) {
+    static GThreadPool* renders = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
+    static GThreadPool* quick = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
+    return lane == CommandLane::Render ? renders : quick;
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -126,7 +129,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     }
     g_object_unref(cmd);
     g_object_unref(args);
-    g_thread_pool_push(command_worker(), job, nullptr);
+    g_thread_pool_push(command_worker(command_lane(job->name)), job, nullptr);
     return TRUE;
 }
 

@@ -1,5 +1,5 @@
-// The page's command channel: a script message handler with reply, served by one worker
-// thread so renders never block the window.
+// The page's command channel: a script message handler with reply, served by worker threads
+// so a render blocks neither the window nor the quick commands.
 #pragma once
 
 #include <webkit2/webkit2.h>

@@ -215,5 +215,26 @@ TEST(CommandDispatcher, UnknownNamesAreNotHandled) {
     }
 }
 
+TEST(CommandDispatcher, OnlyRendersQueueBehindRenders) {
+    struct Case {
+        const char* name;
+        CommandLane lane;
+    };
+    const Case cases[] = {
+        {"ovixSR_page_render", CommandLane::Render},
+        {"ovixSR_page_render_error", CommandLane::Quick},
+        {"ovixSR_window_minimize", CommandLane::Quick},
+        {"ovixSR_window_toggle_maximize", CommandLane::Quick},
+        {"ovixSR_window_close", CommandLane::Quick},
+        {"ovixSR_open_external", CommandLane::Quick},
+        {"ovixSR_app_version", CommandLane::Quick},
+        // Unknown names, even near misses of the render command, are rejected at once.
+        {"OVIXSR_PAGE_RENDER", CommandLane::Quick},
+        {"ovixSR_page_render ", CommandLane::Quick},
+        {"", CommandLane::Quick},
+    };
+    for (const Case& c : cases) EXPECT_EQ(command_lane(c.name), c.lane) << c.name;
+}
+
 }  // namespace
 }  // namespace ovix::host

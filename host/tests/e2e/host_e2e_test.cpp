@@ -283,6 +283,26 @@ TEST_F(Host, RendersRunOffTheWindowThread) {
     EXPECT_EQ(js("return (await window.__big) > 1000"), "true");
 }
 
+TEST_F(Host, QuickCommandsDoNotWaitForARender) {
+    // A multi-megabyte page is rendering while the version and two maximise toggles are asked
+    // for; they answer first, and a small render sent later still waits its turn.
+    GtkWindow* window = parts_.window;
+    const bool maximized = gtk_window_is_maximized(window);
+    EXPECT_EQ(js("const order = [];"
+                 " const html = '<p>' + 'word '.repeat(40).concat('</p>').repeat(30000);"
+                 " const big = __ovix.invoke('ovixSR_page_render', {html, w: 800})"
+                 "   .then(r => order.push('big ' + (r.length > 1000)));"
+                 " const small = __ovix.invoke('ovixSR_page_render', {html: '<p>x', w: 800})"
+                 "   .then(() => order.push('small'));"
+                 " order.push(await __ovix.invoke('ovixSR_app_version'));"
+                 " order.push(await __ovix.invoke('ovixSR_window_toggle_maximize'));"
+                 " order.push(await __ovix.invoke('ovixSR_window_toggle_maximize'));"
+                 " await Promise.all([big, small]);"
+                 " return order"),
+              R"(["0.1.0",null,null,"big true","small"])");
+    EXPECT_TRUE(wait_until([&] { return gtk_window_is_maximized(window) == maximized; }, 3));
+}
+
 TEST_F(Host, PageProxyFetchesThroughTheHost) {
     const auto proxied = [](const std::string& target) {
         return js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + target +
