@@ -25,4 +25,26 @@ std::optional<Edge> resize_edge_at(double x, double y, double width, double heig
     return std::nullopt;
 }
 
+const char* resize_cursor_name(Edge edge) {
+    switch (edge) {
+        case Edge::North:
+            return "n-resize";
+        case Edge::South:
+            return "s-resize";
+        case Edge::West:
+            return "w-resize";
+        case Edge::East:
+            return "e-resize";
+        case Edge::NorthWest:
+            return "nw-resize";
+        case Edge::NorthEast:
+            return "ne-resize";
+        case Edge::SouthWest:
+            return "sw-resize";
+        case Edge::SouthEast:
+            return "se-resize";
+    }
+    return "default";
+}
+
 }  // namespace ovix::host

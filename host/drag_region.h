@@ -22,6 +22,9 @@ struct DragRegion {
 
 enum class Edge { North, South, West, East, NorthWest, NorthEast, SouthWest, SouthEast };
 
+// The pointer shape named for resizing from `edge`: "n-resize", "se-resize"...
+const char* resize_cursor_name(Edge edge);
+
 // The edge or corner of a width x height window that a point within `border` of it grabs.
 std::optional<Edge> resize_edge_at(double x, double y, double width, double height, double border);
 

@@ -10,6 +10,7 @@
 #include "drag_region.h"
 #include "gtk/command_channel.h"
 #include "gtk/gtk_desktop.h"
+#include "gtk/resize_grips.h"
 
 namespace ovix::host {
 namespace {
@@ -81,30 +82,9 @@ void on_drag_region(WebKitUserContentManager*, WebKitJavascriptResult* result, g
     g_object_unref(holes);
 }
 
-GdkWindowEdge to_gdk_edge(Edge edge) {
-    switch (edge) {
-        case Edge::North:
-            return GDK_WINDOW_EDGE_NORTH;
-        case Edge::South:
-            return GDK_WINDOW_EDGE_SOUTH;
-        case Edge::West:
-            return GDK_WINDOW_EDGE_WEST;
-        case Edge::East:
-            return GDK_WINDOW_EDGE_EAST;
-        case Edge::NorthWest:
-            return GDK_WINDOW_EDGE_NORTH_WEST;
-        case Edge::NorthEast:
-            return GDK_WINDOW_EDGE_NORTH_EAST;
-        case Edge::SouthWest:
-            return GDK_WINDOW_EDGE_SOUTH_WEST;
-        case Edge::SouthEast:
-            return GDK_WINDOW_EDGE_SOUTH_EAST;
-    }
-    return GDK_WINDOW_EDGE_SOUTH_EAST;
-}
-
-// Presses on the window's edges resize it; presses on the title bar move it, and a double
-// press there toggles maximise. Everything else goes to the page.
+// Presses on the window's edges resize it (the edge strips above the view normally take them
+// first); presses on the title bar move it, and a double press there toggles maximise.
+// Everything else goes to the page.
 gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data) {
     auto* state = static_cast<WindowState*>(data);
     if (event->button != GDK_BUTTON_PRIMARY) return FALSE;
@@ -231,7 +211,11 @@ MainWindowParts open_main_window(WebKitWebContext* context, std::function<void()
                      }),
                      state);
 
-    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    // The edge strips lie above the view, so the view's own pointer shapes stay inside.
+    GtkWidget* overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
+    add_resize_grips(GTK_OVERLAY(overlay), window, static_cast<int>(kResizeBorder));
+    gtk_container_add(GTK_CONTAINER(window), overlay);
     webkit_web_view_load_uri(view, std::string(kStartUrl).c_str());
     gtk_widget_show_all(GTK_WIDGET(window));
     gtk_window_present(window);
@@ -242,6 +226,7 @@ void run_startup_hook() {
     GtkWindow* window = find_main_gtk_window();
     if (!window) return;
     GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+    if (child && GTK_IS_OVERLAY(child)) child = gtk_bin_get_child(GTK_BIN(child));
     if (!child || !WEBKIT_IS_WEB_VIEW(child)) return;
     double scale = gtk_widget_get_scale_factor(GTK_WIDGET(window));
     if (!(scale > 0)) scale = 1.0;

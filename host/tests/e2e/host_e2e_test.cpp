@@ -412,6 +412,72 @@ TEST_F(Host, TitleBarMovesAndMaximisesAndEdgesResize) {
     EXPECT_EQ(after.w, resized.w);
 }
 
+// The pointer shape over this process's windows: that of the innermost window under the
+// pointer, or of its nearest ancestor that sets one.
+GdkCursor* cursor_under_pointer() {
+    GdkDevice* pointer =
+        gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    for (GdkWindow* w = gdk_device_get_window_at_position(pointer, nullptr, nullptr); w;
+         w = gdk_window_get_parent(w)) {
+        if (GdkCursor* cursor = gdk_window_get_cursor(w)) return cursor;
+    }
+    return nullptr;
+}
+
+// Named cursors are cached by the display, so the same name gives the same object.
+bool shows_cursor(const char* name) {
+    GdkCursor* wanted = gdk_cursor_new_from_name(gdk_display_get_default(), name);
+    const bool shown = wanted && cursor_under_pointer() == wanted;
+    if (wanted) g_object_unref(wanted);
+    return shown;
+}
+
+TEST_F(Host, EdgesShowTheResizePointer) {
+    if (!g_find_program_in_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    GtkWindow* window = parts_.window;
+    ASSERT_FALSE(gtk_window_is_maximized(window));
+    const Frame f = frame_of(window);
+    struct Case {
+        int x, y;
+        const char* cursor;  // null: no resize pointer
+    };
+    const Case cases[] = {
+        {f.w - 2, f.h / 2, "e-resize"}, {1, f.h / 2, "w-resize"},        {f.w / 2, 0, "n-resize"},
+        {f.w / 2, f.h - 3, "s-resize"}, {f.w - 1, f.h - 1, "se-resize"}, {2, 2, "nw-resize"},
+        {f.w - 3, 1, "ne-resize"},      {0, f.h - 4, "sw-resize"},       {f.w / 2, 300, nullptr},
+        {f.w - 7, f.h / 2, nullptr},
+    };
+    const char* resize_names[] = {"n-resize",  "s-resize",  "w-resize",  "e-resize",
+                                  "nw-resize", "ne-resize", "sw-resize", "se-resize"};
+    const auto any_resize = [&] {
+        for (const char* name : resize_names) {
+            if (shows_cursor(name)) return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(
+            xdotool("mousemove " + std::to_string(f.x + c.x) + " " + std::to_string(f.y + c.y)));
+        if (c.cursor) {
+            EXPECT_TRUE(wait_until([&] { return shows_cursor(c.cursor); }, 3))
+                << c.x << "," << c.y << " " << c.cursor;
+        } else {
+            wait_until([] { return false; }, 0.2);
+            EXPECT_FALSE(any_resize()) << c.x << "," << c.y;
+        }
+    }
+    // Maximised, the edges belong to the page.
+    ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_toggle_maximize')"), "null");
+    ASSERT_TRUE(wait_until([&] { return gtk_window_is_maximized(window); }, 3));
+    const Frame m = frame_of(window);
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(m.x + m.w - 2) + " " +
+                        std::to_string(m.y + m.h / 2)));
+    wait_until([] { return false; }, 0.3);
+    EXPECT_FALSE(any_resize());
+    ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_toggle_maximize')"), "null");
+    EXPECT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
+}
+
 TEST_F(Host, WindowCommandsReachTheWindow) {
     GtkWindow* window = parts_.window;
     // Refused below its minimum size.
@@ -436,8 +502,9 @@ TEST_F(Host, WindowCommandsReachTheWindow) {
         3));
     gtk_window_deiconify(window);
 
-    // The page goes with the window, so the close is not awaited.
-    ASSERT_EQ(js("__ovix.invoke('ovixSR_window_close'); return 0"), "0");
+    // The page goes with the window, so the close is not awaited, and it is sent after this
+    // script's result has reached the host.
+    ASSERT_EQ(js("setTimeout(() => __ovix.invoke('ovixSR_window_close'), 100); return 0"), "0");
     EXPECT_TRUE(wait_until([] { return parts_.window == nullptr; }, 3));
     // With no main window left, window commands have nothing to act on; the dispatcher's
     // reply for that case is covered by the unit tests.
