@@ -11,15 +11,7 @@ namespace ovix {
 namespace {
 
 float content_width(const ComputedStyle& s, float available) {
-    switch (s.width.unit) {
-        case LengthUnit::Px:
-            return s.width.value;
-        case LengthUnit::Percent:
-            return s.width.value * available / 100.0f;
-        case LengthUnit::Auto:
-        case LengthUnit::Em:
-            break;
-    }
+    if (const auto width = definite_width(s.width, available)) return *width;
     const float rest = available - s.margin[kRight] - s.margin[kLeft] - s.padding[kRight] -
                        s.padding[kLeft] - s.border_width[kRight] - s.border_width[kLeft];
     return larger(rest, 0.0f);

@@ -9,19 +9,6 @@ namespace ovix {
 
 namespace {
 
-float row_start_offset(TextAlign justify, float width, float used) {
-    switch (justify) {
-        case TextAlign::Center:
-            return larger((width - used) * 0.5f, 0.0f);
-        case TextAlign::Right:
-            return larger(width - used, 0.0f);
-        case TextAlign::Left:
-        case TextAlign::Justify:
-            break;
-    }
-    return 0;
-}
-
 // Moves a box and everything laid out inside it down by `dy`. An item's
 // descendants were all created right after it, so they are the id range
 // [first, end).
@@ -58,7 +45,7 @@ float layout_row(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx
     }
     const float used = (n - 1) * gap + slot_sum;
 
-    float pen = cx + row_start_offset(style.justify_content, cw, used);
+    float pen = cx + alignment_offset(style.justify_content, cw, used);
     float row_height = 0;
     std::vector<BoxId> boxes(items.size());
     std::vector<float> heights(items.size());
@@ -98,15 +85,7 @@ float layout_column(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float
 
 float flex_basis(const LayoutContext& ctx, NodeId item, float container_width) {
     const ComputedStyle& s = ctx.style(item);
-    switch (s.width.unit) {
-        case LengthUnit::Px:
-            return s.width.value;
-        case LengthUnit::Percent:
-            return s.width.value * container_width / 100.0f;
-        case LengthUnit::Auto:
-        case LengthUnit::Em:
-            break;
-    }
+    if (const auto width = definite_width(s.width, container_width)) return *width;
     return intrinsic_width(ctx, item) + s.padding[kRight] + s.padding[kLeft];
 }
 

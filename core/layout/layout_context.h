@@ -2,6 +2,8 @@
 // flags, and the unbroken text width of every node (computed once up front).
 #pragma once
 
+#include <optional>
+
 #include <vector>
 
 #include "html/document.h"
@@ -37,6 +39,36 @@ inline float larger(float a, float b) {
 }
 inline float smaller(float a, float b) {
     return a != a ? b : (b != b ? a : (b < a ? b : a));
+}
+
+// Where content of width `used` starts inside `available` for an alignment: centred, at the
+// right, or (left and justify) at the start; never before the start.
+inline float alignment_offset(TextAlign align, float available, float used) {
+    switch (align) {
+        case TextAlign::Center:
+            return larger((available - used) * 0.5f, 0.0f);
+        case TextAlign::Right:
+            return larger(available - used, 0.0f);
+        case TextAlign::Left:
+        case TextAlign::Justify:
+            break;
+    }
+    return 0;
+}
+
+// A width written in px, or in percent of `base`; none for auto and em, which layout treats
+// as auto.
+inline std::optional<float> definite_width(const Length& width, float base) {
+    switch (width.unit) {
+        case LengthUnit::Px:
+            return width.value;
+        case LengthUnit::Percent:
+            return width.value * base / 100.0f;
+        case LengthUnit::Auto:
+        case LengthUnit::Em:
+            break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace ovix

@@ -6,23 +6,6 @@
 
 namespace ovix {
 
-namespace {
-
-float line_start_offset(TextAlign align, float available, float used) {
-    switch (align) {
-        case TextAlign::Center:
-            return larger((available - used) * 0.5f, 0.0f);
-        case TextAlign::Right:
-            return larger(available - used, 0.0f);
-        case TextAlign::Left:
-        case TextAlign::Justify:
-            break;
-    }
-    return 0;
-}
-
-}  // namespace
-
 float layout_line(const LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, float y,
                   float available, std::span<const InlineItem> items, TextAlign align) {
     float line_height = 0;
@@ -41,7 +24,7 @@ float layout_line(const LayoutContext& ctx, LayoutTree& tree, BoxId parent, floa
     const BoxId line = push_box(tree, BoxKind::Line, kNoNode, kNoNode, parent);
     // Most items place one fragment each.
     tree.boxes[line].fragments.reserve(items.size());
-    float pen = x + line_start_offset(align, available, used);
+    float pen = x + alignment_offset(align, available, used);
     const float baseline = y + 0.8f * font_size;
 
     for (const InlineItem& item : items) {
