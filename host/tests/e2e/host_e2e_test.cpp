@@ -202,7 +202,10 @@ class Host : public ::testing::Test {
         g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
     }
 
-    static std::string js(const std::string& body) { return run_js(parts_.view, body); }
+    // Generous: the machine may be busy, and a wait that ends early fails the case anyway.
+    static std::string js(const std::string& body, double seconds = 120) {
+        return run_js(parts_.view, body, seconds);
+    }
 
     static WebKitWebContext* context_;
     static MainWindowParts parts_;
