@@ -48,13 +48,14 @@ void fail(ProxyJob* job, std::string message) {
 }
 
 void succeed(ProxyJob* job) {
-    std::string type = "text/html; charset=utf-8";
-    if (const char* given = soup_message_headers_get_one(
-            soup_message_get_response_headers(job->message), "Content-Type")) {
-        type = given;
-    }
+    const char* upstream_type = soup_message_headers_get_one(
+        soup_message_get_response_headers(job->message), "Content-Type");
     GBytes* body = g_byte_array_free_to_bytes(g_byte_array_ref(job->body));
-    finish_scheme_request(job->request, soup_message_get_status(job->message), type, body);
+    finish_scheme_request(
+        job->request, soup_message_get_status(job->message),
+        proxied_headers(upstream_type ? std::optional<std::string_view>(upstream_type)
+                                      : std::nullopt),
+        body);
     g_bytes_unref(body);
     delete job;
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app_origin.h"
 #include "content_policy.h"
 #include "dpi_report.h"
 #include "drag_region.h"
 #include "proxy_request.h"
+#include "response_headers.h"
 
 namespace ovix::host {
 namespace {
@@ -11,12 +13,62 @@ namespace {
 TEST(ContentPolicy, DirectivesInOrder) {
     EXPECT_EQ(content_security_policy(),
               "default-src 'self'; "
-              "script-src 'self' 'unsafe-eval' 'unsafe-inline' 'wasm-unsafe-eval'; "
+              "script-src 'self' 'wasm-unsafe-eval'; "
               "style-src 'self' 'unsafe-inline'; "
               "img-src 'self' data: blob: https:; "
               "connect-src 'self' ipc: http://ipc.localhost https://vantreo.example; "
               "font-src 'self' data:; "
-              "worker-src 'self' blob:");
+              "worker-src 'self' blob:; "
+              "frame-ancestors 'none'");
+}
+
+TEST(ResponseHeaders, OnlyTheShellsFilesAreDocuments) {
+    const HeaderList asset = asset_headers("text/html; charset=utf-8");
+    EXPECT_EQ(header_value(asset, "content-type"), "text/html; charset=utf-8");
+    EXPECT_EQ(header_value(asset, "Content-Security-Policy"), content_security_policy());
+    EXPECT_EQ(header_value(asset, "X-Content-Type-Options"), "nosniff");
+
+    // A proxied page stays inert text whatever the upstream said it is.
+    const HeaderList proxied = proxied_headers("text/html; charset=GBK");
+    EXPECT_EQ(header_value(proxied, "Content-Type"), "text/plain");
+    EXPECT_EQ(header_value(proxied, "X-OvixSR-Content-Type"), "text/html; charset=GBK");
+    EXPECT_EQ(header_value(proxied, "X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(header_value(proxied, "Content-Security-Policy"),
+              "sandbox; default-src 'none'; frame-ancestors 'none'");
+    EXPECT_EQ(header_value(proxied_headers(std::nullopt), "X-OvixSR-Content-Type"), std::nullopt);
+
+    const HeaderList failure = message_headers("dns");
+    EXPECT_EQ(header_value(failure, "Content-Type"), "text/plain; charset=utf-8");
+    EXPECT_EQ(header_value(failure, "X-OvixSR-Error"), "dns");
+    EXPECT_EQ(header_value(failure, "Content-Security-Policy"), kInertContentPolicy);
+    EXPECT_EQ(header_value(message_headers(), "X-OvixSR-Error"), std::nullopt);
+}
+
+TEST(AppOrigin, OnlyTheShellPageCountsAsTheShell) {
+    struct Case {
+        const char* uri;
+        bool shell, app;
+    };
+    const Case cases[] = {
+        {"ovix://app/index.html", true, true},
+        {"ovix://app/index.html#top", true, true},
+        {"ovix://app/", false, true},
+        {"ovix://app", false, true},
+        {"ovix://app/index.html?x=1", false, true},
+        {"ovix://app/index.htmlx", false, true},
+        {"ovix://app/testpage.html", false, true},
+        {"ovix://app/corsproxy.php?u=http%3A%2F%2Fa.test%2F", false, true},
+        {"ovix://app:1/index.html", false, true},
+        {"ovix://apple/index.html", false, false},
+        {"ovix://app.test/index.html", false, false},
+        {"http://app/index.html", false, false},
+        {"about:blank", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_shell_page(c.uri), c.shell) << c.uri;
+        EXPECT_EQ(is_app_origin(c.uri), c.app) << c.uri;
+    }
 }
 
 TEST(DpiReport, ZoomAndLine) {
