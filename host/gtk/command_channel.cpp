@@ -62,6 +62,19 @@ const char* const kOwnWorldScript = R"js(
   function onShellPage() {
     return window === window.top && location.href.split('#')[0] === @SHELL_PAGE@;
   }
+  // Text leaves for the program as UTF-8, where a lone surrogate has no form; the conversion
+  // would end the text there. Each one becomes U+FFFD instead.
+  function wellFormed(text) {
+    return text.isWellFormed() ? text : text.toWellFormed();
+  }
+  function clean(value) {
+    if (typeof value === 'string') return wellFormed(value);
+    if (Array.isArray(value)) return value.map(clean);
+    if (value === null || typeof value !== 'object') return value;
+    var copy = {};
+    Object.keys(value).forEach(function (key) { copy[wellFormed(key)] = clean(value[key]); });
+    return copy;
+  }
   function reason(error) {
     if (typeof error === 'string') return error;
     return error && error.message !== undefined ? String(error.message) : String(error);
@@ -78,7 +91,7 @@ const char* const kOwnWorldScript = R"js(
       reply('reject', 'commands are accepted only from the program\'s own page');
       return;
     }
-    handler.postMessage({ cmd: request.cmd, args: request.args, page: location.href })
+    handler.postMessage({ cmd: clean(request.cmd), args: clean(request.args), page: location.href })
       .then(function (value) { reply('resolve', value); },
             function (error) { reply('reject', reason(error)); });
   });

@@ -362,6 +362,21 @@ TEST_F(Host, CommandsTravelThroughTheChannel) {
               "[false,true,2014000]");
 }
 
+TEST_F(Host, LoneSurrogatesBecomeReplacementCharacters) {
+    // A lone surrogate anywhere in an argument becomes U+FFFD; nothing after it is lost, and a
+    // proper pair stays as it is.
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string html = "<title>a" + fffd + "b</title><p>after " + fffd + " tail " + fffd +
+                             "</p><p>pair \xF0\x9F\x98\x80 end</p>";
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_page_render', {html: '<title>a\\uD800b</title>"
+                 "<p>after \\uDC00 tail \\uDBFF</p><p>pair \\uD83D\\uDE00 end</p>', w: 640})"),
+              json_string(render_page(html, 640)));
+    EXPECT_EQ(js("const msg = '\\uDC00start \\uD800\\uD800 mid \\uD83D\\uDE00 end\\uDBFF';"
+                 " const r = JSON.parse(await __ovix.invoke('ovixSR_page_render_error', {msg}));"
+                 " return r.err === '\\uFFFDstart \\uFFFD\\uFFFD mid \\uD83D\\uDE00 end\\uFFFD'"),
+              "true");
+}
+
 TEST_F(Host, RendersRunOffTheWindowThread) {
     // While a large page renders, the page and the host keep answering.
     const std::string started =
