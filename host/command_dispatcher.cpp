@@ -1,5 +1,6 @@
 #include "command_dispatcher.h"
 
+#include "external_url.h"
 #include "render_page.h"
 #include "result_writer.h"
 
@@ -87,11 +88,12 @@ CommandReply window_close(ArgReader&, Desktop& desktop) {
 CommandReply open_external(ArgReader& args, Desktop& desktop) {
     const std::string* url = args.string("url");
     if (!url) return args.rejection();
-    if (!is_openable_external_url(*url)) {
+    const std::optional<std::string> handed_over = url_for_system(*url);
+    if (!handed_over) {
         return CommandReply::failure("refused to open \"" + *url +
                                      "\": only http:, https: and mailto: addresses are opened");
     }
-    return done(desktop.open_url(*url));
+    return done(desktop.open_url(*handed_over));
 }
 
 CommandReply app_version(ArgReader&, Desktop&) {
@@ -113,10 +115,6 @@ constexpr Command kCommands[] = {
     {"ovixSR_app_version", app_version},
 };
 
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 }  // namespace
 
 std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObject& args,
@@ -132,14 +130,6 @@ std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObj
 
 CommandLane command_lane(std::string_view name) {
     return name == "ovixSR_page_render" ? CommandLane::Render : CommandLane::Quick;
-}
-
-bool is_openable_external_url(std::string_view url) {
-    const std::size_t colon = url.find(':');
-    if (colon == std::string_view::npos) return false;
-    std::string scheme;
-    for (char c : url.substr(0, colon)) scheme += ascii_lower(c);
-    return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
 }  // namespace ovix::host

@@ -35,7 +35,4 @@ CommandLane command_lane(std::string_view name);
 std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObject& args,
                                              Desktop& desktop);
 
-// Only these schemes are handed to the system; page links reach the opener too.
-bool is_openable_external_url(std::string_view url);
-
 }  // namespace ovix::host

@@ -9,6 +9,7 @@
 #include "command_dispatcher.h"
 #include "dpi_report.h"
 #include "drag_region.h"
+#include "external_url.h"
 #include "gtk/command_channel.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/resize_grips.h"
@@ -142,7 +143,9 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         GtkDesktop desktop;
-        if (uri && is_openable_external_url(uri)) desktop.open_url(uri);
+        if (const auto handed_over = uri ? url_for_system(uri) : std::nullopt) {
+            desktop.open_url(*handed_over);
+        }
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }

@@ -177,6 +177,39 @@ TEST(CommandDispatcher, OpenExternalHandsWebAndMailAddressesOverUnchanged) {
     EXPECT_EQ(reply.text, "no handler for https");
 }
 
+TEST(CommandDispatcher, MailAddressesKeepOnlyRecipientsSubjectAndBody) {
+    struct Case {
+        const char* given;
+        const char* handed_over;
+    };
+    const Case cases[] = {
+        {"mailto:a@b.test?attach=/etc/passwd", "mailto:a@b.test"},
+        {"mailto:a@b.test?subject=Hi&attach=%2Fetc%2Fpasswd&body=x",
+         "mailto:a@b.test?subject=Hi&body=x"},
+        // Names are compared without regard to case or escapes.
+        {"mailto:a@b.test?ATTACH=/etc/passwd&Subject=Hi", "mailto:a@b.test?Subject=Hi"},
+        {"MAILTO:a@b.test?att%61ch=/etc/shadow", "MAILTO:a@b.test"},
+        {"mailto:a@b.test?attachment=x&file=y&x-attach=z&subject=s", "mailto:a@b.test?subject=s"},
+        {"mailto:?to=a@b.test&cc=c@d.test&bcc=e@f.test",
+         "mailto:?to=a@b.test&cc=c@d.test&bcc=e@f.test"},
+        {"mailto:a@b.test?body=line1%0D%0Aline2%26attach%3Dx",
+         "mailto:a@b.test?body=line1%0D%0Aline2%26attach%3Dx"},
+        {"mailto:a@b.test?&&subject=x&", "mailto:a@b.test?subject=x"},
+        {"mailto:a@b.test?subject=a#attach=/etc/passwd", "mailto:a@b.test?subject=a"},
+        {"mailto:a@b.test", "mailto:a@b.test"},
+        // Web addresses go over as they are, query and fragment included.
+        {"https://a.test/p?attach=1#x", "https://a.test/p?attach=1#x"},
+    };
+    for (const Case& c : cases) {
+        FakeDesktop desktop;
+        CommandReply reply =
+            run("ovixSR_open_external", args({{"url", ArgValue::from_string(c.given)}}), desktop);
+        EXPECT_EQ(reply.kind, CommandReply::Kind::Null) << c.given;
+        EXPECT_EQ(desktop.calls, std::vector<std::string>{std::string("open ") + c.handed_over})
+            << c.given;
+    }
+}
+
 TEST(CommandDispatcher, OpenExternalRefusesOtherSchemes) {
     const char* refused[] = {
         "file:///etc/passwd",
