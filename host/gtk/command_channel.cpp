@@ -7,6 +7,7 @@
 #include "command_dispatcher.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/shell_scripts.h"
+#include "render_queue.h"
 
 namespace ovix::host {
 
@@ -174,21 +175,40 @@ gboolean deliver(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void run_job(gpointer data, gpointer) {
-    auto* job = static_cast<Job*>(data);
+void run_job(Job* job) {
     GtkDesktop desktop;
     job->result = dispatch_command(job->name, job->args, desktop);
     job->args.clear();
     g_main_context_invoke(nullptr, deliver, job);
 }
 
-// One single-thread queue per lane: renders keep their order among themselves, and quick
-// commands never wait behind a render. Quick commands stay off the main thread too, because a
-// maximise waits on its thread for the window manager to apply it.
-GThreadPool* command_worker(CommandLane lane) {
-    static GThreadPool* renders = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
-    static GThreadPool* quick = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
-    return lane == CommandLane::Render ? renders : quick;
+// Renders queue on a lane of their own, in the order sent, and a newer request of a tab drops
+// that tab's waiting ones (see RenderQueue). The queue lives as long as the program.
+RenderQueue& render_lane() {
+    static RenderQueue* lane = new RenderQueue;
+    return *lane;
+}
+
+// Everything else is quick and never waits behind a render. Quick commands stay off the main
+// thread too, because a maximise waits on its thread for the window manager to apply it.
+GThreadPool* quick_lane() {
+    static GThreadPool* quick =
+        g_thread_pool_new([](gpointer job, gpointer) { run_job(static_cast<Job*>(job)); }, nullptr,
+                          1, FALSE, nullptr);
+    return quick;
+}
+
+void queue_job(Job* job) {
+    if (command_lane(job->name) == CommandLane::Quick) {
+        g_thread_pool_push(quick_lane(), job, nullptr);
+        return;
+    }
+    render_lane().push({render_key(job->args), [job] { run_job(job); },
+                        [job] {
+                            job->args.clear();
+                            job->result = CommandReply::failure(std::string(kRenderSuperseded));
+                            g_main_context_invoke(nullptr, deliver, job);
+                        }});
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
@@ -212,11 +232,15 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     }
     g_object_unref(cmd);
     g_object_unref(args);
-    g_thread_pool_push(command_worker(command_lane(job->name)), job, nullptr);
+    queue_job(job);
     return TRUE;
 }
 
 }  // namespace
+
+std::size_t cancel_queued_renders(double tab) {
+    return render_lane().cancel(tab);
+}
 
 void install_command_channel(WebKitWebView* view) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);

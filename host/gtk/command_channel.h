@@ -4,6 +4,8 @@
 // window nor the quick commands.
 #pragma once
 
+#include <cstddef>
+
 #include <webkit2/webkit2.h>
 
 namespace ovix::host {
@@ -11,5 +13,8 @@ namespace ovix::host {
 // Registers the handler and adds the channel's scripts. Commands are obeyed only from the main
 // frame while it shows the shell's page; no other frame or document can reach the handler.
 void install_command_channel(WebKitWebView* view);
+
+// Drops the renders of `tab` that have not started yet; returns how many.
+std::size_t cancel_queued_renders(double tab);
 
 }  // namespace ovix::host
