@@ -4,6 +4,7 @@
 #include "content_policy.h"
 #include "dpi_report.h"
 #include "drag_region.h"
+#include "proxy_answer.h"
 #include "proxy_request.h"
 #include "response_headers.h"
 
@@ -138,6 +139,49 @@ TEST(ProxyRequest, OnlyWebTargets) {
     for (const char* url : {"file:///etc/passwd", "ftp://a.test/", "ovix://app/index.html",
                             "about:start", "", "http:/a", " http://a.test/"}) {
         EXPECT_FALSE(is_proxy_target(url)) << url;
+    }
+}
+
+TEST(ProxyAnswer, KindsAndReasons) {
+    struct Case {
+        ProxyAnswer answer;
+        unsigned status;
+        const char* kind;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {failure_answer(ProxyFailure::Refused, "127.0.0.1", 8080, "x"), 502, "refused",
+         "无法连接到 127.0.0.1:8080（连接被拒绝）"},
+        {failure_answer(ProxyFailure::Refused, "::1", 80, "x"), 502, "refused",
+         "无法连接到 [::1]:80（连接被拒绝）"},
+        {failure_answer(ProxyFailure::Dns, "nowhere.invalid", 80, "x"), 502, "dns",
+         "无法解析主机名 nowhere.invalid"},
+        {failure_answer(ProxyFailure::Timeout, "slow.test", 443, "x"), 502, "timeout",
+         "连接 slow.test 超时"},
+        {failure_answer(ProxyFailure::Tls, "bad.test", 443, "x"), 502, "tls",
+         "与 bad.test 的安全连接失败"},
+        {failure_answer(ProxyFailure::TooLarge, "big.test", 80, "x"), 502, "too-large",
+         "页面过大（超过 20 MB）"},
+        {failure_answer(ProxyFailure::Redirects, "loop.test", 80, "x"), 502, "redirects",
+         "重定向次数过多"},
+        {failure_answer(ProxyFailure::Other, "odd.test", 80, "连接被重置"), 502, "other",
+         "无法连接到 odd.test（连接被重置）"},
+        {invalid_address_answer(), 400, "invalid", "无效的地址"},
+        {forbidden_answer(), 403, "forbidden", "拒绝代理此地址"},
+        {busy_answer(), 503, "busy", "代理繁忙，请稍后再试"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.answer.status, c.status) << c.reason;
+        EXPECT_EQ(c.answer.kind, c.kind);
+        EXPECT_EQ(c.answer.reason, c.reason);
+    }
+}
+
+TEST(ProxyRequest, FollowsOnlyRedirectStatuses) {
+    for (unsigned status : {301u, 302u, 303u, 307u, 308u})
+        EXPECT_TRUE(is_followed_redirect(status));
+    for (unsigned status : {200u, 300u, 304u, 305u, 306u, 404u}) {
+        EXPECT_FALSE(is_followed_redirect(status)) << status;
     }
 }
 

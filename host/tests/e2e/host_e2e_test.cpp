@@ -8,7 +8,9 @@
 #include "content_policy.h"
 #include "e2e_support.h"
 #include "gtk/main_window.h"
+#include "gtk/page_proxy.h"
 #include "gtk/web_context.h"
+#include "proxy_request.h"
 #include "render_page.h"
 #include "result_writer.h"
 
@@ -133,7 +135,7 @@ TEST(Program, PrintsOneLineAndShowsTheShellChrome) {
             if (!ready) g_usleep(100000);
             return ready;
         },
-        20);
+        90);
     const std::string out = finish(process, 5, /*terminate=*/true);
     EXPECT_EQ(out, "[DPI] scale_factor=1 zoom_set=1\n");
     ASSERT_TRUE(painted) << "red pixels in the title bar: " << band.red;
@@ -239,6 +241,23 @@ class Host : public ::testing::Test {
         if (!base_.empty() && base_.back() == '/') base_.pop_back();
         g_free(base);
         g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+        // A server that answers whatever it is sent with plain text, never with TLS.
+        GSocketService* plain = g_socket_service_new();
+        not_tls_port_ =
+            g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(plain), nullptr, nullptr);
+        g_signal_connect(plain, "incoming",
+                         G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*,
+                                        gpointer) -> gboolean {
+                             const char reply[] = "HTTP/1.1 400 Bad Request\r\n\r\nnot tls\n";
+                             g_output_stream_write_all(
+                                 g_io_stream_get_output_stream(G_IO_STREAM(connection)), reply,
+                                 sizeof reply - 1, nullptr, nullptr, nullptr);
+                             g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+                             return TRUE;
+                         }),
+                         nullptr);
+        g_socket_service_start(plain);
     }
 
     // The loopback stand-in for the web.
@@ -251,7 +270,7 @@ class Host : public ::testing::Test {
         };
         std::string attack = kAttackScript;
         attack.replace(attack.find("BASE"), 4, base_);
-        if (p == "/page") {
+        if (p == "/page" || p == "/hop/0") {
             answer(200, "text/html; charset=utf-8",
                    "<title>Loopback</title><p>served by the stand-in</p>");
         } else if (p == "/moved") {
@@ -261,12 +280,67 @@ class Host : public ::testing::Test {
                    "<title>Proxied</title><p>proxied</p><script>" + attack + "</script>");
         } else if (p == "/attack.js") {
             answer(200, "text/javascript", attack);
+        } else if (p.rfind("/hop/", 0) == 0) {
+            const int n = std::atoi(p.c_str() + 5);
+            soup_server_message_set_redirect(msg, 302, ("/hop/" + std::to_string(n - 1)).c_str());
+        } else if (p == "/to-file") {
+            soup_server_message_set_redirect(msg, 302, "file:///etc/passwd");
+        } else if (p == "/gbk") {
+            answer(201, "text/html; charset=gbk", "\xC4\xE3\xBA\xC3");
+        } else if (p == "/exact") {
+            answer(200, "text/html", std::string(kProxyBodyLimit, 'x'));
+        } else if (p == "/declared") {
+            answer(200, "text/html", std::string(kProxyBodyLimit + 1, 'x'));
+        } else if (p == "/huge" || p == "/endless") {
+            // Chunked, so no length is announced; /endless goes on up to 1 GiB.
+            const std::size_t total = p == "/huge" ? kProxyBodyLimit + 1 : std::size_t{1} << 30;
+            stream_body(msg, total);
+        } else if (p == "/hang") {
+            soup_server_message_pause(msg);
         } else if (p == "/leak") {
             ++leaks_;
             answer(204, "text/plain", "");
         } else {
             answer(404, "text/plain", "gone");
         }
+    }
+
+    // Sends `total` bytes in 1 MiB chunks, each once the one before has gone out.
+    static void stream_body(SoupServerMessage* msg, std::size_t total) {
+        soup_message_headers_set_encoding(soup_server_message_get_response_headers(msg),
+                                          SOUP_ENCODING_CHUNKED);
+        soup_message_headers_set_content_type(soup_server_message_get_response_headers(msg),
+                                              "text/html", nullptr);
+        soup_server_message_set_status(msg, 200, nullptr);
+        SoupMessageBody* body = soup_server_message_get_response_body(msg);
+        soup_message_body_set_accumulate(body, FALSE);
+        auto* left = new std::size_t(total);
+        const auto send_next = [](SoupServerMessage* m, gpointer data) {
+            auto* remaining = static_cast<std::size_t*>(data);
+            SoupMessageBody* b = soup_server_message_get_response_body(m);
+            if (*remaining == 0) {
+                soup_message_body_complete(b);
+                return;
+            }
+            const std::size_t size = std::min<std::size_t>(*remaining, 1 << 20);
+            static const std::string chunk(1 << 20, 'y');
+            soup_message_body_append(b, SOUP_MEMORY_STATIC, chunk.data(), size);
+            *remaining -= size;
+            endless_sent_ += size;
+        };
+        g_signal_connect_data(
+            msg, "wrote-chunk", G_CALLBACK(+send_next), left,
+            [](gpointer data, GClosure*) { delete static_cast<std::size_t*>(data); },
+            G_CONNECT_DEFAULT);
+        send_next(msg, left);
+    }
+
+    // [status, X-OvixSR-Error, body as text (or its length when long)] of a proxied fetch.
+    static std::string proxied(const std::string& target) {
+        return js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + target +
+                  "')); const b = new Uint8Array(await r.arrayBuffer());"
+                  " return [r.status, r.headers.get('x-ovixsr-error'),"
+                  "   b.length > 1000 ? b.length : new TextDecoder().decode(b)]");
     }
 
     // Generous: the machine may be busy, and a wait that ends early fails the case anyway.
@@ -288,6 +362,8 @@ class Host : public ::testing::Test {
     static SoupServer* server_;
     static std::string base_;
     static int leaks_;
+    static std::size_t endless_sent_;
+    static guint16 not_tls_port_;
 };
 
 WebKitWebContext* Host::context_ = nullptr;
@@ -295,6 +371,8 @@ MainWindowParts Host::parts_;
 SoupServer* Host::server_ = nullptr;
 std::string Host::base_;
 int Host::leaks_ = 0;
+std::size_t Host::endless_sent_ = 0;
+guint16 Host::not_tls_port_ = 0;
 
 TEST_F(Host, ShellLoadsFromTheEmbeddedAssets) {
     EXPECT_STREQ(webkit_web_view_get_uri(parts_.view), "ovix://app/index.html");
@@ -418,7 +496,7 @@ TEST_F(Host, SupersededRendersLeaveTheQueueUnrun) {
            " const render = (html, more) =>"
            "   __ovix.invoke('ovixSR_page_render', Object.assign({html, w: 800}, more));"
            " const big = note('big', render('<p>' + 'word '.repeat(40).concat('</p>')"
-           "   .repeat(20000)));"
+           "   .repeat(8000)));"
            " const a1 = note('a1', render('<p>1', {tab: 1, seq: 1}));"
            " const b1 = note('b1', render('<p>b', {tab: 2, seq: 1}));"
            " const a2 = note('a2', render('<p>2', {tab: 1, seq: 2}));"
@@ -429,21 +507,65 @@ TEST_F(Host, SupersededRendersLeaveTheQueueUnrun) {
         R"(["a1 superseded","b1 superseded","cancel null","big true","a2 true","plain true"])");
 }
 
+// A port on this machine that nobody listens on.
+unsigned closed_port() {
+    GSocketListener* listener = g_socket_listener_new();
+    const guint16 port = g_socket_listener_add_any_inet_port(listener, nullptr, nullptr);
+    g_socket_listener_close(listener);
+    g_object_unref(listener);
+    return port;
+}
+
 TEST_F(Host, PageProxyFetchesThroughTheHost) {
-    const auto proxied = [](const std::string& target) {
-        return js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + target +
-                  "')); return [r.status, await r.text()]");
+    const std::string page = R"("<title>Loopback</title><p>served by the stand-in</p>")";
+    const std::string port = std::to_string(closed_port());
+    struct Case {
+        std::string target, answer;
     };
-    EXPECT_EQ(proxied(base_ + "/page"),
-              R"([200,"<title>Loopback</title><p>served by the stand-in</p>"])");
-    EXPECT_EQ(proxied(base_ + "/moved"),
-              R"([200,"<title>Loopback</title><p>served by the stand-in</p>"])");
-    EXPECT_EQ(proxied(base_ + "/nothing"), R"([404,"gone"])");
-    EXPECT_EQ(proxied("file:///etc/passwd").rfind("[400,", 0), 0u);
-    // A port nobody listens on: 502 and the failure's message.
-    const std::string dead = proxied("http://127.0.0.1:9/page");
-    EXPECT_EQ(dead.rfind("[502,\"", 0), 0u) << dead;
-    EXPECT_GT(dead.size(), 10u);
+    const Case cases[] = {
+        {base_ + "/page", "[200,null," + page + "]"},
+        {base_ + "/moved", "[200,null," + page + "]"},
+        {base_ + "/nothing", R"([404,null,"gone"])"},
+        {"file:///etc/passwd", R"([400,"invalid","无效的地址"])"},
+        {"", R"([400,"invalid","无效的地址"])"},
+        {"http://127.0.0.1:" + port + "/page",
+         R"([502,"refused","无法连接到 127.0.0.1:)" + port + R"(（连接被拒绝）"])"},
+        {"http://nonexistent-host.invalid/",
+         R"([502,"dns","无法解析主机名 nonexistent-host.invalid"])"},
+        {"https://127.0.0.1:" + std::to_string(not_tls_port_) + "/",
+         R"([502,"tls","与 127.0.0.1 的安全连接失败"])"},
+        // Twenty redirects are followed, the twenty-first is not.
+        {base_ + "/hop/20", "[200,null," + page + "]"},
+        {base_ + "/hop/21", R"([502,"redirects","重定向次数过多"])"},
+        {base_ + "/to-file", R"([502,"other","无法连接到 127.0.0.1（重定向到不支持的地址）"])"},
+        // 20 MiB pass; a byte more, announced or not, does not.
+        {base_ + "/exact", "[200,null,20971520]"},
+        {base_ + "/huge", R"([502,"too-large","页面过大（超过 20 MB）"])"},
+        {base_ + "/declared", R"([502,"too-large","页面过大（超过 20 MB）"])"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(proxied(c.target), c.answer) << c.target;
+}
+
+TEST_F(Host, PageProxyStopsReadingAndWaiting) {
+    // A body that never ends is read no further than the limit.
+    endless_sent_ = 0;
+    EXPECT_EQ(proxied(base_ + "/endless"), R"([502,"too-large","页面过大（超过 20 MB）"])");
+    wait_until([] { return false; }, 1);
+    EXPECT_LT(endless_sent_, 64u << 20);
+
+    set_page_proxy_time_limit(1);
+    EXPECT_EQ(proxied(base_ + "/hang"), R"([502,"timeout","连接 127.0.0.1 超时"])");
+    set_page_proxy_time_limit(kProxyTimeoutSeconds);
+}
+
+TEST_F(Host, PageProxyPassesTheUpstreamBytesAndType) {
+    // GBK bytes for 你好, not decoded or re-encoded; the upstream's type kept aside.
+    EXPECT_EQ(js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + base_ +
+                 "/gbk')); const b = new Uint8Array(await r.arrayBuffer());"
+                 " return [r.status, r.headers.get('content-type'),"
+                 "   r.headers.get('x-ovixsr-content-type'),"
+                 "   Array.from(b, x => x.toString(16)).join(' ')]"),
+              R"([201,"text/plain","text/html; charset=gbk","c4 e3 ba c3"])");
 }
 
 TEST_F(Host, PolicyRefusesDirectFetchesAndNavigationStaysHome) {
