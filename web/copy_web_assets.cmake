@@ -1,6 +1,7 @@
 # Lays out the web edition's served files in DEST, copying only what changed.
-# Shell assets are copied when they exist; the web edition's own files always exist.
-set(shell_assets index.html app.js style.css assets/bridge.js icon.png testpage.html)
+# Shell assets are copied when they exist; the web edition's own files always exist, and so does
+# the shell's script APP_JS, joined by the build from its parts.
+set(shell_assets index.html style.css assets/bridge.js icon.png testpage.html)
 set(web_assets wasm_glue.js serve.js package.json)
 
 function(copy_if_changed from to)
@@ -18,6 +19,7 @@ foreach(asset ${shell_assets})
     copy_if_changed(${SOURCE_ROOT}/shell/${asset} ${DEST}/${asset})
   endif()
 endforeach()
+copy_if_changed(${APP_JS} ${DEST}/app.js)
 foreach(asset ${web_assets})
   copy_if_changed(${SOURCE_ROOT}/web/${asset} ${DEST}/${asset})
 endforeach()

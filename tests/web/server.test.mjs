@@ -178,8 +178,11 @@ describe('web edition in the build tree', () => {
 
   test('every shell asset present in the source tree is laid out in the build tree', () => {
     const shellDir = path.join(repoRoot, 'shell');
+    // The script is joined from its parts by the build; its copy comes from there.
+    const sourceOf = (asset) =>
+      asset === 'app.js' && process.env.OVIX_APP_JS ? process.env.OVIX_APP_JS : path.join(shellDir, asset);
     for (const asset of ['index.html', 'app.js', 'style.css', 'assets/bridge.js', 'icon.png', 'testpage.html']) {
-      const source = path.join(shellDir, asset);
+      const source = sourceOf(asset);
       if (!fs.existsSync(source)) continue;
       const copy = path.join(webDir, asset);
       assert.ok(fs.existsSync(copy), `${asset} is missing from the build tree`);

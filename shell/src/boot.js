@@ -1,0 +1,74 @@
+// Boot: the parts are made and wired here, then the shell starts in a fixed order.
+async function boot() {
+  const el = shellElements();
+  const notices = createNotices(el.status, el.toast);
+  window.addEventListener('error', (e) => {
+    notices.setStatus('页面异常：' + ((e && e.error && e.error.message) || (e && e.message) || '未知错误'));
+  });
+  window.addEventListener('unhandledrejection', (e) => {
+    const r = e.reason;
+    notices.setStatus('页面异常：' + (r && r.message ? r.message : String(r)));
+  });
+
+  // Parts that call each other both ways reach the later one through `tabs`, set below.
+  let tabs = null;
+  const config = loadConfig();
+  const host = createHost(window);
+  const store = createStore();
+  const loader = createLoader({
+    config, host, store, toast: notices.toast,
+    isDark: () => document.body.classList.contains('dark'),
+    openTab: () => tabs.newTab()
+  });
+  const dialogs = createDialogs({
+    store, toast: notices.toast, mask: el.mask, btnStar: el.btnStar,
+    activeTab: () => tabs.activeTab(),
+    navigate: (url) => tabs.navigate(url),
+    repaintActive: () => tabs.repaintActive()
+  });
+  const update = createUpdateCheck({ config, openModal: dialogs.openModal, openExternal: loader.openExternal });
+  const painter = createPainter({
+    pagebox: el.pagebox, viewclip: el.viewclip, view: el.view,
+    resolveRef: (ref) => tabs.resolveRef(ref)
+  });
+  const hitLayer = createHitLayer({
+    layer: el.hitlayer, pagebox: el.pagebox,
+    follow: (href) => tabs.navigate(tabs.resolveRef(href))
+  });
+  const renderer = createRenderer({
+    host, store, painter, hitLayer, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
+    isOpen: (tab) => tabs.isOpen(tab)
+  });
+  tabs = createTabs({
+    el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas
+  });
+  const chrome = createChrome({
+    el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
+    checkUpdate: update.checkUpdate, openExternal: loader.openExternal
+  });
+  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs });
+
+  store.load();
+  chrome.applyConfig();
+  chrome.bindTitleBar();
+  await chrome.readVersion();
+  dialogs.applyTheme();
+  dialogs.bind();
+  tabs.bind();
+  chrome.bindMenu();
+  hitLayer.bind();
+  painter.bind();
+  shortcuts.bind();
+
+  if (!host.desktop) {
+    try {
+      await window.__ovixwasm.init('ovixbrowser.wasm');
+    } catch (e) {
+      notices.setStatus('内核加载失败：' + strings.errorText(e));
+      return;
+    }
+  }
+  tabs.newTab();
+}
+
+boot();

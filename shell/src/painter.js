@@ -1,0 +1,218 @@
+// Paints pictures onto the page box's canvas.
+//
+// A canvas as tall as a long page is refused by the browser, so the canvas covers only a window
+// of the page around the visible part (picture.canvasWindow). Scrolling past a band edge moves
+// the window by whole bands: the pixels still inside are shifted, and only the uncovered bands
+// are painted, visiting just the commands indexed in them.
+const TEXT_INK = '#181a20';
+const STACK_MONO = '"Consolas", "Courier New", monospace';
+const STACK_SANS = 'system-ui, -apple-system, "Microsoft YaHei", "PingFang SC", sans-serif';
+
+// deps: pagebox, viewclip, view (the canvas), resolveRef(src) for image addresses.
+function createPainter(deps) {
+  const { pagebox, viewclip, view } = deps;
+  const num = picture.num;
+  const ctx = view.getContext('2d');
+  let shownEntry = null; // entry whose picture the page box shows
+  // What the canvas shows: the picture, its images (kept across repaints of one entry), the
+  // image commands seen per address, the page rows the canvas covers, and the context's
+  // current font and colour.
+  let cur = null;
+
+  function show(pic, entry) {
+    const sameEntry = entry === shownEntry && cur !== null;
+    cur = {
+      pic: pic, dpr: window.devicePixelRatio || 1,
+      images: sameEntry ? cur.images : new Map(), imgCmds: new Map(),
+      top: 0, height: 0, font: '', fill: ''
+    };
+    viewclip.style.width = pic.vw + 'px';
+    viewclip.style.height = pic.H + 'px';
+    if (!sameEntry) {
+      pagebox.scrollTop = 0;
+      pagebox.scrollLeft = 0;
+    }
+    shownEntry = entry;
+    placeWindow(true);
+  }
+
+  // Fits the canvas window to the scroll position; a full repaint when forced or resized,
+  // otherwise a shift of the kept bands and a paint of the uncovered ones.
+  function placeWindow(force) {
+    if (!cur) return;
+    const w = picture.canvasWindow(cur.pic.H, pagebox.clientHeight, pagebox.scrollTop);
+    const dpr = cur.dpr;
+    const vw = cur.pic.vw;
+    const canvas = view;
+    const pxW = Math.max(1, Math.round(vw * dpr));
+    const pxH = Math.max(1, Math.round(w.height * dpr));
+    const resized = canvas.width !== pxW || canvas.height !== pxH || cur.height !== w.height;
+    if (!force && !resized && w.top === cur.top) return;
+    const delta = w.top - cur.top;
+    const oldTop = cur.top;
+    cur.top = w.top;
+    cur.height = w.height;
+    canvas.style.top = w.top + 'px';
+    canvas.style.width = vw + 'px';
+    canvas.style.height = w.height + 'px';
+    if (force || resized || Math.abs(delta) >= w.height) {
+      if (canvas.width !== pxW || canvas.height !== pxH) {
+        canvas.width = pxW;
+        canvas.height = pxH;
+      }
+      paintStrip(w.top, w.top + w.height);
+      return;
+    }
+    // Keep what is still inside the window; paint only the uncovered part.
+    const keep = w.height - Math.abs(delta);
+    const shiftPx = Math.round(delta * dpr);
+    const keepPx = pxH - Math.abs(shiftPx);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalCompositeOperation = 'copy';
+    if (delta > 0) ctx.drawImage(canvas, 0, shiftPx, pxW, keepPx, 0, 0, pxW, keepPx);
+    else ctx.drawImage(canvas, 0, 0, pxW, keepPx, 0, -shiftPx, pxW, keepPx);
+    ctx.globalCompositeOperation = 'source-over';
+    cur.font = '';
+    cur.fill = '';
+    if (delta > 0) paintStrip(oldTop + w.height, w.top + w.height);
+    else paintStrip(w.top, w.top + w.height - keep);
+  }
+
+  function setFont(font) {
+    if (cur.font !== font) { ctx.font = font; cur.font = font; }
+  }
+
+  function setFill(color) {
+    if (cur.fill !== color) { ctx.fillStyle = color; ctx.strokeStyle = color; cur.fill = color; }
+  }
+
+  function roundRectPath(x, y, w, h, r) {
+    ctx.beginPath();
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+  }
+
+  // Paints page rows [a, b) of the current picture into the canvas window.
+  function paintStrip(a, b) {
+    const p = cur;
+    const pic = p.pic;
+    if (b <= a) return;
+    ctx.save();
+    ctx.setTransform(p.dpr, 0, 0, p.dpr, 0, -p.top * p.dpr);
+    ctx.beginPath();
+    ctx.rect(0, a, pic.vw, b - a);
+    ctx.clip();
+    ctx.clearRect(0, a, pic.vw, b - a);
+    ctx.fillStyle = '#ffffff';
+    ctx.fillRect(0, a, pic.vw, b - a);
+    p.font = '';
+    p.fill = '';
+    ctx.textAlign = 'left';
+    ctx.textBaseline = 'alphabetic';
+    ctx.lineWidth = 1;
+    const list = picture.commandsBetween(pic, a, b);
+    const imgs = [];
+    for (let k = 0; k < list.length; k++) {
+      const i = list[k];
+      const c = pic.cmds[i];
+      if (c.op === 'img') imgs.push(i);
+      else paintCommand(c, pic.scale);
+    }
+    for (const i of imgs) paintImage(i);
+    ctx.restore();
+    p.font = '';
+    p.fill = '';
+  }
+
+  function paintCommand(c, scale) {
+    switch (c.op) {
+      case 'bg': {
+        const x = num(c.x), y = num(c.y), w = num(c.w), h = num(c.h);
+        setFill(c.c || '#000000');
+        const r = Math.min(num(c.r), w / 2, h / 2);
+        if (r > 0) {
+          roundRectPath(x, y, w, h, r);
+          ctx.fill();
+        } else {
+          ctx.fillRect(x, y, w, h);
+        }
+        break;
+      }
+      case 'border':
+        setFill(c.c || '#000000');
+        ctx.strokeRect(num(c.x), num(c.y), num(c.w), num(c.h));
+        break;
+      case 'text': {
+        const t = c.t === undefined || c.t === null ? '' : String(c.t);
+        if (!t) break;
+        const fs = (num(c.s) || 16) * scale;
+        const weight = num(c.w) >= 600 ? 700 : 400;
+        setFont(weight + ' ' + fs + 'px ' + (c.fam === 'monospace' ? STACK_MONO : STACK_SANS));
+        setFill(c.c || TEXT_INK);
+        const x = num(c.x), y = num(c.y);
+        ctx.fillText(t, x, y);
+        if (c.dec === true) {
+          const uy = y + fs * 0.14 + 1;
+          ctx.fillRect(x, uy - Math.max(1, fs * 0.05) / 2, ctx.measureText(t).width, Math.max(1, fs * 0.05));
+        }
+        break;
+      }
+    }
+  }
+
+  function paintImage(i) {
+    const p = cur;
+    const c = p.pic.cmds[i];
+    const x = num(c.x), y = num(c.y), w = num(c.w), h = num(c.h);
+    ctx.fillStyle = '#eef0f4';
+    ctx.fillRect(x, y, w, h);
+    ctx.strokeStyle = '#d3d7de';
+    ctx.strokeRect(x, y, w, h);
+    p.fill = '';
+    const src = deps.resolveRef(c.src === undefined || c.src === null ? '' : c.src);
+    if (!src) return;
+    let slot = p.images.get(src);
+    if (!slot) {
+      slot = { img: new Image(), state: 'loading' };
+      p.images.set(src, slot);
+      const owner = p;
+      // An ordinary image request: nothing reads the canvas back, so no cross-origin mode.
+      slot.img.onload = () => { slot.state = 'ready'; if (cur && cur.images === owner.images) drawLoaded(src); };
+      slot.img.onerror = () => { slot.state = 'failed'; };
+      slot.img.src = src;
+    }
+    let list = p.imgCmds.get(src);
+    if (!list) p.imgCmds.set(src, (list = []));
+    if (list.indexOf(i) < 0) list.push(i);
+    if (slot.state === 'ready') drawImageAt(slot.img, c);
+  }
+
+  function drawImageAt(img, c) {
+    try { ctx.drawImage(img, num(c.x), num(c.y), num(c.w), num(c.h)); } catch (_) { /* undecodable */ }
+  }
+
+  // An image that arrives late is drawn over the current window wherever it is placed.
+  function drawLoaded(src) {
+    const p = cur;
+    const list = p.imgCmds.get(src);
+    const slot = p.images.get(src);
+    if (!list || !slot) return;
+    ctx.save();
+    ctx.setTransform(p.dpr, 0, 0, p.dpr, 0, -p.top * p.dpr);
+    ctx.beginPath();
+    ctx.rect(0, p.top, p.pic.vw, p.height);
+    ctx.clip();
+    for (const i of list) drawImageAt(slot.img, p.pic.cmds[i]);
+    ctx.restore();
+  }
+
+  function bind() {
+    pagebox.addEventListener('scroll', () => placeWindow(false), { passive: true });
+  }
+
+  return { show, bind };
+}

@@ -1,0 +1,12 @@
+// Loads the shell's DOM-free parts from shell/src as node modules.
+import { createRequire } from 'node:module';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const require = createRequire(import.meta.url);
+const src = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'shell', 'src');
+
+export const addresses = require(path.join(src, 'addresses.js'));
+export const strings = require(path.join(src, 'strings.js'));
+export const pages = require(path.join(src, 'pages.js'));
+export const picture = require(path.join(src, 'picture.js'));
