@@ -188,18 +188,23 @@ function answerForFailure(err, url) {
   return new ProxyAnswer(502, 'other', `无法连接到 ${url.hostname}（${detail}）`);
 }
 
-// Addresses at which a connection can reach this server (it listens on loopback only).
+// Addresses at which a connection can reach this server (it listens on loopback only),
+// also in their IPv4-mapped IPv6 forms.
+const OWN_ADDRESSES = new net.BlockList();
+OWN_ADDRESSES.addSubnet('127.0.0.0', 8, 'ipv4');
+OWN_ADDRESSES.addAddress('0.0.0.0', 'ipv4');
+OWN_ADDRESSES.addAddress('::1', 'ipv6');
+OWN_ADDRESSES.addAddress('::', 'ipv6');
+
 function isOwnAddress(address) {
-  let ip = address.toLowerCase();
-  if (ip.startsWith('::ffff:') && net.isIPv4(ip.slice(7))) ip = ip.slice(7);
-  if (net.isIPv4(ip)) return ip.startsWith('127.') || ip === '0.0.0.0';
-  return ip === '::1' || ip === '::';
+  const family = net.isIP(address);
+  return family !== 0 && OWN_ADDRESSES.check(address, family === 6 ? 'ipv6' : 'ipv4');
 }
 
+// A target given by address that would reach this server; names are checked as they resolve.
 function isThisServer(url) {
-  if (Number(portOf(url)) !== ownPort) return false;
   const host = url.hostname.replace(/^\[|\]$/g, '');
-  return net.isIP(host) ? isOwnAddress(host) : host === 'localhost' || host.endsWith('.localhost');
+  return Number(portOf(url)) === ownPort && isOwnAddress(host);
 }
 
 // Name resolution that refuses names leading back to this server.
@@ -255,7 +260,7 @@ function requestOnce(url, hops, signal) {
       },
     });
     req.once('response', resolve);
-    req.once('error', reject);
+    req.on('error', reject);
   });
 }
 
@@ -318,7 +323,7 @@ async function readBody(response, held) {
 }
 
 function sendProxyAnswer(res, answer) {
-  send(res, answer.status, answer.reason || answer.message, {
+  send(res, answer.status, answer.message, {
     'X-OvixSR-Error': answer.kind,
     'Cache-Control': 'no-store',
   });
