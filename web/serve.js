@@ -302,13 +302,14 @@ function decoded(response) {
 }
 
 // Reads the body whole, within the size limit and the shared budget; `held` counts what this
-// request holds of the budget.
+// request holds of the budget, until the answer is closed.
 async function readBody(response, held) {
   if (Number(response.headers['content-length']) > PROXY_SIZE_LIMIT) throw tooLarge();
   const body = decoded(response);
   const chunks = [];
   try {
     for await (const chunk of body) {
+      if (held.closed) throw new Error('answer closed');
       if (held.bytes + chunk.length > PROXY_SIZE_LIMIT) throw tooLarge();
       if (load.buffered + chunk.length > PROXY_MAX_BUFFERED) throw busy();
       load.buffered += chunk.length;
@@ -339,7 +340,7 @@ async function serveProxy(req, res, query) {
   if (load.active >= PROXY_MAX_ACTIVE) return sendProxyAnswer(res, busy());
 
   load.active += 1;
-  const held = { bytes: 0 };
+  const held = { bytes: 0, closed: false };
   const stop = new AbortController();
   let timedOutNow = false;
   const timer = setTimeout(() => {
@@ -352,6 +353,7 @@ async function serveProxy(req, res, query) {
     load.active -= 1;
     load.buffered -= held.bytes;
     held.bytes = 0;
+    held.closed = true;
   });
 
   const where = { url: target };
