@@ -71,7 +71,7 @@ const pageZoom = (function () {
 })();
 if (typeof module === 'object' && module) module.exports = pageZoom;
 
-// deps: badge (the indicator button), pagebox, activeUrl(), repaint().
+// deps: badge (the indicator button), activeUrl(), repaint().
 function createPageZoom(deps) {
   const { badge } = deps;
   let records = {};
