@@ -7,8 +7,9 @@ const { startWorld, go, waitPaint, paintSeq, shotPagebox } = require('./harness'
 
 // Bold capitals run far wider than the engine's estimate; the link is underlined.
 const BOLD_LINE = '<html><head><title>bold</title></head><body>' +
-  '<p style="font-weight:bold;font-size:40px"><a href="/x" style="color:#ff0000">WWWW</a>' +
-  '<span style="color:#0000ff">MMMM</span><span style="color:#ff0000">WM%@</span></p></body></html>';
+  '<p style="font-weight:bold"><a href="/x" style="color:#ff0000;font-size:40px">WWWW</a>' +
+  '<span style="color:#0000ff;font-size:40px">MMMM</span><span style="color:#ff0000;font-size:40px">WM%W</span>' +
+  '</p></body></html>';
 
 // Bold words of alternating colours, enough for several lines.
 const WORDS = '<html><head><title>words</title></head><body><p style="font-weight:bold">' +
@@ -81,17 +82,24 @@ const widths = (page) => page.evaluate(() => {
 test('adjacent runs of a bold line never overlap, underline included', async () => {
   const { page, context } = await world.open({ viewport: { width: 900, height: 600 } });
   await go(page, `${o}/cors/bold.html`);
-  const [line] = inkLines(await shotPagebox(page), 200);
+  // The glyphs, then the link's underline a few rows below them.
+  const [glyphs, underline] = inkLines(await shotPagebox(page), 200);
+  assert.ok(underline && underline.red.size > 0 && underline.blue.size === 0, 'the link is underlined');
+  const line = { red: new Set([...glyphs.red, ...underline.red]), blue: glyphs.blue };
   const red = [...line.red].sort((a, b) => a - b);
   const blue = [...line.blue].sort((a, b) => a - b);
+  assert.ok(red.length > 0 && blue.length > 0, 'all runs painted');
+  assert.equal(overlaps([line]), 0, 'no column holds ink of two runs');
+  const inside = red.filter((x) => x >= blue[0] && x <= blue[blue.length - 1]);
+  assert.deepEqual(inside, [], 'no red ink between the first and last blue column');
   const firstRed = red.filter((x) => x < blue[0]);
-  assert.ok(firstRed.length > 0 && blue.length > 0, 'both runs painted');
-  const lastRedOfFirst = firstRed[firstRed.length - 1];
-  assert.ok(lastRedOfFirst < blue[0], `the first run ends at ${lastRedOfFirst}, the second starts at ${blue[0]}`);
-  assert.ok(blue[0] - lastRedOfFirst <= 4, 'the squeezed run still fills its room');
-  const thirdRed = red.filter((x) => x > blue[0]);
-  assert.ok(thirdRed[0] > blue[blue.length - 1], 'the third run starts after the second ends');
-  assert.equal(overlaps([line]), 0);
+  const thirdRed = red.filter((x) => x > blue[blue.length - 1]);
+  assert.ok(firstRed.length > 0 && thirdRed.length > 0, 'the runs on both sides are painted');
+  assert.ok(blue[0] - firstRed[firstRed.length - 1] <= 4, 'the squeezed run still fills its room');
+  const glyphRed = [...glyphs.red].filter((x) => x < blue[0]).sort((a, b) => a - b);
+  const under = [...underline.red].sort((a, b) => a - b);
+  assert.ok(Math.abs(under[0] - glyphRed[0]) <= 3 && Math.abs(under[under.length - 1] - glyphRed[glyphRed.length - 1]) <= 3,
+    `the underline spans the drawn run: ${under[0]}..${under[under.length - 1]} under ${glyphRed[0]}..${glyphRed[glyphRed.length - 1]}`);
   assert.equal(page.lastError, undefined);
   await context.close();
 });
