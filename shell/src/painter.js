@@ -28,6 +28,7 @@ function createPainter(deps) {
     };
     viewclip.style.width = pic.vw + 'px';
     viewclip.style.height = pic.H + 'px';
+    pagebox.style.backgroundColor = pic.bg;
     if (!sameEntry) {
       pagebox.scrollTop = 0;
       pagebox.scrollLeft = 0;
@@ -107,7 +108,7 @@ function createPainter(deps) {
     ctx.rect(0, a, pic.vw, b - a);
     ctx.clip();
     ctx.clearRect(0, a, pic.vw, b - a);
-    ctx.fillStyle = '#ffffff';
+    ctx.fillStyle = pic.bg;
     ctx.fillRect(0, a, pic.vw, b - a);
     p.font = '';
     p.fill = '';

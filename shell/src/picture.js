@@ -125,16 +125,25 @@ const picture = (function () {
     return null;
   }
 
+  // The document's background, for the canvas under the page and the page area below a short
+  // page: the body's fill, which is the first command and covers the whole page; white without.
+  function pageBackground(res) {
+    const cmds = Array.isArray(res && res.cmds) ? res.cmds : [];
+    const c = cmds[0];
+    if (!c || c.op !== 'bg' || typeof c.c !== 'string' || !/^#[0-9a-fA-F]{6}$/.test(c.c)) return '#ffffff';
+    return num(c.w) >= num(res.width) && num(c.h) >= pageHeight(res) ? c.c.toLowerCase() : '#ffffff';
+  }
+
   // Everything painting needs from a result, for a page laid out at width vw.
   function build(res, vw, scale) {
     const H = pageHeight(res);
     const cmds = Array.isArray(res && res.cmds) ? res.cmds : [];
-    return { res: res, vw: vw, H: H, scale: scale, cmds: cmds, index: buildIndex(cmds, H, scale) };
+    return { res: res, vw: vw, H: H, scale: scale, cmds: cmds, bg: pageBackground(res), index: buildIndex(cmds, H, scale) };
   }
 
   return {
     BAND, MARGIN, num, fontScale, pageHeight, buildIndex, commandsInBands, commandsBetween,
-    canvasWindow, linkRegions, linkAt, build
+    canvasWindow, linkRegions, linkAt, pageBackground, build
   };
 })();
 if (typeof module === 'object' && module) module.exports = picture;
