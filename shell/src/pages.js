@@ -80,17 +80,19 @@ const pages = (function (strings, addresses) {
   const BLANK = blank(false);
 
   const WIDE = '\u2e80-\u9fff\uf900-\ufaff\uff00-\uffef';
-  const TOKEN = new RegExp('[^\\s' + WIDE + ']+', 'g');
+  const TOKEN = new RegExp('\\s*[^\\s' + WIDE + ']+', 'g');
 
   // The failure's message. The engine breaks lines between every change of character class and
   // draws each piece on its own; an inline element is one unbreakable run drawn whole. So the status
   // ("HTTP 502") and each short Latin token (a host and port, a name) are kept in one run each, and
-  // lines break only between them and the Chinese text.
+  // lines break only between them and the Chinese text. The status takes its full-width colon
+  // along, whose blank half then separates it from the reason. The space before a token goes
+  // inside its run, since the parser drops white space that ends a text before a tag.
   function messageHtml(msg) {
     const text = engineText(msg);
-    const m = /^(HTTP \d+)(?=$|[：:\s])/.exec(text);
-    const head = m ? '<span>' + m[1] + '</span>' : '';
-    return head + text.slice(m ? m[1].length : 0).replace(TOKEN, (t) => (t.length <= 24 ? '<span>' + t + '</span>' : t));
+    const m = /^HTTP \d+(?:：|(?=$|[:\s]))/.exec(text);
+    const head = m ? '<span>' + m[0] + '</span>' : '';
+    return head + text.slice(m ? m[0].length : 0).replace(TOKEN, (t) => (t.trim().length <= 32 ? '<span>' + t + '</span>' : t));
   }
 
   function error(title, msg, openUrl, dark) {

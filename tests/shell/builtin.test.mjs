@@ -50,13 +50,16 @@ test('generated pages carry the colours of the theme they are made in', () => {
 
 test('the failure message keeps the status and short Latin tokens in one run each', () => {
   const cases = [
-    ['HTTP 502：无法连接到 127.0.0.1:1（连接被拒绝）', '<span>HTTP 502</span>：无法连接到 <span>127.0.0.1:1</span>（连接被拒绝）'],
+    ['HTTP 502：无法连接到 127.0.0.1:1（连接被拒绝）', '<span>HTTP 502：</span>无法连接到<span> 127.0.0.1:1</span>（连接被拒绝）'],
     ['HTTP 404', '<span>HTTP 404</span>'],
     ['网络请求失败', '网络请求失败'],
-    ['Failed to fetch', '<span>Failed</span> <span>to</span> <span>fetch</span>'],
-    ['HTTP 502：<b>', '<span>HTTP 502</span>：\uff1c<span>b</span>\uff1e'],
+    ['Failed to fetch', '<span>Failed</span><span> to</span><span> fetch</span>'],
+    ['中文 text 中文', '中文<span> text</span> 中文'],
+    ['HTTP 502：<b>', '<span>HTTP 502：</span>\uff1c<span>b</span>\uff1e'],
+    ['HTTP 502: x', '<span>HTTP 502</span><span>:</span><span> x</span>'],
     // A token too long for one line is left to the engine, which may break it.
-    ['x ' + 'a'.repeat(25), '<span>x</span> ' + 'a'.repeat(25)],
+    ['x ' + 'a'.repeat(33), '<span>x</span> ' + 'a'.repeat(33)],
+    ['HTTP 502x', '<span>HTTP</span><span> 502x</span>'],
   ];
   for (const [msg, want] of cases) assert.equal(pages.messageHtml(msg), want, msg);
 });
