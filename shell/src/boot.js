@@ -32,11 +32,16 @@ async function boot() {
     resolveRef: (ref) => tabs.resolveRef(ref)
   });
   const hitLayer = createHitLayer({
-    layer: el.hitlayer, pagebox: el.pagebox,
+    layer: el.hitlayer,
     follow: (href) => tabs.navigate(tabs.resolveRef(href))
   });
+  const zoom = createPageZoom({
+    badge: el.zoomBadge,
+    activeUrl: () => { const t = tabs.activeTab(); return t ? t.url : ''; },
+    repaint: () => tabs.repaintActive()
+  });
   const renderer = createRenderer({
-    host, store, painter, hitLayer, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
+    host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab)
   });
   tabs = createTabs({
@@ -46,9 +51,10 @@ async function boot() {
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
     checkUpdate: update.checkUpdate, openExternal: loader.openExternal
   });
-  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs });
+  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom });
 
   store.load();
+  zoom.load();
   chrome.applyConfig();
   chrome.bindTitleBar();
   await chrome.readVersion();
@@ -58,6 +64,7 @@ async function boot() {
   chrome.bindMenu();
   hitLayer.bind();
   painter.bind();
+  zoom.bind();
   shortcuts.bind();
 
   if (!host.desktop) {

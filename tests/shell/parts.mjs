@@ -11,3 +11,5 @@ export const addresses = require(path.join(src, 'addresses.js'));
 export const strings = require(path.join(src, 'strings.js'));
 export const pages = require(path.join(src, 'pages.js'));
 export const picture = require(path.join(src, 'picture.js'));
+export const textfit = require(path.join(src, 'textfit.js'));
+export const pageZoom = require(path.join(src, 'zoom.js'));
