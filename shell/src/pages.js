@@ -16,7 +16,8 @@ const pages = (function (strings, addresses) {
   // The engine paints only solid colours, draws every border as a square outline and gives inline
   // elements no box. So the look is built from what it does paint: translucent tokens become the
   // solid colour they show over the page, a hairline frame is a block of the line colour around a
-  // block of the fill colour, a button is a block-level link, and a centred glyph sits on padding.
+  // block of the fill colour, a button is a block-level link, and a centred glyph sits on padding
+  // (the "!" is narrower than the engine's estimate and is drawn from the left of its room).
   const START_COLOURS = {
     light: { bg: '#fbfbfd', card: '#fefefe', ink: '#1e293b', ink2: '#64748b', line: '#dce1e8' },
     dark: { bg: '#1b1e24', card: '#292c31', ink: '#e8eaef', ink2: '#9aa3b2', line: '#36393e' }
@@ -103,7 +104,7 @@ const pages = (function (strings, addresses) {
       '</style></head><body>' +
       '<div style="max-width:560px;margin:0 auto;text-align:center">' +
       '<div style="width:62px;margin:0 auto 18px;padding:1px;border-radius:18px;background:' + c.tileLine + '">' +
-      '<div style="min-height:62px;padding:18px 0 14px;border-radius:17px;background:' + c.tile + ';color:' + c.mark + ';' +
+      '<div style="min-height:62px;padding:18px 0 14px 7px;border-radius:17px;background:' + c.tile + ';color:' + c.mark + ';' +
       'font-weight:bold;font-size:30px;line-height:1;text-align:center">!</div></div>' +
       '<h1 style="font-size:20px;margin:0 0 10px">' + engineText(title) + '</h1>' +
       '<p class="msg" style="font-size:14px;color:' + c.ink2 + ';line-height:1.8;margin:0;word-break:break-all">' + messageHtml(msg) + '</p>';

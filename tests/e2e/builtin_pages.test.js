@@ -62,16 +62,22 @@ const hitBoxes = (page) => page.$$eval('.hit', (els) => els.map((e) => ({
   href: e.dataset.href, x: e.offsetLeft, y: e.offsetTop, w: e.offsetWidth, h: e.offsetHeight
 })));
 
-// Rows [top, bottom] of the pixels inside box b (page-box coordinates), away from its rounded
-// corners by `inset` pixels on the left and right, that match `is`.
-function inkRows(shot, b, is, inset = 0) {
-  let top = Infinity, bottom = -Infinity;
+// The bounding box [left, top, right, bottom] of the pixels inside box b (page-box coordinates),
+// away from its rounded corners by `inset` pixels on the left and right, that match `is`.
+function inkBox(shot, b, is, inset = 0) {
+  const box = [Infinity, Infinity, -Infinity, -Infinity];
   for (let y = b.y; y < b.y + b.h; y++) {
     for (let x = b.x + inset; x < b.x + b.w - inset; x++) {
-      if (is(shot.at(x, y))) { top = Math.min(top, y); bottom = Math.max(bottom, y); break; }
+      if (!is(shot.at(x, y))) continue;
+      box[0] = Math.min(box[0], x); box[1] = Math.min(box[1], y); box[2] = Math.max(box[2], x); box[3] = Math.max(box[3], y);
     }
   }
-  return [top, bottom];
+  return box;
+}
+
+// Whether ink box k sits in the middle of box b, within tol pixels both ways.
+function centred(k, b, tol) {
+  return Math.abs((k[0] + k[2]) / 2 - (b.x + (b.w - 1) / 2)) <= tol && Math.abs((k[1] + k[3]) / 2 - (b.y + (b.h - 1) / 2)) <= tol;
 }
 
 // The bounding box of the pixels of colour `rgbv` within 60 pixels of the column x = cx, above maxY.
@@ -107,9 +113,9 @@ test('error page: page background, tile, a visible button that covers its whole 
     const box = tileBox(shot, Math.round(shot.width / 2), rgb(tile), 200);
     assert.ok(box.y >= 55 && box.y <= 66, `${theme}: tile top ${box.y}`);
     assert.ok(Math.abs(box.h - 62) <= 2 && Math.abs(box.w - 62) <= 2, `${theme}: tile ${box.w}x${box.h}`);
-    const [inkTop, inkBottom] = inkRows(shot, box, (p) => near(p, rgb(mark), 40));
-    assert.ok(inkTop > box.y + 6 && inkBottom < box.y + box.h - 6, `${theme}: mark ${inkTop}-${inkBottom} inside ${box.y}-${box.y + box.h}`);
-    assert.ok(Math.abs((inkTop + inkBottom) / 2 - (box.y + box.h / 2)) <= 4, `${theme}: mark centred`);
+    const ink = inkBox(shot, box, (p) => near(p, rgb(mark), 40));
+    assert.ok(ink[1] > box.y + 6 && ink[3] < box.y + box.h - 6, `${theme}: mark ${ink} inside ${JSON.stringify(box)}`);
+    assert.ok(centred(ink, box, 3), `${theme}: mark ${ink} centred in ${JSON.stringify(box)}`);
 
     // The button: its hit region is its whole red face, with white text on it.
     const button = (await hitBoxes(page)).find((h) => h.href.startsWith('action:open?url='));
@@ -119,9 +125,9 @@ test('error page: page background, tile, a visible button that covers its whole 
       [button.x + button.w / 2, button.y + 4], [button.x + button.w / 2, button.y + button.h - 4]]) {
       assert.ok(near(shot.at(Math.round(x), Math.round(y)), [0xdc, 0x26, 0x26], 6), `${theme}: button face at ${x},${y}`);
     }
-    const [textTop, textBottom] = inkRows(shot, button, (p) => p.every((v) => v > 200), 12);
-    assert.ok(textTop > button.y + 6 && textBottom < button.y + button.h - 6, `${theme}: button text ${textTop}-${textBottom}`);
-    assert.ok(Math.abs((textTop + textBottom) / 2 - (button.y + button.h / 2)) <= 3, `${theme}: button text centred`);
+    const text = inkBox(shot, button, (p) => p.every((v) => v > 200), 12);
+    assert.ok(text[1] > button.y + 6 && text[3] < button.y + button.h - 6, `${theme}: button text ${text}`);
+    assert.ok(centred(text, button, 3), `${theme}: button text ${text} centred in ${JSON.stringify(button)}`);
     await page.click('.hit[data-href^="action:open"]', { position: { x: 8, y: 8 } });
     await page.waitForFunction(() => window.__opened.length === 1);
     assert.equal(await page.evaluate(() => window.__opened[0].url), dead);
@@ -182,9 +188,9 @@ test('start page tile: the glyph sits in the middle of its tile', async () => {
     const box = tileBox(shot, Math.round(shot.width / 2), [0xdc, 0x26, 0x26], 200);
     assert.ok(Math.abs(box.w - 64) <= 2 && Math.abs(box.h - 64) <= 2, `${theme}: tile ${JSON.stringify(box)}`);
     assert.ok(box.y >= 30 && box.y <= 42, `${theme}: tile top ${box.y}`);
-    const [top, bottom] = inkRows(shot, box, (p) => p.every((v) => v > 200), 17);
-    assert.ok(top > box.y + 8 && bottom < box.y + box.h - 8, `${theme}: glyph ${top}-${bottom} in ${box.y}-${box.y + box.h}`);
-    assert.ok(Math.abs((top + bottom) / 2 - (box.y + box.h / 2)) <= 3, `${theme}: glyph centred (${top}-${bottom} in ${box.y}-${box.y + box.h})`);
+    const ink = inkBox(shot, box, (p) => p.every((v) => v > 200), 14);
+    assert.ok(ink[1] > box.y + 8 && ink[3] < box.y + box.h - 8, `${theme}: glyph ${ink} in ${JSON.stringify(box)}`);
+    assert.ok(centred(ink, box, 3), `${theme}: glyph ${ink} centred in ${JSON.stringify(box)}`);
     await context.close();
   }
 });
