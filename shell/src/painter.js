@@ -32,6 +32,7 @@ function createPainter(deps) {
     };
     viewclip.style.width = pic.vw * pic.scale + 'px';
     viewclip.style.height = pic.H * pic.scale + 'px';
+    pagebox.style.backgroundColor = pic.bg;
     if (!sameEntry) {
       pagebox.scrollTop = 0;
       pagebox.scrollLeft = 0;
@@ -117,7 +118,7 @@ function createPainter(deps) {
     ctx.rect(0, a, pic.vw, b - a);
     ctx.clip();
     ctx.clearRect(0, a, pic.vw, b - a);
-    ctx.fillStyle = '#ffffff';
+    ctx.fillStyle = pic.bg;
     ctx.fillRect(0, a, pic.vw, b - a);
     p.font = '';
     p.fill = '';

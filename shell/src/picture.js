@@ -125,17 +125,29 @@ const picture = (function () {
     return null;
   }
 
+  // The document's background, for the canvas under the page and the page area below a short
+  // page: the body's fill, which is the first command and covers the whole page; white without.
+  function pageBackground(res) {
+    const cmds = Array.isArray(res && res.cmds) ? res.cmds : [];
+    const c = cmds[0];
+    if (!c || c.op !== 'bg' || typeof c.c !== 'string' || !/^#[0-9a-fA-F]{6}$/.test(c.c)) return '#ffffff';
+    return num(c.w) >= num(res.width) && num(c.h) >= pageHeight(res) ? c.c.toLowerCase() : '#ffffff';
+  }
+
   // Everything painting needs from a result, for a page laid out at width vw and shown at `scale`
   // (page pixels are drawn scale times as large; glyphs keep their laid-out size in page pixels).
   function build(res, vw, scale) {
     const H = pageHeight(res);
     const cmds = Array.isArray(res && res.cmds) ? res.cmds : [];
-    return { res: res, vw: vw, H: H, scale: scale > 0 ? scale : 1, cmds: cmds, index: buildIndex(cmds, H, 1) };
+    return {
+      res: res, vw: vw, H: H, scale: scale > 0 ? scale : 1, cmds: cmds, bg: pageBackground(res),
+      index: buildIndex(cmds, H, 1)
+    };
   }
 
   return {
     BAND, MARGIN, num, fontScale, pageHeight, buildIndex, commandsInBands, commandsBetween,
-    canvasWindow, linkRegions, linkAt, build
+    canvasWindow, linkRegions, linkAt, pageBackground, build
   };
 })();
 if (typeof module === 'object' && module) module.exports = picture;

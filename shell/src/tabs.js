@@ -100,27 +100,32 @@ function createTabs(deps) {
     }
 
     let html = loader.builtinHtml(u);
+    const made = loader.builtinMade(u);
     if (html === null) {
       try {
         html = await loader.fetchPage(u);
       } catch (e) {
         tab.loading = false;
-        pushEntry(tab, u, '无法打开页面', loader.errorHtml('无法打开此页面', (e && e.message) || '网络请求失败', u));
+        const msg = (e && e.message) || '网络请求失败';
+        pushEntry(tab, u, '无法打开页面', loader.errorHtml('无法打开此页面', msg, u), loader.errorMade('无法打开此页面', msg, u));
         renderTabs(); // after the push, so that the strip shows the error entry's title
         applyEntry(tab, false);
         return;
       }
       store.recordHistory(u, '');
     }
-    pushEntry(tab, u, loader.titleFromHtml(html), html);
+    pushEntry(tab, u, loader.titleFromHtml(html), html, made);
     tab.loading = false;
     renderTabs();
     applyEntry(tab, false);
   }
 
-  function pushEntry(tab, url, title, html) {
+  // made: how a generated page was made (the loader makes it again after a theme change).
+  function pushEntry(tab, url, title, html, made) {
     tab.entries.length = tab.ei + 1;
-    tab.entries.push({ url: url, title: title, html: html });
+    const entry = { url: url, title: title, html: html };
+    if (made) entry.made = made;
+    tab.entries.push(entry);
     tab.ei = tab.entries.length - 1;
     tab.url = url;
     tab.title = title;
@@ -140,7 +145,7 @@ function createTabs(deps) {
     updateNavButtons(tab);
     document.title = entry.title + ' - ' + APP_NAME;
     dialogs.updateStarState();
-    deps.renderToCanvas(tab, entry.html, entry);
+    deps.renderToCanvas(tab, loader.entryHtml(entry), entry);
   }
 
   function goBack() {
@@ -188,7 +193,7 @@ function createTabs(deps) {
     const tab = activeTab();
     if (!tab || tab.loading) return;
     const entry = tab.entries[tab.ei];
-    if (entry) deps.renderToCanvas(tab, entry.html, entry);
+    if (entry) deps.renderToCanvas(tab, loader.entryHtml(entry), entry);
   }
 
   function renderTabs() {

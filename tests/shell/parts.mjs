@@ -6,6 +6,7 @@ import { fileURLToPath } from 'node:url';
 const require = createRequire(import.meta.url);
 const src = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'shell', 'src');
 
+export const charrefs = require(path.join(src, 'charrefs.js'));
 export const addresses = require(path.join(src, 'addresses.js'));
 export const strings = require(path.join(src, 'strings.js'));
 export const pages = require(path.join(src, 'pages.js'));
