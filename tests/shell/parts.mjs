@@ -10,3 +10,7 @@ export const addresses = require(path.join(src, 'addresses.js'));
 export const strings = require(path.join(src, 'strings.js'));
 export const pages = require(path.join(src, 'pages.js'));
 export const picture = require(path.join(src, 'picture.js'));
+export const textmodel = require(path.join(src, 'textmodel.js'));
+export const fragments = require(path.join(src, 'fragments.js'));
+export const sessionRecord = require(path.join(src, 'session_record.js'));
+export const sourceView = require(path.join(src, 'source_view.js'));
