@@ -1,6 +1,6 @@
 // The link hit layer over the canvas: one transparent element per link region, so that hover and
 // hit testing are the web view's, and a click on one follows its link.
-// deps: layer, pagebox, follow(href) with the region's href as written.
+// deps: layer, pagebox, follow(href, event) with the region's href as written.
 function createHitLayer(deps) {
   const { layer, pagebox } = deps;
   let regions = [];
@@ -33,7 +33,7 @@ function createHitLayer(deps) {
       const hit = e.target.closest('.hit');
       if (!hit || !hit.dataset.href) return;
       e.preventDefault();
-      deps.follow(hit.dataset.href);
+      deps.follow(hit.dataset.href, e);
     });
   }
 

@@ -8,7 +8,17 @@ const TEXT_INK = '#181a20';
 const STACK_MONO = '"Consolas", "Courier New", monospace';
 const STACK_SANS = 'system-ui, -apple-system, "Microsoft YaHei", "PingFang SC", sans-serif';
 
-// deps: pagebox, viewclip, view (the canvas), resolveRef(src) for image addresses.
+// The canvas font of a text command at a glyph scale.
+function textFont(c, scale) {
+  const fs = (picture.num(c.s) || 16) * scale;
+  const weight = picture.num(c.w) >= 600 ? 700 : 400;
+  return weight + ' ' + fs + 'px ' + (c.fam === 'monospace' ? STACK_MONO : STACK_SANS);
+}
+
+// deps: pagebox, viewclip, view (the canvas), resolveRef(src) for image addresses; optional:
+// pageWidth(pic) the painted width (at least pic.vw), startScroll(entry, pic) the scroll position
+// a newly shown entry opens at ({ x, y } or null for the top), marksOf(i) the highlights to paint
+// under text command i ([{ x0, x1, color }] or null).
 function createPainter(deps) {
   const { pagebox, viewclip, view } = deps;
   const num = picture.num;
@@ -18,22 +28,31 @@ function createPainter(deps) {
   // image commands seen per address, the page rows the canvas covers, and the context's
   // current font and colour.
   let cur = null;
+  const shownListeners = [];
 
   function show(pic, entry) {
     const sameEntry = entry === shownEntry && cur !== null;
     cur = {
-      pic: pic, dpr: window.devicePixelRatio || 1,
+      pic: pic, dpr: window.devicePixelRatio || 1, W: deps.pageWidth ? deps.pageWidth(pic) : pic.vw,
       images: sameEntry ? cur.images : new Map(), imgCmds: new Map(),
       top: 0, height: 0, font: '', fill: ''
     };
-    viewclip.style.width = pic.vw + 'px';
+    viewclip.style.width = cur.W + 'px';
     viewclip.style.height = pic.H + 'px';
     if (!sameEntry) {
-      pagebox.scrollTop = 0;
-      pagebox.scrollLeft = 0;
+      const at = deps.startScroll ? deps.startScroll(entry, pic) : null;
+      pagebox.scrollTop = at ? at.y : 0;
+      pagebox.scrollLeft = at ? at.x : 0;
     }
     shownEntry = entry;
     placeWindow(true);
+    for (const fn of shownListeners) fn(pic, entry, sameEntry);
+  }
+
+  // Repaints page rows [a, b) where the canvas covers them (highlights changed there).
+  function refresh(a, b) {
+    if (!cur) return;
+    paintStrip(Math.max(a, cur.top), Math.min(b, cur.top + cur.height));
   }
 
   // Fits the canvas window to the scroll position; a full repaint when forced or resized,
@@ -42,7 +61,7 @@ function createPainter(deps) {
     if (!cur) return;
     const w = picture.canvasWindow(cur.pic.H, pagebox.clientHeight, pagebox.scrollTop);
     const dpr = cur.dpr;
-    const vw = cur.pic.vw;
+    const vw = cur.W;
     const canvas = view;
     const pxW = Math.max(1, Math.round(vw * dpr));
     const pxH = Math.max(1, Math.round(w.height * dpr));
@@ -104,11 +123,11 @@ function createPainter(deps) {
     ctx.save();
     ctx.setTransform(p.dpr, 0, 0, p.dpr, 0, -p.top * p.dpr);
     ctx.beginPath();
-    ctx.rect(0, a, pic.vw, b - a);
+    ctx.rect(0, a, p.W, b - a);
     ctx.clip();
-    ctx.clearRect(0, a, pic.vw, b - a);
+    ctx.clearRect(0, a, p.W, b - a);
     ctx.fillStyle = '#ffffff';
-    ctx.fillRect(0, a, pic.vw, b - a);
+    ctx.fillRect(0, a, p.W, b - a);
     p.font = '';
     p.fill = '';
     ctx.textAlign = 'left';
@@ -120,7 +139,7 @@ function createPainter(deps) {
       const i = list[k];
       const c = pic.cmds[i];
       if (c.op === 'img') imgs.push(i);
-      else paintCommand(c, pic.scale);
+      else paintCommand(c, pic.scale, i);
     }
     for (const i of imgs) paintImage(i);
     ctx.restore();
@@ -128,7 +147,7 @@ function createPainter(deps) {
     p.fill = '';
   }
 
-  function paintCommand(c, scale) {
+  function paintCommand(c, scale, i) {
     switch (c.op) {
       case 'bg': {
         const x = num(c.x), y = num(c.y), w = num(c.w), h = num(c.h);
@@ -150,10 +169,16 @@ function createPainter(deps) {
         const t = c.t === undefined || c.t === null ? '' : String(c.t);
         if (!t) break;
         const fs = (num(c.s) || 16) * scale;
-        const weight = num(c.w) >= 600 ? 700 : 400;
-        setFont(weight + ' ' + fs + 'px ' + (c.fam === 'monospace' ? STACK_MONO : STACK_SANS));
-        setFill(c.c || TEXT_INK);
         const x = num(c.x), y = num(c.y);
+        const marks = deps.marksOf ? deps.marksOf(i) : null;
+        if (marks) {
+          for (const m of marks) {
+            setFill(m.color);
+            ctx.fillRect(m.x0, y - fs * 0.95, m.x1 - m.x0, fs * 1.25);
+          }
+        }
+        setFont(textFont(c, scale));
+        setFill(c.c || TEXT_INK);
         ctx.fillText(t, x, y);
         if (c.dec === true) {
           const uy = y + fs * 0.14 + 1;
@@ -204,7 +229,7 @@ function createPainter(deps) {
     ctx.save();
     ctx.setTransform(p.dpr, 0, 0, p.dpr, 0, -p.top * p.dpr);
     ctx.beginPath();
-    ctx.rect(0, p.top, p.pic.vw, p.height);
+    ctx.rect(0, p.top, p.W, p.height);
     ctx.clip();
     for (const i of list) drawImageAt(slot.img, p.pic.cmds[i]);
     ctx.restore();
@@ -214,5 +239,9 @@ function createPainter(deps) {
     pagebox.addEventListener('scroll', () => placeWindow(false), { passive: true });
   }
 
-  return { show, bind };
+  return {
+    show, bind, refresh,
+    current: () => (cur ? { pic: cur.pic, entry: shownEntry } : null),
+    onShown: (fn) => { shownListeners.push(fn); }
+  };
 }

@@ -38,7 +38,7 @@ const textmodel = (function () {
       const t = c.t === undefined || c.t === null ? '' : String(c.t);
       if (!t) continue;
       const s = num(c.s) || 16;
-      const run = { i: c.i, x: num(c.x), y: num(c.y), s: s, t: t, adv: engineAdvance(t, s), start: 0, line: 0, w: -1 };
+      const run = { k: runs.length, i: c.i, x: num(c.x), y: num(c.y), s: s, t: t, adv: engineAdvance(t, s), start: 0, line: 0, w: -1 };
       const sameLine = prev && Math.abs(run.y - prev.y) < 0.5 && run.x >= prev.x + prev.adv - 0.5;
       if (!sameLine) {
         if (line) { line.end = len; parts.push('\n'); len += 1; }
@@ -115,13 +115,18 @@ const textmodel = (function () {
     return out;
   }
 
-  // Horizontal extents of range [a, b) on the canvas, one per run it touches.
+  // Horizontal extents of range [a, b) on the canvas, one per run it touches; a range that goes
+  // on to the next run of the line also covers the room between the two.
   function rects(model, a, b) {
-    return segments(model, a, b).map((g) => ({
-      run: g.run,
-      x0: g.run.x + prefixWidth(model, g.run, g.from),
-      x1: g.run.x + prefixWidth(model, g.run, g.to)
-    }));
+    return segments(model, a, b).map((g) => {
+      const run = g.run;
+      let x1 = run.x + prefixWidth(model, run, g.to);
+      if (g.to === run.t.length) {
+        const next = model.runs[run.k + 1];
+        if (next && next.line === run.line && next.start < b) x1 = Math.max(x1, next.x);
+      }
+      return { run: run, x0: run.x + prefixWidth(model, run, g.from), x1: x1 };
+    });
   }
 
   // Plain text of [a, b): white space left at the end of a line is dropped.

@@ -64,7 +64,9 @@ describe('page text', () => {
       assert.equal(textmodel.textOf(m, c.a, c.b), c.text, `${c.a}..${c.b}`);
     }
     const r = textmodel.rects(m, 2, 8);
-    assert.deepEqual(r.map((q) => [q.x0, q.x1]), [[10 + 16, 10 + 40], [10 + adv('Hello'), 10 + adv('Hello') + 8], [10 + adv('Hello '), 10 + adv('Hello ') + 16]]);
+    // A piece that goes on reaches the next run (the stand-in's space is wider than its room).
+    assert.deepEqual(r.map((q) => [q.x0, q.x1]), [[10 + 16, 10 + adv('Hello')], [10 + adv('Hello'), 10 + adv('Hello') + 8], [10 + adv('Hello '), 10 + adv('Hello ') + 16]]);
+    assert.deepEqual(textmodel.rects(m, 6, 15).map((q) => [q.x0, q.x1]), [[10 + adv('Hello '), 10 + adv('Hello ') + 40], [0, 24]], 'never across a line end');
   });
 
   test('find: Latin letters fold, matches span runs, never overlap', () => {
