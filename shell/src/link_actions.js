@@ -56,12 +56,21 @@ function createLinkActions(deps) {
     });
     pagebox.addEventListener('mouseleave', () => deps.setHover(''));
     painter.onShown(() => deps.setHover(''));
-    // The middle button opens the link behind the active tab (and never starts autoscroll).
-    layer.addEventListener('mousedown', (e) => { if (e.button === 1 && hrefUnder(e.target)) e.preventDefault(); });
-    layer.addEventListener('auxclick', (e) => {
+    // The middle button pressed and released on one link opens it behind the active tab (and
+    // never starts autoscroll). Press and release rather than auxclick, which not every web view
+    // sends.
+    let middleOn = '';
+    layer.addEventListener('mousedown', (e) => {
+      if (e.button !== 1) return;
+      middleOn = hrefUnder(e.target);
+      if (middleOn) e.preventDefault();
+    });
+    layer.addEventListener('mouseup', (e) => {
       if (e.button !== 1) return;
       const href = hrefUnder(e.target);
-      if (!href) return;
+      const was = middleOn;
+      middleOn = '';
+      if (!href || href !== was) return;
       e.preventDefault();
       openInNewTab(tabs.resolveRef(href), !e.shiftKey);
     });
