@@ -39,11 +39,16 @@ async function boot() {
   });
   pageText = createPageText({ painter, viewclip: el.viewclip });
   const hitLayer = createHitLayer({
-    layer: el.hitlayer, pagebox: el.pagebox,
+    layer: el.hitlayer,
     follow: (href, e) => linkActions.follow(href, e)
   });
+  const zoom = createPageZoom({
+    badge: el.zoomBadge,
+    activeUrl: () => { const t = tabs.activeTab(); return t ? t.url : ''; },
+    repaint: () => tabs.repaintActive()
+  });
   const renderer = createRenderer({
-    host, store, painter, hitLayer, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
+    host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab)
   });
   tabs = createTabs({
@@ -53,7 +58,7 @@ async function boot() {
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
     checkUpdate: update.checkUpdate, openExternal: loader.openExternal
   });
-  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs });
+  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom });
   positions = createPositions({
     pagebox: el.pagebox, addr: el.addr, painter, pageText, anyModalOpen: dialogs.anyOpen
   });
@@ -72,6 +77,7 @@ async function boot() {
   const windowState = createWindowState({ host, btnMax: el.btnMax });
 
   store.load();
+  zoom.load();
   chrome.applyConfig();
   chrome.bindTitleBar();
   await chrome.readVersion();
@@ -81,6 +87,7 @@ async function boot() {
   chrome.bindMenu();
   hitLayer.bind();
   painter.bind();
+  zoom.bind();
   shortcuts.bind();
   positions.bind();
   contextMenu.bind(); // before the find bar, so that Escape closes the menu first

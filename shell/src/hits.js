@@ -1,22 +1,27 @@
 // The link hit layer over the canvas: one transparent element per link region, so that hover and
 // hit testing are the web view's, and a click on one follows its link.
-// deps: layer, pagebox, follow(href, event) with the region's href as written.
+// Regions are in page pixels; the layer shows them at the picture's display scale.
+// deps: layer, follow(href, event) with the region's href as written.
 function createHitLayer(deps) {
-  const { layer, pagebox } = deps;
+  const { layer } = deps;
   let regions = [];
+  let shownScale = 1;
 
-  function buildHits(res) {
-    const vw = Math.max(200, pagebox.clientWidth);
+  // res laid out at width lw, shown at `scale`.
+  function buildHits(res, lw, scale) {
+    const k = scale > 0 ? scale : 1;
     const H = picture.pageHeight(res);
     regions = picture.linkRegions(res);
+    shownScale = k;
     layer.textContent = '';
-    layer.style.width = vw + 'px';
-    layer.style.height = H + 'px';
+    layer.style.width = lw * k + 'px';
+    layer.style.height = H * k + 'px';
     const frag = document.createDocumentFragment();
     for (const r of regions) {
       const d = document.createElement('div');
       d.className = 'hit';
-      d.style.cssText = 'left:' + r.x + 'px;top:' + r.y + 'px;width:' + r.w + 'px;height:' + r.h + 'px';
+      d.style.cssText = 'left:' + r.x * k + 'px;top:' + r.y * k + 'px;width:' + r.w * k + 'px;height:' +
+        r.h * k + 'px';
       d.dataset.href = r.href;
       frag.appendChild(d);
     }
@@ -28,6 +33,11 @@ function createHitLayer(deps) {
     return picture.linkAt(regions, x, y);
   }
 
+  // Display pixels per page pixel of the shown page.
+  function scale() {
+    return shownScale;
+  }
+
   function bind() {
     layer.addEventListener('click', (e) => {
       const hit = e.target.closest('.hit');
@@ -37,5 +47,5 @@ function createHitLayer(deps) {
     });
   }
 
-  return { buildHits, linkAt, bind };
+  return { buildHits, linkAt, scale, bind };
 }

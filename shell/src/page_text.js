@@ -1,7 +1,11 @@
 // The shown picture's text for find, selection and copy: its text model (built on first use and
-// measured in the painter's fonts), the highlights painted under text, the page point under the
-// pointer, and the painted width of wide pages.
-const PAGE_WIDTH_CAP = 4096; // widest page the canvas grows to, in page pixels
+// measured as the painter draws runs: in their font, squeezed into their room), the highlights
+// painted under text, the page point under the pointer, and the painted width of wide pages.
+//
+// Coordinates: the model, highlights and link regions are in page pixels (the engine's); the page
+// box shows them `pic.scale` times as large (font setting times page zoom). pagePoint and
+// scrollFor are the only conversions between the two.
+const PAGE_WIDTH_CAP = 4096; // widest page the canvas grows to, in display pixels
 
 // deps: painter, viewclip.
 function createPageText(deps) {
@@ -35,24 +39,32 @@ function createPageText(deps) {
     return out;
   }
 
-  // The picture's page pixels per CSS pixel of the page box (page zoom), 1 without one.
+  // Display pixels of the page box per page pixel.
   function zoomOf(pic) {
-    return pic && pic.zoom > 0 ? pic.zoom : 1;
+    return pic && pic.scale > 0 ? pic.scale : 1;
   }
 
+  // Width of `t` as part of a run: natural width times the run's squeeze into its room.
   function measureIn(pic) {
-    return (run, t) => {
-      const c = run.src || commandAt(pic, run.i);
-      const font = textFont(c, pic.scale);
+    const natural = (font, t) => {
       if (measured !== pic || mfont !== font) { mctx.font = font; mfont = font; measured = pic; }
       return mctx.measureText(t).width;
+    };
+    return (run, t) => {
+      if (run.fit === undefined) {
+        const r = textfit.runOf(commandAt(pic, run.i));
+        const full = natural(r.font, r.text);
+        run.font = r.font;
+        run.fit = full > r.room && full > 0 ? r.room / full : 1;
+      }
+      return natural(run.font, t) * run.fit;
     };
   }
 
   function model() {
     const pic = shownPic();
     if (!pic) return null;
-    if (built.pic !== pic) built = { pic: pic, model: textmodel.build(textCommands(pic), pic.scale, measureIn(pic)) };
+    if (built.pic !== pic) built = { pic: pic, model: textmodel.build(textCommands(pic), 1, measureIn(pic)) };
     return built.model;
   }
 
@@ -70,8 +82,8 @@ function createPageText(deps) {
   }
 
   function pageWidth(pic) {
-    const edge = textmodel.rightEdge(pic.cmds, pic.scale, pic.vw, measureIn(pic));
-    return Math.max(pic.vw, Math.min(Math.ceil(edge), PAGE_WIDTH_CAP));
+    const edge = textmodel.rightEdge(pic.cmds, pic.vw);
+    return Math.max(pic.vw, Math.min(Math.ceil(edge), PAGE_WIDTH_CAP / zoomOf(pic)));
   }
 
   function imageAt(x, y) {

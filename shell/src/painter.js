@@ -4,21 +4,15 @@
 // of the page around the visible part (picture.canvasWindow). Scrolling past a band edge moves
 // the window by whole bands: the pixels still inside are shifted, and only the uncovered bands
 // are painted, visiting just the commands indexed in them.
+//
+// A picture is painted at its display scale (page zoom times the font setting): the page was laid
+// out at the page box's width divided by that scale, so the canvas shows it scaled up to the width.
 const TEXT_INK = '#181a20';
-const STACK_MONO = '"Consolas", "Courier New", monospace';
-const STACK_SANS = 'system-ui, -apple-system, "Microsoft YaHei", "PingFang SC", sans-serif';
-
-// The canvas font of a text command at a glyph scale.
-function textFont(c, scale) {
-  const fs = (picture.num(c.s) || 16) * scale;
-  const weight = picture.num(c.w) >= 600 ? 700 : 400;
-  return weight + ' ' + fs + 'px ' + (c.fam === 'monospace' ? STACK_MONO : STACK_SANS);
-}
 
 // deps: pagebox, viewclip, view (the canvas), resolveRef(src) for image addresses; optional:
-// pageWidth(pic) the painted width (at least pic.vw), startScroll(entry, pic) the scroll position
-// a newly shown entry opens at ({ x, y } or null for the top), marksOf(i) the highlights to paint
-// under text command i ([{ x0, x1, color }] or null).
+// pageWidth(pic) the painted width in page pixels (at least pic.vw), startScroll(entry, pic) the
+// page box scroll offsets a newly shown entry opens at ({ x, y }, or null for the top), marksOf(i)
+// the highlights to paint under text command i ([{ x0, x1, color }] or null).
 function createPainter(deps) {
   const { pagebox, viewclip, view } = deps;
   const num = picture.num;
@@ -32,17 +26,22 @@ function createPainter(deps) {
 
   function show(pic, entry) {
     const sameEntry = entry === shownEntry && cur !== null;
+    // A new scale of the same entry keeps the reader at the same share of the page.
+    const along = sameEntry && cur.pic.scale !== pic.scale && cur.pic.H > 0
+      ? pagebox.scrollTop / (cur.pic.H * cur.pic.scale) : -1;
     cur = {
       pic: pic, dpr: window.devicePixelRatio || 1, W: deps.pageWidth ? deps.pageWidth(pic) : pic.vw,
       images: sameEntry ? cur.images : new Map(), imgCmds: new Map(),
       top: 0, height: 0, font: '', fill: ''
     };
-    viewclip.style.width = cur.W + 'px';
-    viewclip.style.height = pic.H + 'px';
+    viewclip.style.width = cur.W * pic.scale + 'px';
+    viewclip.style.height = pic.H * pic.scale + 'px';
     if (!sameEntry) {
       const at = deps.startScroll ? deps.startScroll(entry, pic) : null;
       pagebox.scrollTop = at ? at.y : 0;
       pagebox.scrollLeft = at ? at.x : 0;
+    } else if (along >= 0) {
+      pagebox.scrollTop = along * pic.H * pic.scale;
     }
     shownEntry = entry;
     placeWindow(true);
@@ -59,22 +58,26 @@ function createPainter(deps) {
   // otherwise a shift of the kept bands and a paint of the uncovered ones.
   function placeWindow(force) {
     if (!cur) return;
-    const w = picture.canvasWindow(cur.pic.H, pagebox.clientHeight, pagebox.scrollTop);
-    const dpr = cur.dpr;
+    const scale = cur.pic.scale;
+    const w = picture.canvasWindow(cur.pic.H, pagebox.clientHeight / scale, pagebox.scrollTop / scale);
+    const k = cur.dpr * scale; // device pixels per page pixel
     const vw = cur.W;
     const canvas = view;
-    const pxW = Math.max(1, Math.round(vw * dpr));
-    const pxH = Math.max(1, Math.round(w.height * dpr));
+    const pxW = Math.max(1, Math.round(vw * k));
+    const pxH = Math.max(1, Math.round(w.height * k));
     const resized = canvas.width !== pxW || canvas.height !== pxH || cur.height !== w.height;
     if (!force && !resized && w.top === cur.top) return;
     const delta = w.top - cur.top;
     const oldTop = cur.top;
     cur.top = w.top;
     cur.height = w.height;
-    canvas.style.top = w.top + 'px';
-    canvas.style.width = vw + 'px';
-    canvas.style.height = w.height + 'px';
-    if (force || resized || Math.abs(delta) >= w.height) {
+    canvas.style.top = w.top * scale + 'px';
+    canvas.style.width = vw * scale + 'px';
+    canvas.style.height = w.height * scale + 'px';
+    // Kept pixels can only be shifted by whole device pixels; otherwise everything is repainted.
+    const shiftPx = Math.round(delta * k);
+    const wholeShift = Math.abs(delta * k - shiftPx) < 1e-6;
+    if (force || resized || !wholeShift || Math.abs(delta) >= w.height) {
       if (canvas.width !== pxW || canvas.height !== pxH) {
         canvas.width = pxW;
         canvas.height = pxH;
@@ -84,7 +87,6 @@ function createPainter(deps) {
     }
     // Keep what is still inside the window; paint only the uncovered part.
     const keep = w.height - Math.abs(delta);
-    const shiftPx = Math.round(delta * dpr);
     const keepPx = pxH - Math.abs(shiftPx);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalCompositeOperation = 'copy';
@@ -120,8 +122,9 @@ function createPainter(deps) {
     const p = cur;
     const pic = p.pic;
     if (b <= a) return;
+    const k = p.dpr * pic.scale;
     ctx.save();
-    ctx.setTransform(p.dpr, 0, 0, p.dpr, 0, -p.top * p.dpr);
+    ctx.setTransform(k, 0, 0, k, 0, -p.top * k);
     ctx.beginPath();
     ctx.rect(0, a, p.W, b - a);
     ctx.clip();
@@ -139,7 +142,7 @@ function createPainter(deps) {
       const i = list[k];
       const c = pic.cmds[i];
       if (c.op === 'img') imgs.push(i);
-      else paintCommand(c, pic.scale, i);
+      else paintCommand(c, i);
     }
     for (const i of imgs) paintImage(i);
     ctx.restore();
@@ -147,7 +150,7 @@ function createPainter(deps) {
     p.fill = '';
   }
 
-  function paintCommand(c, scale, i) {
+  function paintCommand(c, i) {
     switch (c.op) {
       case 'bg': {
         const x = num(c.x), y = num(c.y), w = num(c.w), h = num(c.h);
@@ -165,27 +168,33 @@ function createPainter(deps) {
         setFill(c.c || '#000000');
         ctx.strokeRect(num(c.x), num(c.y), num(c.w), num(c.h));
         break;
-      case 'text': {
-        const t = c.t === undefined || c.t === null ? '' : String(c.t);
-        if (!t) break;
-        const fs = (num(c.s) || 16) * scale;
-        const x = num(c.x), y = num(c.y);
-        const marks = deps.marksOf ? deps.marksOf(i) : null;
-        if (marks) {
-          for (const m of marks) {
-            setFill(m.color);
-            ctx.fillRect(m.x0, y - fs * 0.95, m.x1 - m.x0, fs * 1.25);
-          }
-        }
-        setFont(textFont(c, scale));
-        setFill(c.c || TEXT_INK);
-        ctx.fillText(t, x, y);
-        if (c.dec === true) {
-          const uy = y + fs * 0.14 + 1;
-          ctx.fillRect(x, uy - Math.max(1, fs * 0.05) / 2, ctx.measureText(t).width, Math.max(1, fs * 0.05));
-        }
+      case 'text':
+        drawTextRun(c, deps.marksOf ? deps.marksOf(i) : null);
         break;
+    }
+  }
+
+  // One run, never wider than the room the engine gave it: a wider run is squeezed horizontally
+  // (the maximum width of fillText), a narrower one keeps its natural width. The underline spans
+  // what was drawn. Highlights (selection, find) go under the run.
+  function drawTextRun(c, marks) {
+    const run = textfit.runOf(c);
+    if (!run.text) return;
+    const x = num(c.x), y = num(c.y);
+    if (marks) {
+      for (const m of marks) {
+        setFill(m.color);
+        ctx.fillRect(m.x0, y - run.size * 0.95, m.x1 - m.x0, run.size * 1.25);
       }
+    }
+    setFont(run.font);
+    setFill(c.c || TEXT_INK);
+    ctx.fillText(run.text, x, y, run.room);
+    if (c.dec === true) {
+      const fs = run.size;
+      const thick = Math.max(1, fs * 0.05);
+      const w = textfit.drawnWidth(ctx.measureText(run.text).width, run.room);
+      ctx.fillRect(x, y + fs * 0.14 + 1 - thick / 2, w, thick);
     }
   }
 
@@ -226,8 +235,9 @@ function createPainter(deps) {
     const list = p.imgCmds.get(src);
     const slot = p.images.get(src);
     if (!list || !slot) return;
+    const k = p.dpr * p.pic.scale;
     ctx.save();
-    ctx.setTransform(p.dpr, 0, 0, p.dpr, 0, -p.top * p.dpr);
+    ctx.setTransform(k, 0, 0, k, 0, -p.top * k);
     ctx.beginPath();
     ctx.rect(0, p.top, p.W, p.height);
     ctx.clip();

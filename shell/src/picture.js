@@ -12,7 +12,7 @@ const picture = (function () {
     return Number.isFinite(n) ? n : 0;
   }
 
-  // Glyph scale of the page font-size setting.
+  // Display scale of the page font-size setting (the page zoom multiplies it).
   function fontScale(setting) {
     switch (setting) {
       case 'small': return 0.875;
@@ -125,11 +125,12 @@ const picture = (function () {
     return null;
   }
 
-  // Everything painting needs from a result, for a page laid out at width vw.
+  // Everything painting needs from a result, for a page laid out at width vw and shown at `scale`
+  // (page pixels are drawn scale times as large; glyphs keep their laid-out size in page pixels).
   function build(res, vw, scale) {
     const H = pageHeight(res);
     const cmds = Array.isArray(res && res.cmds) ? res.cmds : [];
-    return { res: res, vw: vw, H: H, scale: scale, cmds: cmds, index: buildIndex(cmds, H, scale) };
+    return { res: res, vw: vw, H: H, scale: scale > 0 ? scale : 1, cmds: cmds, index: buildIndex(cmds, H, 1) };
   }
 
   return {

@@ -14,7 +14,7 @@ function createPositions(deps) {
     if (frag && typeof entry.html === 'string') {
       const c = fragments.locate(pageText.textCommands(pic), fragments.target(entry.html, frag));
       if (c) {
-        const y = picture.num(c.y) - (picture.num(c.s) || 16) * pic.scale * 1.2;
+        const y = picture.num(c.y) - (picture.num(c.s) || 16) * 1.2;
         return { x: 0, y: Math.round(pageText.scrollFor(0, y, 0, 0).y) };
       }
     }

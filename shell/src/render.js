@@ -1,6 +1,8 @@
 // One render of an entry: the engine call of the edition, then the picture painted and the hit
 // layer rebuilt. Only the latest render of the shell is shown; an older result is dropped.
-// deps: host, store, painter, hitLayer, setStatus, pagebox, view, isOpen(tab).
+// The page is laid out at the page box's width divided by its display scale (the font setting
+// times the site's zoom) and painted scaled by it, so larger text takes more lines.
+// deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab).
 function createRenderer(deps) {
   const { host, store, painter, hitLayer, pagebox, view } = deps;
   let paintSeq = 0; // renders requested
@@ -20,18 +22,21 @@ function createRenderer(deps) {
   async function renderToCanvas(tab, html, entry) {
     const seq = ++paintSeq;
     const vw = Math.max(200, pagebox.clientWidth);
-    const scale = picture.fontScale(store.setting('font'));
+    const zoom = deps.zoom.levelFor(entry ? entry.url : tab.url);
+    const scale = picture.fontScale(store.setting('font')) * zoom;
+    const lw = pageZoom.layoutWidth(vw, scale);
     let res;
     try {
-      res = await kernelRender(html, vw);
+      res = await kernelRender(html, lw);
     } catch (e) {
       if (deps.isOpen(tab) && seq === paintSeq) deps.setStatus('渲染失败：' + strings.errorText(e));
       return;
     }
     if (!deps.isOpen(tab) || seq !== paintSeq) return;
-    const pic = picture.build(res, vw, scale);
-    hitLayer.buildHits(res);
+    const pic = picture.build(res, lw, scale);
+    hitLayer.buildHits(res, lw, scale);
     painter.show(pic, entry);
+    deps.zoom.show(zoom);
     deps.setStatus('');
     view.dataset.paintSeq = String(paintSeq);
     document.dispatchEvent(new CustomEvent('ovix-painted'));

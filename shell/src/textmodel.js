@@ -245,20 +245,16 @@ const textmodel = (function () {
     return out;
   }
 
-  // Rightmost painted x of the commands: text runs by their painted width, measured only where
-  // a generous bound on it could reach past `atLeast`.
-  function rightEdge(cmds, scale, atLeast, measure) {
+  // Rightmost painted x of the commands, at least `atLeast`: runs are drawn no wider than the
+  // room the engine gave them.
+  function rightEdge(cmds, atLeast) {
     let right = atLeast;
     for (const c of cmds) {
       if (!c) continue;
       const x = num(c.x);
       if (c.op === 'text') {
         const t = c.t === undefined || c.t === null ? '' : String(c.t);
-        if (!t) continue;
-        const s = num(c.s) || 16;
-        const adv = engineAdvance(t, s);
-        right = Math.max(right, x + adv);
-        if (x + 2.5 * adv * scale > right) right = Math.max(right, x + measure({ x: x, y: num(c.y), s: s, t: t, src: c }, t));
+        if (t) right = Math.max(right, x + engineAdvance(t, num(c.s) || 16));
       } else if (c.op === 'bg' || c.op === 'border' || c.op === 'img') {
         right = Math.max(right, x + Math.max(0, num(c.w)));
       }

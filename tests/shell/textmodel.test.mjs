@@ -130,14 +130,14 @@ describe('page text', () => {
   });
 
   test('right edge of the painted commands', () => {
-    const wide = (run, t) => t.length * 2 * run.s; // glyphs far wider than the engine thinks
     const cmds = [
       { op: 'bg', x: 10, y: 0, w: 500, h: 10 },
       { op: 'text', x: 0, y: 20, s: 10, t: 'short' },
       { op: 'img', x: 600, y: 0, w: 40, h: 10 },
+      { op: 'border', x: 0, y: 0, w: -900, h: 10 },
     ];
-    assert.equal(textmodel.rightEdge(cmds, 1, 200, measure), 640);
-    assert.equal(textmodel.rightEdge([...cmds, { op: 'text', x: 620, y: 40, s: 10, t: 'abc' }], 1, 200, wide), 680);
-    assert.equal(textmodel.rightEdge([{ op: 'text', x: 0, y: 40, s: 10, t: 'abc' }], 1, 200, wide), 200, 'nothing reaches the page width');
+    assert.equal(textmodel.rightEdge(cmds, 200), 640);
+    assert.equal(textmodel.rightEdge([...cmds, { op: 'text', x: 620, y: 40, s: 10, t: 'abcd' }], 200), 620 + adv('abcd', 10), 'a run reaches to the end of its room');
+    assert.equal(textmodel.rightEdge([{ op: 'text', x: 0, y: 40, s: 10, t: 'abc' }, null], 200), 200, 'nothing reaches the page width');
   });
 });
