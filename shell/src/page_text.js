@@ -83,7 +83,8 @@ function createPageText(deps) {
 
   function pageWidth(pic) {
     const edge = textmodel.rightEdge(pic.cmds, pic.vw);
-    return Math.max(pic.vw, Math.min(Math.ceil(edge), PAGE_WIDTH_CAP / zoomOf(pic)));
+    if (edge <= pic.vw + 0.5) return pic.vw; // a hair past the edge is no reason to scroll
+    return Math.max(pic.vw, Math.min(edge, PAGE_WIDTH_CAP / zoomOf(pic)));
   }
 
   function imageAt(x, y) {

@@ -159,6 +159,16 @@ test('selection: drag, double and triple click, Ctrl+A, copy; a drag from a link
   const got = await copied();
   assert.ok(/^Link/.test(got) && got.length < 17, 'part of the link text: ' + got);
 
+  // Zoomed, the point under the pointer is still the word drawn there.
+  for (let k = 0; k < 3; k++) {
+    const s0 = await paintSeq(page);
+    await page.keyboard.press('Control+Equal');
+    await waitPaint(page, s0);
+  }
+  const zoomed = await at(page, 53 * 1.5, 8 * 1.5);
+  await page.mouse.dblclick(zoomed.x, zoomed.y);
+  assert.equal(await copied(), 'beta', 'double-click at 150 %');
+
   // In the address bar, Ctrl+A and Ctrl+C stay the input's own.
   await page.click('#addr-input');
   await page.keyboard.press('Control+a');
