@@ -1,7 +1,7 @@
 // The link hit layer over the canvas: one transparent element per link region, so that hover and
 // hit testing are the web view's, and a click on one follows its link.
 // Regions are in page pixels; the layer shows them at the picture's display scale.
-// deps: layer, follow(href) with the region's href as written.
+// deps: layer, follow(href, event) with the region's href as written.
 function createHitLayer(deps) {
   const { layer } = deps;
   let regions = [];
@@ -43,7 +43,7 @@ function createHitLayer(deps) {
       const hit = e.target.closest('.hit');
       if (!hit || !hit.dataset.href) return;
       e.preventDefault();
-      deps.follow(hit.dataset.href);
+      deps.follow(hit.dataset.href, e);
     });
   }
 

@@ -3,11 +3,16 @@
 // an action). Entries keep their HTML, so back and forward repaint without fetching.
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
 // loader, dialogs (openModal, updateStarState), checkUpdate(), renderToCanvas(tab, html, entry).
+// Entries may carry: scroll (where the page was left, kept by the page box), stay (where a
+// same-document jump without a target stays), failed (an error page), generated (a page made by
+// the shell under another address, which reload repaints instead of fetching).
 function createTabs(deps) {
   const { el, store, loader, dialogs } = deps;
   let tabs = [];
   let activeId = 0;
   let tabSeq = 0;
+  const changeListeners = [];
+  const closeListeners = [];
 
   function activeTab() {
     return getTab(activeId);
@@ -28,24 +33,51 @@ function createTabs(deps) {
     return addresses.resolve(ref, tab ? tab.url : undefined);
   }
 
-  function freshTab(url) {
+  // at: position in the strip (the end when absent); background: leave the active tab as it is.
+  function freshTab(url, at, background) {
     const tab = { id: ++tabSeq, url: url, title: '新标签页', entries: [], ei: -1, loading: false };
-    tabs.push(tab);
+    if (at === undefined || at < 0 || at > tabs.length) tabs.push(tab);
+    else tabs.splice(at, 0, tab);
     renderTabs();
-    setActive(tab.id);
+    if (!background) setActive(tab.id);
     return tab;
   }
 
-  function newTab(url) {
-    const tab = freshTab('about:blank');
-    if (url) navigate(url);
-    else navigate(store.setting('start') === 'ntp' ? 'about:start' : 'about:blank');
+  // opts: background (open behind the active tab), title (shown until the page arrives).
+  function newTab(url, opts) {
+    const o = opts || {};
+    const tab = freshTab('about:blank', undefined, o.background);
+    if (o.title) { tab.title = o.title; renderTabs(); }
+    if (url) navigate(url, { tab: tab });
+    else navigate(store.setting('start') === 'ntp' ? 'about:start' : 'about:blank', { tab: tab });
+    return tab;
+  }
+
+  // A tab holding one page the shell made (source view, an image) under `url`.
+  function openPage(url, title, html, opts) {
+    const tab = freshTab(url, undefined, opts && opts.background);
+    pushEntry(tab, url, title, html);
+    tab.entries[tab.ei].generated = true;
+    renderTabs();
+    applyEntry(tab, false);
+    return tab;
+  }
+
+  // A closed tab back at its place with its entries: { entries, ei, index }.
+  function restoreTab(rec) {
+    const tab = freshTab(rec.entries[rec.ei].url, rec.index, true);
+    tab.entries = rec.entries;
+    tab.ei = rec.ei;
+    tab.title = rec.entries[rec.ei].title;
+    renderTabs();
+    setActive(tab.id);
     return tab;
   }
 
   function closeTab(id) {
     const idx = tabs.findIndex((t) => t.id === id);
     if (idx < 0) return;
+    for (const fn of closeListeners) fn(tabs[idx], idx);
     tabs.splice(idx, 1);
     if (!tabs.length) {
       freshTab('about:start');
@@ -70,15 +102,19 @@ function createTabs(deps) {
     updateNavButtons(tab);
     dialogs.updateStarState();
     if (!tab.loading) applyEntry(tab, true);
+    changed();
   }
 
-  async function navigate(url) {
-    const tab = activeTab();
-    if (!tab) return;
+  // opts: tab (another tab than the active one), scroll (where the new entry opens), reload (fetch
+  // again even when only the fragment would differ).
+  async function navigate(url, opts) {
+    const o = opts || {};
+    const tab = o.tab || activeTab();
+    if (!tab || !isOpen(tab)) return;
     const u = loader.normalizeUrl(url);
     tab.loading = true;
     renderTabs();
-    el.addr.value = u;
+    if (tab.id === activeId) el.addr.value = u;
 
     const panel = loader.panelFor(u);
     if (panel) {
@@ -89,13 +125,24 @@ function createTabs(deps) {
       return;
     }
     if (u === 'about:newtab') {
-      navigate('about:start');
+      navigate('about:start', { tab: tab });
       return;
     }
     if (u.startsWith('action:')) {
       tab.loading = false;
       renderTabs();
       loader.handleAction(u);
+      return;
+    }
+
+    // Another fragment of the page already shown: no fetch, a new entry of the same page.
+    const here = tab.entries[tab.ei];
+    if (!o.reload && here && typeof here.html === 'string' && fragments.sameDocument(here.url, u)) {
+      pushEntry(tab, u, here.title, here.html, here.made);
+      tab.entries[tab.ei].stay = here.scroll;
+      tab.loading = false;
+      renderTabs();
+      applyEntry(tab, false);
       return;
     }
 
@@ -108,6 +155,7 @@ function createTabs(deps) {
         tab.loading = false;
         const msg = (e && e.message) || '网络请求失败';
         pushEntry(tab, u, '无法打开页面', loader.errorHtml('无法打开此页面', msg, u), loader.errorMade('无法打开此页面', msg, u));
+        tab.entries[tab.ei].failed = true;
         renderTabs(); // after the push, so that the strip shows the error entry's title
         applyEntry(tab, false);
         return;
@@ -115,6 +163,7 @@ function createTabs(deps) {
       store.recordHistory(u, '');
     }
     pushEntry(tab, u, loader.titleFromHtml(html), html, made);
+    if (o.scroll) tab.entries[tab.ei].scroll = o.scroll;
     tab.loading = false;
     renderTabs();
     applyEntry(tab, false);
@@ -174,7 +223,7 @@ function createTabs(deps) {
       return;
     }
     const entry = tab.entries[tab.ei];
-    if (entry && addresses.isWebAddress(entry.url)) navigate(entry.url);
+    if (entry && addresses.isWebAddress(entry.url) && !entry.generated) navigate(entry.url, { scroll: entry.scroll, reload: true });
     else applyEntry(tab, false);
   }
 
@@ -207,6 +256,15 @@ function createTabs(deps) {
     el.tabs.innerHTML = h;
     const active = el.tabs.querySelector('.tab.active');
     if (active && active.scrollIntoView) active.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    changed();
+  }
+
+  function changed() {
+    for (const fn of changeListeners) fn();
+  }
+
+  function list() {
+    return tabs.slice();
   }
 
   function bind() {
@@ -237,7 +295,9 @@ function createTabs(deps) {
   }
 
   return {
-    activeTab, getTab, isOpen, resolveRef, newTab, closeTab, closeActive, setActive, navigate,
-    goBack, goForward, reload, cycleTab, repaintActive, bind
+    activeTab, getTab, isOpen, resolveRef, newTab, openPage, restoreTab, closeTab, closeActive, setActive,
+    navigate, goBack, goForward, reload, cycleTab, repaintActive, bind, list,
+    onChange: (fn) => { changeListeners.push(fn); },
+    onClose: (fn) => { closeListeners.push(fn); }
   };
 }

@@ -251,9 +251,9 @@ test('settings: marks, saved choices, immediate re-paint for font and theme, sta
   await go(page, `${o}/cors/page.html`);
   await openDialog(page, 'settings');
   assert.deepEqual(await page.$$eval('#settings-body .set-label', (ls) => ls.map((l) => l.textContent)),
-    ['界面主题', '页面字号', '起始页', '动画效果']);
+    ['界面主题', '页面字号', '起始页', '启动时', '动画效果']);
   assert.deepEqual(await page.$$eval('#settings-body .seg', (ss) => ss.map((s) => s.textContent)),
-    ['浅色深色跟随系统', '小标准大', '新标签页空白页', '开关']);
+    ['浅色深色跟随系统', '小标准大', '新标签页空白页', '打开新标签页继续上次浏览', '开关']);
   assert.deepEqual(await activeMarks(page), ['浅色', '标准', '新标签页', '关']);
 
   const small = await inkCount(page);

@@ -13,3 +13,7 @@ export const pages = require(path.join(src, 'pages.js'));
 export const picture = require(path.join(src, 'picture.js'));
 export const textfit = require(path.join(src, 'textfit.js'));
 export const pageZoom = require(path.join(src, 'zoom.js'));
+export const textmodel = require(path.join(src, 'textmodel.js'));
+export const fragments = require(path.join(src, 'fragments.js'));
+export const sessionRecord = require(path.join(src, 'session_record.js'));
+export const sourceView = require(path.join(src, 'source_view.js'));
