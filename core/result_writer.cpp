@@ -1,5 +1,7 @@
 #include "result_writer.h"
 
+#include "memory/large_block.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -465,6 +467,7 @@ ResultWriter::ResultWriter(std::size_t reserve_bytes)
       pos_(staging_.get()),
       end_(staging_.get() + kStagingBytes) {
     out_.reserve(reserve_bytes < 4096 ? 4096 : reserve_bytes);
+    advise_huge_pages(out_.data(), out_.capacity());
 }
 
 ResultWriter::ResultWriter(const DocumentBlockSink& sink)

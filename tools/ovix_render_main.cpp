@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "memory/large_block.h"
 #include "render_page.h"
 #include "unicode/unicode.h"
 
@@ -70,8 +71,11 @@ int main(int argc, char** argv) {
             return fail(std::string("cannot read ") + path + ": " + std::strerror(errno));
         // One allocation of the file's size; a file that grows meanwhile reads on.
         struct stat info {};
-        if (fstat(fileno(file), &info) == 0 && info.st_size > 0)
+        if (fstat(fileno(file), &info) == 0 && info.st_size > 0) {
+            html.reserve(static_cast<std::size_t>(info.st_size));
+            ovix::advise_huge_pages(html.data(), html.capacity());
             html.resize(static_cast<std::size_t>(info.st_size));
+        }
         std::size_t filled = 0;
         for (std::size_t n;
              (n = std::fread(html.data() + filled, 1, html.size() - filled, file)) > 0;) {

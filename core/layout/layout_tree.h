@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "html/document.h"
+#include "memory/large_block.h"
 
 namespace ovix {
 
@@ -47,9 +48,9 @@ struct LayoutBox {
 };
 
 struct LayoutTree {
-    std::vector<LayoutBox> boxes;
+    LargeVector<LayoutBox> boxes;
     // The fragments of every line, line after line.
-    std::vector<TextFragment> fragments;
+    LargeVector<TextFragment> fragments;
     // The document's node count, when known: boxes are made in document order, so
     // the lists grow to the totals their progress projects instead of doubling.
     std::size_t node_count = 0;
