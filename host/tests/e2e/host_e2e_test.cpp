@@ -427,7 +427,8 @@ TEST_F(Host, CommandsTravelThroughTheChannel) {
         js("const r = await __ovix.invoke('ovixSR_page_render', {html: '<p>x</p>', w: 320.5});"
            " return [typeof r, JSON.parse(r).ok, JSON.parse(r).width]"),
         R"(["string",true,320.5])");
-    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_app_version')"), R"("0.1.0")");
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_app_version')"),
+              "\"" + std::string(OVIX_VERSION) + "\"");
     EXPECT_EQ(js("return await __ovix.invoke('ovixSR_page_render', {html: '<p>', w: '800'})"),
               "THROW:invalid argument `w` for command ovixSR_page_render: expected a number");
     EXPECT_EQ(js("return await __ovix.invoke('OVIXSR_APP_VERSION', {})"),
@@ -484,7 +485,7 @@ TEST_F(Host, QuickCommandsDoNotWaitForARender) {
                  " order.push(await __ovix.invoke('ovixSR_window_toggle_maximize'));"
                  " await Promise.all([big, small]);"
                  " return order"),
-              R"(["0.1.0",null,null,"big true","small"])");
+              "[\"" + std::string(OVIX_VERSION) + R"(",null,null,"big true","small"])");
     EXPECT_TRUE(wait_until([&] { return gtk_window_is_maximized(window) == maximized; }, 3));
 }
 
