@@ -10,22 +10,22 @@
 
 namespace ovix {
 
-std::string render_page(std::string_view html, float viewport_width) {
+std::string render_page(std::string_view html, float viewport_width, std::size_t byte_limit) {
     const Document doc = parse_html(html);
     const Stylesheet sheet = parse_stylesheet(collect_style_text(doc));
     const std::vector<ComputedStyle> styles = compute_styles(doc, sheet);
     const std::vector<bool> hidden = compute_hidden(doc, styles);
     const PageLayout page = layout_page(doc, styles, hidden, viewport_width);
-    return write_page(doc, styles, page);
+    return write_page(doc, styles, page, byte_limit);
 }
 
 std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
-                       const PageLayout& page) {
+                       const PageLayout& page, std::size_t byte_limit) {
     const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
     // The commands stream straight into the document; no display list is kept.
     return write_document(
         doc.title, page.width, page.height,
-        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links);
+        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links, byte_limit);
 }
 
 }  // namespace ovix

@@ -1,6 +1,7 @@
 // The engine's single entry: HTML text and a viewport width in, result document out.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +21,24 @@ struct RenderResult {
     std::vector<LinkRegion> links;
 };
 
-// Always returns a document whose "ok" member is true. `html` must be valid UTF-8.
-std::string render_page(std::string_view html, float viewport_width);
+// The largest result document the engine writes. The wire form repeats a text run's
+// family in every text command, so a short page can ask for gigabytes; 256 MiB holds the
+// document of an 8 MB text-heavy article (about 243 MiB) while staying well inside what
+// the desktop channel, the shell's JSON parse and the WebAssembly module's memory take.
+inline constexpr std::size_t kResultByteLimit = std::size_t{256} << 20;
+
+// What a page whose document would pass the limit gets instead, in the failure form.
+inline constexpr std::string_view kPageTooLargeMessage = "页面过大，无法排版";
+
+// A result document whose "ok" member is true, or, when the document's size bound
+// passes `byte_limit`, the error document with kPageTooLargeMessage. `html` must be
+// valid UTF-8.
+std::string render_page(std::string_view html, float viewport_width,
+                        std::size_t byte_limit = kResultByteLimit);
 
 // The last stages of render_page: paints a laid-out page and writes its result
 // document, with the title of `doc`.
 std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
-                       const PageLayout& page);
+                       const PageLayout& page, std::size_t byte_limit = kResultByteLimit);
 
 }  // namespace ovix

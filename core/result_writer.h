@@ -109,14 +109,18 @@ class ResultWriter {
 
 // Writes the document with `emit_commands(sink)` feeding the commands to a sink
 // with ResultWriter's command calls; it is called twice, first to bound the size.
+// A document whose bound passes `byte_limit` is not written: the error document
+// with kPageTooLargeMessage stands for it.
 template <class EmitCommands>
 std::string write_document(std::string_view title, float width, float height,
-                           EmitCommands&& emit_commands, std::span<const LinkRegion> links) {
+                           EmitCommands&& emit_commands, std::span<const LinkRegion> links,
+                           std::size_t byte_limit = kResultByteLimit) {
     ResultSizeBound bound;
     bound.begin(title, width, height);
     emit_commands(bound);
     bound.begin_links();
     for (const LinkRegion& l : links) bound.link(l);
+    if (bound.bytes() > byte_limit) return error_document(kPageTooLargeMessage);
 
     ResultWriter out(bound.bytes());
     out.begin(title, width, height);
