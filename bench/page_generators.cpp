@@ -108,6 +108,24 @@ std::string open_script_page(std::size_t target) {
     return out;
 }
 
+std::string lt_runs_page(std::size_t target) {
+    std::string out = "<!doctype html><title>lt</title>";
+    if (out.size() < target) out.append(target - out.size(), '<');
+    return out;
+}
+
+std::string siblings_page(std::size_t target) {
+    std::string out = "<!doctype html><body>";
+    while (out.size() < target) out += "<p>x</p>";
+    return out;
+}
+
+std::string nested_divs_page(std::size_t target) {
+    std::string out = "<!doctype html><body>";
+    while (out.size() < target) out += "<div>";
+    return out;
+}
+
 namespace {
 
 // A style sheet of rules built by `rule(i)`, then `ancestors` nested divs (opened by
@@ -197,6 +215,15 @@ const std::vector<PageShape>& page_shapes() {
         {"far-wrapped", wrapped_far_ancestor_rules_page, 1},
         {"univ-rules", universal_rules_page, 1},
         {"flex-centred", centred_flex_nesting_page, 1},
+    };
+    return shapes;
+}
+
+const std::vector<PageShape>& hostile_shapes() {
+    static const std::vector<PageShape> shapes = {
+        {"lt-runs", lt_runs_page},
+        {"siblings", siblings_page},
+        {"nested-divs", nested_divs_page},
     };
     return shapes;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,19 @@ inline constexpr std::string_view kPageTooLargeMessage = "页面过大，无法�
 std::string render_page(std::string_view html, float viewport_width,
                         std::size_t byte_limit = kResultByteLimit);
 
+// The document render_page returns, handed to `sink` in blocks as it is written
+// instead of gathered into one string (for writing it straight to a file or pipe).
+void render_page_to(std::string_view html, float viewport_width,
+                    const std::function<void(std::string_view block)>& sink,
+                    std::size_t byte_limit = kResultByteLimit);
+
 // The last stages of render_page: paints a laid-out page and writes its result
 // document, with the title of `doc`.
 std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
                        const PageLayout& page, std::size_t byte_limit = kResultByteLimit);
+// write_page into `sink`, as render_page_to.
+void write_page_to(const Document& doc, const std::vector<ComputedStyle>& styles,
+                   const PageLayout& page, const std::function<void(std::string_view)>& sink,
+                   std::size_t byte_limit = kResultByteLimit);
 
 }  // namespace ovix

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Engine figures per stage and shape; then the WebAssembly module against the native engine.
+# Engine figures per stage and shape; whole-process runs of ovix-render with their peak
+# memory; then the WebAssembly module against the native engine.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
 "$build/ovix-bench"
+python3 bench/process_bench.py "$build"
 if [ -f bench/wasm_bench.mjs ] && [ -f "$build/web/ovixbrowser.wasm" ]; then
     node bench/wasm_bench.mjs "$build"
 fi
 if [ -f "$build/web/index.html" ] && [ -d tests/e2e/node_modules/playwright-core ]; then
     OVIX_WEB_DIR="$build/web" node bench/shell_paint_bench.js
+fi
+if [ -x "$build/ovix-render" ] && [ -d tests/e2e/node_modules/playwright-core ]; then
+    node bench/font_fit.js "$build"
 fi

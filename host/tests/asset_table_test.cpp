@@ -17,6 +17,7 @@ std::string source_of(std::string_view path) {
         return root + "/web" + std::string(path);
     }
     if (path == "/ovixbrowser.wasm") return OVIX_WASM_FILE;
+    if (path == "/app.js") return OVIX_APP_JS;
     return root + "/shell" + std::string(path);
 }
 

@@ -44,6 +44,13 @@ TEST(ResultByteLimit, PagesUpToTheLimitAreWrittenWholeAndLargerOnesGetTheErrorDo
         }
         EXPECT_EQ(render_page(c.html, c.width, fits), full) << c.html;
         EXPECT_EQ(render_page(c.html, c.width, fits - 1), kTooLarge) << c.html;
+        // The streamed form obeys the same limit.
+        for (const std::size_t limit : {fits, fits - 1}) {
+            std::string streamed;
+            render_page_to(
+                c.html, c.width, [&](std::string_view block) { streamed += block; }, limit);
+            EXPECT_EQ(streamed, render_page(c.html, c.width, limit)) << c.html << " at " << limit;
+        }
     }
 }
 

@@ -1,0 +1,61 @@
+// Text helpers shared by the parts. No DOM, so node loads this file too.
+const strings = (function () {
+  'use strict';
+
+  function esc(s) {
+    return String(s).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
+  }
+
+  // A lone surrogate cannot be carried as UTF-8: the desktop channel would cut the text there.
+  function wellFormed(s) {
+    return String(s).replace(/[\ud800-\udbff][\udc00-\udfff]|[\ud800-\udfff]/g, (m) => (m.length === 2 ? m : '\ufffd'));
+  }
+
+  // At most n UTF-16 units, never ending inside a surrogate pair.
+  function cutUnits(s, n) {
+    if (s.length <= n) return s;
+    const c = s.charCodeAt(n - 1);
+    return s.slice(0, c >= 0xd800 && c <= 0xdbff ? n - 1 : n);
+  }
+
+  // Page-provided text inside HTML that our engine paints. The engine never decodes character
+  // references, so escaping would show "&lt;" to the user: angle brackets become their full-width
+  // forms instead, which read the same and cannot open a tag. "&" and quotes are harmless in text.
+  function engineText(s) {
+    return wellFormed(s).replace(/</g, '\uff1c').replace(/>/g, '\uff1e');
+  }
+
+  // An address inside a double-quoted attribute. Link targets are read back with their character
+  // references decoded, so "&" is written as one; the quote and angle brackets are percent-encoded,
+  // which leaves the address the same after URL parsing.
+  function engineHref(url) {
+    return wellFormed(url).replace(/&/g, '&amp;')
+      .replace(/["<>]/g, (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase());
+  }
+
+  function titleFromHtml(html) {
+    const m = /<title(?:\s[^>]*)?>([\s\S]*?)<\/title\s*>/i.exec(String(html));
+    if (m) {
+      const t = m[1].replace(/<[^>]*>/g, '').replace(/\s+/g, ' ').trim();
+      if (t) return wellFormed(cutUnits(t, 80));
+    }
+    return '加载页面';
+  }
+
+  const pad2 = (n) => (n < 10 ? '0' : '') + n;
+
+  function fmtTime(ts) {
+    const d = new Date(ts);
+    if (isNaN(d.getTime())) return '';
+    return d.getFullYear() + '-' + pad2(d.getMonth() + 1) + '-' + pad2(d.getDate()) + ' ' +
+      pad2(d.getHours()) + ':' + pad2(d.getMinutes());
+  }
+
+  function errorText(e) {
+    if (e && e.message) return e.message;
+    return String(e);
+  }
+
+  return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, fmtTime, errorText };
+})();
+if (typeof module === 'object' && module) module.exports = strings;

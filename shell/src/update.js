@@ -1,0 +1,65 @@
+// The update check against the maker's service.
+// deps: config, openModal(id), openExternal(url).
+function createUpdateCheck(deps) {
+  const { config } = deps;
+  let updateSeq = 0; // a later check wins over an earlier answer still on its way
+
+  async function api(action, params) {
+    const form = new URLSearchParams();
+    for (const k of Object.keys(params || {})) form.append(k, params[k]);
+    form.append('action', action);
+    const res = await fetch(config.apiUrl, {
+      method: 'POST',
+      credentials: 'include',
+      cache: 'no-store',
+      headers: { 'Content-Type': 'application/x-www-form-urlencoded' },
+      body: form.toString()
+    });
+    const data = JSON.parse(await res.text());
+    if (!data || data.ok !== true) {
+      const msg = data && data.msg !== undefined && data.msg !== null ? String(data.msg) : '';
+      throw new Error(msg || '请求失败');
+    }
+    return data;
+  }
+
+  async function checkUpdate() {
+    const seq = ++updateSeq;
+    deps.openModal('modal-update');
+    const result = $('upd-result');
+    const detail = $('upd-detail');
+    result.className = '';
+    result.textContent = '正在检查更新…';
+    detail.textContent = '';
+    try {
+      const data = await api('tool_detail', { key: APP_KEY });
+      const tool = data.tool && typeof data.tool === 'object' ? data.tool : {};
+      const has = (v) => v !== undefined && v !== null && v !== '';
+      const version = has(tool.version) ? String(tool.version) : VERSION;
+      if (seq !== updateSeq) return;
+      result.className = 'ok';
+      if (version !== VERSION) {
+        result.textContent = '发现新版本 V' + version + '（当前 V' + VERSION + '）';
+        const link = document.createElement('a');
+        link.href = config.portalUrl;
+        link.target = '_blank';
+        link.rel = 'noopener';
+        link.textContent = addresses.hostOf(config.portalUrl);
+        link.addEventListener('click', (e) => {
+          e.preventDefault();
+          deps.openExternal(config.portalUrl);
+        });
+        detail.append('请前往 ', link, ' 下载最新版。');
+      } else {
+        result.textContent = '已是最新版本 V' + VERSION;
+        if (has(tool.build_no)) detail.textContent = '构建号：' + String(tool.build_no);
+      }
+    } catch (e) {
+      if (seq !== updateSeq) return;
+      result.className = 'err';
+      result.textContent = '检查失败：' + ((e && e.message) || '网络异常');
+    }
+  }
+
+  return { checkUpdate };
+}
