@@ -1,31 +1,44 @@
-// The link hit layer over the canvas: one transparent element per link region, so that hover and
-// hit testing are the web view's, and a click on one follows its link.
+// The link hit layer over the canvas: transparent elements over the link regions, so that hover
+// and hit testing are the web view's, and a click on one follows its link. Only the regions in
+// the rows around the visible part have elements (the same window of bands the canvas covers),
+// so a page with many thousands of links costs a few hundred elements at a time.
 // deps: layer, pagebox, follow(href) with the region's href as written.
 function createHitLayer(deps) {
   const { layer, pagebox } = deps;
-  let regions = [];
+  let pic = null;
+  let top = -1; // first page row of the rows that have elements
 
-  function buildHits(res) {
-    const vw = Math.max(200, pagebox.clientWidth);
-    const H = picture.pageHeight(res);
-    regions = picture.linkRegions(res);
-    layer.textContent = '';
-    layer.style.width = vw + 'px';
-    layer.style.height = H + 'px';
+  function show(p) {
+    pic = p;
+    top = -1;
+    layer.style.width = p.vw + 'px';
+    layer.style.height = p.H + 'px';
+    place(true);
+  }
+
+  // Gives elements to the regions in the canvas window of the current scroll position.
+  function place(force) {
+    if (!pic) return;
+    const w = picture.canvasWindow(pic.H, pagebox.clientHeight, pagebox.scrollTop);
+    if (!force && w.top === top) return;
+    top = w.top;
     const frag = document.createDocumentFragment();
-    for (const r of regions) {
+    const list = picture.linksBetween(pic, w.top, w.top + w.height);
+    for (let k = 0; k < list.length; k++) {
+      const r = picture.link(pic, list[k]);
       const d = document.createElement('div');
       d.className = 'hit';
       d.style.cssText = 'left:' + r.x + 'px;top:' + r.y + 'px;width:' + r.w + 'px;height:' + r.h + 'px';
       d.dataset.href = r.href;
       frag.appendChild(d);
     }
+    layer.textContent = '';
     layer.appendChild(frag);
   }
 
   // The region under page point (x, y) of the shown page, or null.
   function linkAt(x, y) {
-    return picture.linkAt(regions, x, y);
+    return picture.linkAt(pic, x, y);
   }
 
   function bind() {
@@ -35,7 +48,8 @@ function createHitLayer(deps) {
       e.preventDefault();
       deps.follow(hit.dataset.href);
     });
+    pagebox.addEventListener('scroll', () => place(false), { passive: true });
   }
 
-  return { buildHits, linkAt, bind };
+  return { show, linkAt, bind };
 }

@@ -11,7 +11,6 @@ const STACK_SANS = 'system-ui, -apple-system, "Microsoft YaHei", "PingFang SC", 
 // deps: pagebox, viewclip, view (the canvas), resolveRef(src) for image addresses.
 function createPainter(deps) {
   const { pagebox, viewclip, view } = deps;
-  const num = picture.num;
   const ctx = view.getContext('2d');
   let shownEntry = null; // entry whose picture the page box shows
   // What the canvas shows: the picture, its images (kept across repaints of one entry), the
@@ -116,11 +115,11 @@ function createPainter(deps) {
     ctx.lineWidth = 1;
     const list = picture.commandsBetween(pic, a, b);
     const imgs = [];
+    const op = pic.op;
     for (let k = 0; k < list.length; k++) {
       const i = list[k];
-      const c = pic.cmds[i];
-      if (c.op === 'img') imgs.push(i);
-      else paintCommand(c, pic.scale);
+      if (op[i] === picture.OP_IMG) imgs.push(i);
+      else paintCommand(pic, i);
     }
     for (const i of imgs) paintImage(i);
     ctx.restore();
@@ -128,12 +127,17 @@ function createPainter(deps) {
     p.fill = '';
   }
 
-  function paintCommand(c, scale) {
-    switch (c.op) {
-      case 'bg': {
-        const x = num(c.x), y = num(c.y), w = num(c.w), h = num(c.h);
-        setFill(c.c || '#000000');
-        const r = Math.min(num(c.r), w / 2, h / 2);
+  function colourOf(pic, i, fallback) {
+    const k = pic.colour[i];
+    return k < 0 ? fallback : picture.str(pic, k);
+  }
+
+  function paintCommand(pic, i) {
+    switch (pic.op[i]) {
+      case picture.OP_BG: {
+        const x = pic.x[i], y = pic.y[i], w = pic.w[i], h = pic.h[i];
+        setFill(colourOf(pic, i, '#000000'));
+        const r = Math.min(pic.size[i], w / 2, h / 2);
         if (r > 0) {
           roundRectPath(x, y, w, h, r);
           ctx.fill();
@@ -142,20 +146,20 @@ function createPainter(deps) {
         }
         break;
       }
-      case 'border':
-        setFill(c.c || '#000000');
-        ctx.strokeRect(num(c.x), num(c.y), num(c.w), num(c.h));
+      case picture.OP_BORDER:
+        setFill(colourOf(pic, i, '#000000'));
+        ctx.strokeRect(pic.x[i], pic.y[i], pic.w[i], pic.h[i]);
         break;
-      case 'text': {
-        const t = c.t === undefined || c.t === null ? '' : String(c.t);
+      case picture.OP_TEXT: {
+        const t = picture.str(pic, pic.text[i]);
         if (!t) break;
-        const fs = (num(c.s) || 16) * scale;
-        const weight = num(c.w) >= 600 ? 700 : 400;
-        setFont(weight + ' ' + fs + 'px ' + (c.fam === 'monospace' ? STACK_MONO : STACK_SANS));
-        setFill(c.c || TEXT_INK);
-        const x = num(c.x), y = num(c.y);
+        const fs = (pic.size[i] || 16) * pic.scale;
+        const weight = pic.weight[i] >= 600 ? 700 : 400;
+        setFont(weight + ' ' + fs + 'px ' + ((pic.flags[i] & picture.F_MONO) ? STACK_MONO : STACK_SANS));
+        setFill(colourOf(pic, i, TEXT_INK));
+        const x = pic.x[i], y = pic.y[i];
         ctx.fillText(t, x, y);
-        if (c.dec === true) {
+        if (pic.flags[i] & picture.F_DEC) {
           const uy = y + fs * 0.14 + 1;
           ctx.fillRect(x, uy - Math.max(1, fs * 0.05) / 2, ctx.measureText(t).width, Math.max(1, fs * 0.05));
         }
@@ -166,14 +170,14 @@ function createPainter(deps) {
 
   function paintImage(i) {
     const p = cur;
-    const c = p.pic.cmds[i];
-    const x = num(c.x), y = num(c.y), w = num(c.w), h = num(c.h);
+    const pic = p.pic;
+    const x = pic.x[i], y = pic.y[i], w = pic.w[i], h = pic.h[i];
     ctx.fillStyle = '#eef0f4';
     ctx.fillRect(x, y, w, h);
     ctx.strokeStyle = '#d3d7de';
     ctx.strokeRect(x, y, w, h);
     p.fill = '';
-    const src = deps.resolveRef(c.src === undefined || c.src === null ? '' : c.src);
+    const src = deps.resolveRef(picture.str(pic, pic.text[i]));
     if (!src) return;
     let slot = p.images.get(src);
     if (!slot) {
@@ -188,11 +192,11 @@ function createPainter(deps) {
     let list = p.imgCmds.get(src);
     if (!list) p.imgCmds.set(src, (list = []));
     if (list.indexOf(i) < 0) list.push(i);
-    if (slot.state === 'ready') drawImageAt(slot.img, c);
+    if (slot.state === 'ready') drawImageAt(slot.img, pic, i);
   }
 
-  function drawImageAt(img, c) {
-    try { ctx.drawImage(img, num(c.x), num(c.y), num(c.w), num(c.h)); } catch (_) { /* undecodable */ }
+  function drawImageAt(img, pic, i) {
+    try { ctx.drawImage(img, pic.x[i], pic.y[i], pic.w[i], pic.h[i]); } catch (_) { /* undecodable */ }
   }
 
   // An image that arrives late is drawn over the current window wherever it is placed.
@@ -206,7 +210,7 @@ function createPainter(deps) {
     ctx.beginPath();
     ctx.rect(0, p.top, p.pic.vw, p.height);
     ctx.clip();
-    for (const i of list) drawImageAt(slot.img, p.pic.cmds[i]);
+    for (const i of list) drawImageAt(slot.img, p.pic, i);
     ctx.restore();
   }
 
@@ -214,5 +218,10 @@ function createPainter(deps) {
     pagebox.addEventListener('scroll', () => placeWindow(false), { passive: true });
   }
 
-  return { show, bind };
+  // The picture the page box shows, or null.
+  function shown() {
+    return cur ? cur.pic : null;
+  }
+
+  return { show, bind, shown };
 }

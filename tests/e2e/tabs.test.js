@@ -94,15 +94,13 @@ test('keyboard shortcuts', async () => {
 test('ten resizes in a row render once; the scroll position is kept for the same page', async () => {
   const { page, context } = await world.open();
   await go(page, `${world.standin.origin}/long.html`);
-  await page.evaluate(() => {
-    window.__renders = 0;
-    const real = window.__ovixwasm.render;
-    window.__ovixwasm.render = (...a) => { window.__renders++; return real(...a); };
-  });
+  // The engine runs wherever the shell puts it (a worker, mostly); the view counts its calls.
+  const renders = () => page.evaluate(() => +(document.getElementById('view').dataset.renders || 0));
+  const before = await renders();
   await page.evaluate(() => { document.getElementById('pagebox').scrollTop = 30000; });
   for (let i = 0; i < 10; i++) await page.setViewportSize({ width: 1200 - i * 10, height: 800 });
   await page.waitForTimeout(700);
-  assert.equal(await page.evaluate(() => window.__renders), 1);
+  assert.equal(await renders() - before, 1);
   assert.equal(await page.evaluate(() => document.getElementById('pagebox').scrollTop), 30000);
   await context.close();
 });
