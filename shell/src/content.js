@@ -19,8 +19,8 @@ const content = (function (strings) {
   function kindOf(type) {
     const t = essence(type);
     if (t === 'text/html' || t === 'application/xhtml+xml') return 'html';
-    if (t.startsWith('text/') || TEXT_TYPES.indexOf(t) >= 0 || t.endsWith('+json') || t.endsWith('+xml')) return 'text';
     if (t.startsWith('image/')) return 'image';
+    if (t.startsWith('text/') || TEXT_TYPES.indexOf(t) >= 0 || t.endsWith('+json') || t.endsWith('+xml')) return 'text';
     return 'other';
   }
 
