@@ -115,7 +115,8 @@ function createRenderer(deps) {
       if (entry) {
         try {
           await entry.ready;
-        } catch (_) {
+        } catch (e) {
+          if (job.dropped) throw e; // stopped while the worker started: it is not broken
           dropWorker(entry, new Error('内核加载失败'));
           workerBroken = true;
         }
