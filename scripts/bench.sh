@@ -10,3 +10,6 @@ fi
 if [ -f "$build/web/index.html" ] && [ -d tests/e2e/node_modules/playwright-core ]; then
     OVIX_WEB_DIR="$build/web" node bench/shell_paint_bench.js
 fi
+if [ -x "$build/ovix-render" ] && [ -d tests/e2e/node_modules/playwright-core ]; then
+    node bench/font_fit.js "$build"
+fi

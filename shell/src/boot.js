@@ -36,8 +36,13 @@ async function boot() {
     layer: el.hitlayer, pagebox: el.pagebox,
     follow: (href) => tabs.navigate(tabs.resolveRef(href))
   });
+  const zoom = createPageZoom({
+    badge: el.zoomBadge,
+    activeUrl: () => { const t = tabs.activeTab(); return t ? t.url : ''; },
+    repaint: () => tabs.repaintActive()
+  });
   const renderer = createRenderer({
-    host, store, painter, hitLayer, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
+    host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab)
   });
   tabs = createTabs({
@@ -48,9 +53,10 @@ async function boot() {
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
     checkUpdate: update.checkUpdate, openExternal: loader.openExternal
   });
-  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs });
+  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom });
 
   store.load();
+  zoom.load();
   chrome.applyConfig();
   chrome.bindTitleBar();
   await chrome.readVersion();
@@ -60,6 +66,7 @@ async function boot() {
   chrome.bindMenu();
   hitLayer.bind();
   painter.bind();
+  zoom.bind();
   shortcuts.bind();
 
   try {

@@ -9,7 +9,7 @@ function shellElements() {
     btnBack: $('btn-back'), btnForward: $('btn-forward'), btnReload: $('btn-reload'), btnHome: $('btn-home'),
     addr: $('addr-input'), btnGo: $('btn-go'), btnStar: $('btn-star'), btnMenu: $('btn-menu'),
     pagebox: $('pagebox'), viewclip: $('viewclip'), view: $('view'), hitlayer: $('hitlayer'),
-    status: $('page-status'), menu: $('menu-panel'), mask: $('modal-mask'), toast: $('toast'),
+    status: $('page-status'), zoomBadge: $('zoom-badge'), menu: $('menu-panel'), mask: $('modal-mask'), toast: $('toast'),
     forum: $('ab-forum')
   };
 }

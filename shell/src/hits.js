@@ -2,6 +2,7 @@
 // and hit testing are the web view's, and a click on one follows its link. Only the regions in
 // the rows around the visible part have elements (the same window of bands the canvas covers),
 // so a page with many thousands of links costs a few hundred elements at a time.
+// Regions are in page pixels; the layer shows them at the picture's display scale.
 // deps: layer, pagebox, follow(href) with the region's href as written.
 function createHitLayer(deps) {
   const { layer, pagebox } = deps;
@@ -11,24 +12,26 @@ function createHitLayer(deps) {
   function show(p) {
     pic = p;
     top = -1;
-    layer.style.width = p.vw + 'px';
-    layer.style.height = p.H + 'px';
+    layer.style.width = p.vw * p.scale + 'px';
+    layer.style.height = p.H * p.scale + 'px';
     place(true);
   }
 
   // Gives elements to the regions in the canvas window of the current scroll position.
   function place(force) {
     if (!pic) return;
-    const w = picture.canvasWindow(pic.H, pagebox.clientHeight, pagebox.scrollTop);
+    const k = pic.scale;
+    const w = picture.canvasWindow(pic.H, pagebox.clientHeight / k, pagebox.scrollTop / k);
     if (!force && w.top === top) return;
     top = w.top;
     const frag = document.createDocumentFragment();
     const list = picture.linksBetween(pic, w.top, w.top + w.height);
-    for (let k = 0; k < list.length; k++) {
-      const r = picture.link(pic, list[k]);
+    for (let n = 0; n < list.length; n++) {
+      const r = picture.link(pic, list[n]);
       const d = document.createElement('div');
       d.className = 'hit';
-      d.style.cssText = 'left:' + r.x + 'px;top:' + r.y + 'px;width:' + r.w + 'px;height:' + r.h + 'px';
+      d.style.cssText = 'left:' + r.x * k + 'px;top:' + r.y * k + 'px;width:' + r.w * k + 'px;height:' +
+        r.h * k + 'px';
       d.dataset.href = r.href;
       frag.appendChild(d);
     }
@@ -41,6 +44,11 @@ function createHitLayer(deps) {
     return picture.linkAt(pic, x, y);
   }
 
+  // Display pixels per page pixel of the shown page.
+  function scale() {
+    return pic ? pic.scale : 1;
+  }
+
   function bind() {
     layer.addEventListener('click', (e) => {
       const hit = e.target.closest('.hit');
@@ -51,5 +59,5 @@ function createHitLayer(deps) {
     pagebox.addEventListener('scroll', () => place(false), { passive: true });
   }
 
-  return { show, linkAt, bind };
+  return { show, linkAt, scale, bind };
 }

@@ -4,9 +4,10 @@
 // of the page around the visible part (picture.canvasWindow). Scrolling past a band edge moves
 // the window by whole bands: the pixels still inside are shifted, and only the uncovered bands
 // are painted, visiting just the commands indexed in them.
+//
+// A picture is painted at its display scale (page zoom times the font setting): the page was laid
+// out at the page box's width divided by that scale, so the canvas shows it scaled up to the width.
 const TEXT_INK = '#181a20';
-const STACK_MONO = '"Consolas", "Courier New", monospace';
-const STACK_SANS = 'system-ui, -apple-system, "Microsoft YaHei", "PingFang SC", sans-serif';
 
 // deps: pagebox, viewclip, view (the canvas), resolveRef(src) for image addresses.
 function createPainter(deps) {
@@ -20,16 +21,21 @@ function createPainter(deps) {
 
   function show(pic, entry) {
     const sameEntry = entry === shownEntry && cur !== null;
+    // A new scale of the same entry keeps the reader at the same share of the page.
+    const along = sameEntry && cur.pic.scale !== pic.scale && cur.pic.H > 0
+      ? pagebox.scrollTop / (cur.pic.H * cur.pic.scale) : -1;
     cur = {
       pic: pic, dpr: window.devicePixelRatio || 1,
       images: sameEntry ? cur.images : new Map(), imgCmds: new Map(),
       top: 0, height: 0, font: '', fill: ''
     };
-    viewclip.style.width = pic.vw + 'px';
-    viewclip.style.height = pic.H + 'px';
+    viewclip.style.width = pic.vw * pic.scale + 'px';
+    viewclip.style.height = pic.H * pic.scale + 'px';
     if (!sameEntry) {
       pagebox.scrollTop = 0;
       pagebox.scrollLeft = 0;
+    } else if (along >= 0) {
+      pagebox.scrollTop = along * pic.H * pic.scale;
     }
     shownEntry = entry;
     placeWindow(true);
@@ -39,22 +45,26 @@ function createPainter(deps) {
   // otherwise a shift of the kept bands and a paint of the uncovered ones.
   function placeWindow(force) {
     if (!cur) return;
-    const w = picture.canvasWindow(cur.pic.H, pagebox.clientHeight, pagebox.scrollTop);
-    const dpr = cur.dpr;
+    const scale = cur.pic.scale;
+    const w = picture.canvasWindow(cur.pic.H, pagebox.clientHeight / scale, pagebox.scrollTop / scale);
+    const k = cur.dpr * scale; // device pixels per page pixel
     const vw = cur.pic.vw;
     const canvas = view;
-    const pxW = Math.max(1, Math.round(vw * dpr));
-    const pxH = Math.max(1, Math.round(w.height * dpr));
+    const pxW = Math.max(1, Math.round(vw * k));
+    const pxH = Math.max(1, Math.round(w.height * k));
     const resized = canvas.width !== pxW || canvas.height !== pxH || cur.height !== w.height;
     if (!force && !resized && w.top === cur.top) return;
     const delta = w.top - cur.top;
     const oldTop = cur.top;
     cur.top = w.top;
     cur.height = w.height;
-    canvas.style.top = w.top + 'px';
-    canvas.style.width = vw + 'px';
-    canvas.style.height = w.height + 'px';
-    if (force || resized || Math.abs(delta) >= w.height) {
+    canvas.style.top = w.top * scale + 'px';
+    canvas.style.width = vw * scale + 'px';
+    canvas.style.height = w.height * scale + 'px';
+    // Kept pixels can only be shifted by whole device pixels; otherwise everything is repainted.
+    const shiftPx = Math.round(delta * k);
+    const wholeShift = Math.abs(delta * k - shiftPx) < 1e-6;
+    if (force || resized || !wholeShift || Math.abs(delta) >= w.height) {
       if (canvas.width !== pxW || canvas.height !== pxH) {
         canvas.width = pxW;
         canvas.height = pxH;
@@ -64,7 +74,6 @@ function createPainter(deps) {
     }
     // Keep what is still inside the window; paint only the uncovered part.
     const keep = w.height - Math.abs(delta);
-    const shiftPx = Math.round(delta * dpr);
     const keepPx = pxH - Math.abs(shiftPx);
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalCompositeOperation = 'copy';
@@ -100,8 +109,9 @@ function createPainter(deps) {
     const p = cur;
     const pic = p.pic;
     if (b <= a) return;
+    const k = p.dpr * pic.scale;
     ctx.save();
-    ctx.setTransform(p.dpr, 0, 0, p.dpr, 0, -p.top * p.dpr);
+    ctx.setTransform(k, 0, 0, k, 0, -p.top * k);
     ctx.beginPath();
     ctx.rect(0, a, pic.vw, b - a);
     ctx.clip();
@@ -150,21 +160,30 @@ function createPainter(deps) {
         setFill(colourOf(pic, i, '#000000'));
         ctx.strokeRect(pic.x[i], pic.y[i], pic.w[i], pic.h[i]);
         break;
-      case picture.OP_TEXT: {
-        const t = picture.str(pic, pic.text[i]);
-        if (!t) break;
-        const fs = (pic.size[i] || 16) * pic.scale;
-        const weight = pic.weight[i] >= 600 ? 700 : 400;
-        setFont(weight + ' ' + fs + 'px ' + ((pic.flags[i] & picture.F_MONO) ? STACK_MONO : STACK_SANS));
-        setFill(colourOf(pic, i, TEXT_INK));
-        const x = pic.x[i], y = pic.y[i];
-        ctx.fillText(t, x, y);
-        if (pic.flags[i] & picture.F_DEC) {
-          const uy = y + fs * 0.14 + 1;
-          ctx.fillRect(x, uy - Math.max(1, fs * 0.05) / 2, ctx.measureText(t).width, Math.max(1, fs * 0.05));
-        }
+      case picture.OP_TEXT:
+        drawTextRun(pic, i);
         break;
-      }
+    }
+  }
+
+  // One run, never wider than the room the engine gave it: a wider run is squeezed horizontally
+  // (the maximum width of fillText), a narrower one keeps its natural width. The underline spans
+  // what was drawn.
+  function drawTextRun(pic, i) {
+    const run = textfit.runOf({
+      t: picture.str(pic, pic.text[i]), s: pic.size[i], w: pic.weight[i],
+      fam: (pic.flags[i] & picture.F_MONO) ? 'monospace' : ''
+    });
+    if (!run.text) return;
+    setFont(run.font);
+    setFill(colourOf(pic, i, TEXT_INK));
+    const x = pic.x[i], y = pic.y[i];
+    ctx.fillText(run.text, x, y, run.room);
+    if (pic.flags[i] & picture.F_DEC) {
+      const fs = run.size;
+      const thick = Math.max(1, fs * 0.05);
+      const w = textfit.drawnWidth(ctx.measureText(run.text).width, run.room);
+      ctx.fillRect(x, y + fs * 0.14 + 1 - thick / 2, w, thick);
     }
   }
 
@@ -205,8 +224,9 @@ function createPainter(deps) {
     const list = p.imgCmds.get(src);
     const slot = p.images.get(src);
     if (!list || !slot) return;
+    const k = p.dpr * p.pic.scale;
     ctx.save();
-    ctx.setTransform(p.dpr, 0, 0, p.dpr, 0, -p.top * p.dpr);
+    ctx.setTransform(k, 0, 0, k, 0, -p.top * k);
     ctx.beginPath();
     ctx.rect(0, p.top, p.pic.vw, p.height);
     ctx.clip();

@@ -25,7 +25,7 @@ const picture = (function () {
     return Number.isFinite(n) ? n : 0;
   }
 
-  // Glyph scale of the page font-size setting.
+  // Display scale of the page font-size setting (the page zoom multiplies it).
   function fontScale(setting) {
     switch (setting) {
       case 'small': return 0.875;
@@ -227,7 +227,8 @@ const picture = (function () {
 
   // --- building ---
 
-  // The compact picture of a result document for a page laid out at width vw.
+  // The compact picture of a result document for a page laid out at width vw and shown at `scale`
+  // (page pixels are drawn scale times as large; glyphs keep their laid-out size in page pixels).
   function build(res, vw, scale) {
     const H = pageHeight(res);
     const cmds = Array.isArray(res && res.cmds) ? res.cmds : [];
@@ -269,7 +270,7 @@ const picture = (function () {
     }
     const index = indexSpans(n, H, (i, out) => {
       if (cmds[i] === null || typeof cmds[i] !== 'object') return false;
-      if (op[i] === OP_TEXT) textSpan(y[i], size[i], scale, out);
+      if (op[i] === OP_TEXT) textSpan(y[i], size[i], 1, out);
       else boxSpan(y[i], h[i], out);
       return true;
     });
@@ -292,7 +293,7 @@ const picture = (function () {
     links.index.size = ln;
 
     return {
-      vw: vw, H: H, scale: scale, n: n, title: res && typeof res.title === 'string' ? res.title : '',
+      vw: vw, H: H, scale: scale > 0 ? scale : 1, n: n, title: res && typeof res.title === 'string' ? res.title : '',
       op, x, y, w, h, size, weight, flags, align, colour, text, family,
       strings: table.finish(), index: index, links: links
     };

@@ -5,7 +5,9 @@
 // Where a worker can run, the engine work happens there (the web edition's module, or the parsing
 // of the desktop program's reply) and the page's thread receives the finished compact picture;
 // otherwise the same steps run here.
-// deps: host, store, painter, hitLayer, setStatus, pagebox, view, isOpen(tab).
+// The page is laid out at the page box's width divided by its display scale (the font setting
+// times the site's zoom) and painted scaled by it, so larger text takes more lines.
+// deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab).
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
 
@@ -185,13 +187,15 @@ function createRenderer(deps) {
   async function renderToCanvas(tab, html, entry) {
     const seq = ++paintSeq;
     const vw = Math.max(200, pagebox.clientWidth);
-    const scale = picture.fontScale(store.setting('font'));
+    const zoom = deps.zoom.levelFor(entry ? entry.url : tab.url);
+    const scale = picture.fontScale(store.setting('font')) * zoom;
+    const lw = pageZoom.layoutWidth(vw, scale);
     const note = setTimeout(() => {
       if (seq === paintSeq && deps.isOpen(tab)) deps.setStatus('正在排版…');
     }, 300);
     let pic;
     try {
-      pic = await pictureOf(html, vw, scale);
+      pic = await pictureOf(html, lw, scale);
     } catch (e) {
       clearTimeout(note);
       if (!deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
@@ -202,6 +206,7 @@ function createRenderer(deps) {
     if (!pic || !deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
     hitLayer.show(pic);
     painter.show(pic, entry);
+    deps.zoom.show(zoom);
     deps.setStatus('');
     view.dataset.paintSeq = String(paintSeq);
     document.dispatchEvent(new CustomEvent('ovix-painted'));

@@ -1,5 +1,6 @@
 // Keyboard shortcuts, caught before the focused control sees them.
-// deps: tabs, addr (the address input), chrome (hideMenu, menuOpen), dialogs (closeModals, anyOpen).
+// deps: tabs, addr (the address input), chrome (hideMenu, menuOpen), dialogs (closeModals, anyOpen),
+// zoom (stepBy, reset).
 function createShortcuts(deps) {
   const { tabs, addr, chrome, dialogs } = deps;
 
@@ -14,6 +15,9 @@ function createShortcuts(deps) {
       addr.focus();
       addr.select();
     } else if ((ctrl && !e.altKey && (key === 'r' || key === 'R')) || key === 'F5') tabs.reload();
+    else if (ctrl && !e.altKey && (key === '+' || key === '=' || e.code === 'NumpadAdd')) deps.zoom.stepBy(1);
+    else if (ctrl && !e.altKey && (key === '-' || key === '_' || e.code === 'NumpadSubtract')) deps.zoom.stepBy(-1);
+    else if (ctrl && !e.altKey && (key === '0' || e.code === 'Numpad0')) deps.zoom.reset();
     else if (e.altKey && !ctrl && key === 'ArrowLeft') tabs.goBack();
     else if (e.altKey && !ctrl && key === 'ArrowRight') tabs.goForward();
     else if (key === 'Escape' && (chrome.menuOpen() || dialogs.anyOpen())) {

@@ -13,3 +13,5 @@ export const picture = require(path.join(src, 'picture.js'));
 export const charset = require(path.join(src, 'charset.js'));
 export const content = require(path.join(src, 'content.js'));
 export const budget = require(path.join(src, 'budget.js'));
+export const textfit = require(path.join(src, 'textfit.js'));
+export const pageZoom = require(path.join(src, 'zoom.js'));

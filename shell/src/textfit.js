@@ -1,0 +1,61 @@
+// Text runs and the room the engine laid them out in. The engine knows no fonts: it gives every
+// character a fixed share of the font size and places the next run right after that estimate.
+// The shell computes the same estimate for a run (the room) and draws the run no wider than it,
+// so runs of one line never run into each other. No DOM, so node loads this file too.
+//
+// The font stacks start with faces whose advances sit close to the engine's shares (Arial-metric
+// Liberation Sans for Latin, half-width Noto Sans Mono CJK for code, Noto Sans CJK for wide
+// characters, all Debian packages), then the usual Windows and macOS faces.
+// `node bench/font_fit.js` measures how well a stack fits.
+const textfit = (function () {
+  'use strict';
+
+  const STACK_SANS = '"Liberation Sans", "Noto Sans CJK SC", system-ui, -apple-system, ' +
+    '"Microsoft YaHei", "PingFang SC", sans-serif';
+  const STACK_MONO = '"Noto Sans Mono CJK SC", "Liberation Mono", "Consolas", "Courier New", monospace';
+  const TEXT_SIZE = 16; // size of a run whose size is missing or 0
+
+  const f32 = Math.fround;
+  const TAB = f32(0.6);
+  const SPACE = f32(0.32);
+  const WIDE = f32(1);
+  const OTHER = f32(0.56);
+
+  function shareOf(cp) {
+    if (cp === 0x09) return TAB;
+    if (cp === 0x20) return SPACE;
+    if ((cp >= 0x20000 && cp <= 0x2ffff) || (cp >= 0x2e80 && cp <= 0x9fff) ||
+        (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xff00 && cp <= 0xffef)) return WIDE;
+    return OTHER;
+  }
+
+  // The engine's advance of `text` at `size`, in single precision summed in order as it does.
+  function roomOf(text, size) {
+    const s = f32(size);
+    let total = 0;
+    for (const ch of String(text)) total = f32(total + f32(shareOf(ch.codePointAt(0)) * s));
+    return total;
+  }
+
+  function num(v) {
+    const n = +v;
+    return Number.isFinite(n) ? n : 0;
+  }
+
+  // What drawing a text command needs: its text, size, canvas font and room.
+  function runOf(c) {
+    const text = c.t === undefined || c.t === null ? '' : String(c.t);
+    const size = num(c.s) || TEXT_SIZE;
+    const weight = num(c.w) >= 600 ? 700 : 400;
+    const font = weight + ' ' + size + 'px ' + (c.fam === 'monospace' ? STACK_MONO : STACK_SANS);
+    return { text: text, size: size, font: font, room: roomOf(text, size) };
+  }
+
+  // Width a run is drawn at: its natural width, squeezed into the room when wider, never stretched.
+  function drawnWidth(natural, room) {
+    return Math.max(0, Math.min(natural, room));
+  }
+
+  return { STACK_SANS, STACK_MONO, TEXT_SIZE, shareOf, roomOf, runOf, drawnWidth };
+})();
+if (typeof module === 'object' && module) module.exports = textfit;
