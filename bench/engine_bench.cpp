@@ -65,11 +65,13 @@ StageTimes run_once(const std::string& html, float width) {
 
 // Writes one generated page to standard output, for comparing builds on it.
 int print_page(const char* shape_name, const char* bytes) {
-    for (const auto& shape : ovix::bench::page_shapes()) {
-        if (std::strcmp(shape.name, shape_name) != 0) continue;
-        const std::string html = shape.generate(std::strtoull(bytes, nullptr, 10));
-        std::fwrite(html.data(), 1, html.size(), stdout);
-        return 0;
+    for (const auto* shapes : {&ovix::bench::page_shapes(), &ovix::bench::hostile_shapes()}) {
+        for (const auto& shape : *shapes) {
+            if (std::strcmp(shape.name, shape_name) != 0) continue;
+            const std::string html = shape.generate(std::strtoull(bytes, nullptr, 10));
+            std::fwrite(html.data(), 1, html.size(), stdout);
+            return 0;
+        }
     }
     std::fprintf(stderr, "unknown shape: %s\n", shape_name);
     return 2;

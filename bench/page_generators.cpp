@@ -108,11 +108,38 @@ std::string open_script_page(std::size_t target) {
     return out;
 }
 
+std::string lt_runs_page(std::size_t target) {
+    std::string out = "<!doctype html><title>lt</title>";
+    if (out.size() < target) out.append(target - out.size(), '<');
+    return out;
+}
+
+std::string siblings_page(std::size_t target) {
+    std::string out = "<!doctype html><body>";
+    while (out.size() < target) out += "<p>x</p>";
+    return out;
+}
+
+std::string nested_divs_page(std::size_t target) {
+    std::string out = "<!doctype html><body>";
+    while (out.size() < target) out += "<div>";
+    return out;
+}
+
 const std::vector<PageShape>& page_shapes() {
     static const std::vector<PageShape> shapes = {
         {"article", article_page},   {"rules2000", many_rules_page},
         {"links", links_page},       {"dashboard", dashboard_page},
         {"deep", deep_nesting_page}, {"open-script", open_script_page},
+    };
+    return shapes;
+}
+
+const std::vector<PageShape>& hostile_shapes() {
+    static const std::vector<PageShape> shapes = {
+        {"lt-runs", lt_runs_page},
+        {"siblings", siblings_page},
+        {"nested-divs", nested_divs_page},
     };
     return shapes;
 }

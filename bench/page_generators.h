@@ -19,6 +19,15 @@ std::string dashboard_page(std::size_t target_bytes);
 std::string deep_nesting_page(std::size_t target_bytes);
 std::string open_script_page(std::size_t target_bytes);
 
+// Hostile pages, sized by input bytes like the rest: runs of `<` that start no tag,
+// a flat list of sibling paragraphs, and one `div` nested in the next all the way down.
+std::string lt_runs_page(std::size_t target_bytes);
+std::string siblings_page(std::size_t target_bytes);
+std::string nested_divs_page(std::size_t target_bytes);
+
+// The shapes the per-stage table runs.
 const std::vector<PageShape>& page_shapes();
+// The hostile shapes; whole-process runs only (`ovix-bench --page`).
+const std::vector<PageShape>& hostile_shapes();
 
 }  // namespace ovix::bench

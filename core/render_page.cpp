@@ -19,6 +19,16 @@ std::string render_page(std::string_view html, float viewport_width) {
     return write_page(doc, styles, page);
 }
 
+void render_page_to(std::string_view html, float viewport_width,
+                    const std::function<void(std::string_view)>& sink) {
+    const Document doc = parse_html(html);
+    const Stylesheet sheet = parse_stylesheet(collect_style_text(doc));
+    const std::vector<ComputedStyle> styles = compute_styles(doc, sheet);
+    const std::vector<bool> hidden = compute_hidden(doc, styles);
+    const PageLayout page = layout_page(doc, styles, hidden, viewport_width);
+    write_page_to(doc, styles, page, sink);
+}
+
 std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
                        const PageLayout& page) {
     const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
@@ -26,6 +36,14 @@ std::string write_page(const Document& doc, const std::vector<ComputedStyle>& st
     return write_document(
         doc.title, page.width, page.height,
         [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links);
+}
+
+void write_page_to(const Document& doc, const std::vector<ComputedStyle>& styles,
+                   const PageLayout& page, const std::function<void(std::string_view)>& sink) {
+    const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
+    stream_document(
+        sink, doc.title, page.width, page.height,
+        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);
 }
 
 }  // namespace ovix

@@ -1,5 +1,7 @@
 #include "result_writer.h"
 
+#include "memory/large_block.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -20,12 +22,31 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 std::size_t digit_count(std::uint32_t v) {
-    std::size_t n = 1;
-    for (; v >= 10000; v /= 10000) n += 4;
-    return v >= 1000 ? n + 3 : v >= 100 ? n + 2 : v >= 10 ? n + 1 : n;
+    if (v < 100) return v < 10 ? 1 : 2;
+    if (v < 10000) return v < 1000 ? 3 : 4;
+    if (v < 1000000) return v < 100000 ? 5 : 6;
+    if (v < 100000000) return v < 10000000 ? 7 : 8;
+    return v < 1000000000 ? 9 : 10;
 }
 
 char* write_unsigned(char* p, std::uint32_t v) {
+    if (v < 100) {
+        if (v < 10) {
+            *p = static_cast<char>('0' + v);
+            return p + 1;
+        }
+        std::memcpy(p, kDigitPairs + v * 2, 2);
+        return p + 2;
+    }
+    if (v < 10000) {
+        // Two pairs, the first of them one digit long below 1000.
+        const std::uint32_t high = v / 100;
+        const std::uint32_t low = v - high * 100;
+        const bool three = high < 10;
+        std::memcpy(p, kDigitPairs + high * 2 + three, 2);
+        std::memcpy(p + 2 - three, kDigitPairs + low * 2, 2);
+        return p + 4 - three;
+    }
     char* const end = p + digit_count(v);
     char* q = end;
     while (v >= 100) {
@@ -66,54 +87,69 @@ char* write_big_integer(char* p, std::uint32_t mantissa, int exponent) {
     return p;
 }
 
-// Writes `value` by the number rule; needs kMaxNumberLength bytes of room.
-char* write_number(char* p, float value) {
+// The part of write_number past the common cases: infinities, NaN and integers from 2^32 up.
+char* write_large_number(char* p, float value) {
     // JSON has no form for these: infinities become the largest finite float, NaN zero.
     if (std::isnan(value)) value = 0;
     if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
-
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     const bool negative = bits >> 31;
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
-    std::uint32_t mantissa = bits & 0x7FFFFF;
-    if (biased != 0) mantissa |= 0x800000;
-    // value = mantissa * 2^exponent
-    const int exponent = (biased == 0 ? 1 : biased) - 127 - 23;
+    const std::uint32_t mantissa = (bits & 0x7FFFFF) | (biased != 0 ? 0x800000 : 0);
+    const float magnitude = std::fabs(value);
+    if (magnitude < 1e9f) {
+        const auto whole = static_cast<std::uint32_t>(magnitude);
+        if (negative && whole != 0) *p++ = '-';
+        return write_unsigned(p, whole);
+    }
+    if (negative) *p++ = '-';
+    return write_big_integer(p, mantissa, biased - 127 - 23);
+}
 
-    const bool integral = mantissa == 0 || exponent >= 0 ||
-                          (-exponent < 24 && (mantissa & ((1u << -exponent) - 1)) == 0);
-    if (integral) {
-        const float magnitude = std::fabs(value);
-        if (magnitude < 1e9f) {
-            const auto whole = static_cast<std::uint32_t>(magnitude);
-            if (negative && whole != 0) *p++ = '-';
-            return write_unsigned(p, whole);
-        }
-        if (negative) *p++ = '-';
-        return write_big_integer(p, mantissa, exponent);
+// Writes `value` by the number rule; needs kMaxNumberLength bytes of room.
+char* write_number(char* p, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint32_t biased = (bits >> 23) & 0xFF;
+    std::uint32_t mantissa = bits & 0x7FFFFF;
+    // value = mantissa * 2^-shift (a normal value carries its implicit leading bit)
+    std::uint32_t shift = 149;
+    if (biased != 0) {
+        mantissa |= 0x800000;
+        shift = 150 - biased;
+    }
+    // From 2^23 up every float is integral, and both steps of the rule write an integral
+    // value as its exact digits; below 2^32 they fit the plain path.
+    if (biased >= 150 || mantissa == 0) {
+        if (biased >= 150 + 9) return write_large_number(p, value);
+        if (bits >> 31 && mantissa != 0) *p++ = '-';
+        return write_unsigned(p, biased >= 150 ? mantissa << (biased - 150) : 0);
+    }
+    if (shift < 24 && (mantissa & ((1u << shift) - 1)) == 0) {
+        if (bits >> 31) *p++ = '-';
+        return write_unsigned(p, mantissa >> shift);
     }
 
-    // Hundredths: round mantissa * 100 * 2^exponent to the nearest integer, ties to
-    // even. A float with a fraction is below 2^23, so the hundredths fit 32 bits.
-    const int shift = -exponent;
+    // Hundredths: round mantissa * 100 * 2^-shift to the nearest integer, ties to even.
+    // A float with a fraction is below 2^23, so the hundredths fit 32 bits.
     std::uint32_t hundredths = 0;
     if (shift <= 40) {
         const std::uint64_t scaled = static_cast<std::uint64_t>(mantissa) * 100;
         hundredths = static_cast<std::uint32_t>(scaled >> shift);
         const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
         const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        if (rest > half || (rest == half && (hundredths & 1))) ++hundredths;
+        hundredths += rest > half || (rest == half && (hundredths & 1));
     }
-    if (negative) *p++ = '-';
-    p = write_unsigned(p, hundredths / 100);
-    const unsigned frac = hundredths % 100;
-    if (frac != 0) {
-        *p++ = '.';
-        *p++ = static_cast<char>('0' + frac / 10);
-        if (frac % 10) *p++ = static_cast<char>('0' + frac % 10);
-    }
-    return p;
+    if (bits >> 31) *p++ = '-';
+    const std::uint32_t whole = hundredths / 100;
+    const std::uint32_t frac = hundredths - whole * 100;
+    p = write_unsigned(p, whole);
+    if (frac == 0) return p;
+    // The point and both digits, then one back when the second digit is a zero.
+    p[0] = '.';
+    std::memcpy(p + 1, kDigitPairs + frac * 2, 2);
+    return p + (frac % 10 != 0 ? 3 : 2);
 }
 
 // At least the length write_number gives.
@@ -141,30 +177,72 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscapes;
 
-// Writes the escaped characters of `text` (no quotes); needs 6 bytes of room per byte.
-char* write_json_body(char* p, std::string_view text) {
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        const char letter = kEscapes.letter[c];
-        if (letter == 0) {
-            *p++ = ch;
-        } else if (letter != 'u') {
-            p[0] = '\\';
-            p[1] = letter;
-            p += 2;
-        } else {
-            const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
-            std::memcpy(p, esc, 6);
-            p += 6;
-        }
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+// Whether any of the eight bytes in `w` is below 0x20, a quote or a backslash.
+bool needs_escape(std::uint64_t w) {
+    const auto has_zero_byte = [](std::uint64_t v) { return (v - kEveryByte) & ~v & kHighBits; };
+    const std::uint64_t below_space = (w - kEveryByte * 0x20) & ~w & kHighBits;
+    return (below_space | has_zero_byte(w ^ (kEveryByte * '"')) |
+            has_zero_byte(w ^ (kEveryByte * '\\'))) != 0;
+}
+
+std::uint64_t load_word(const char* s) {
+    std::uint64_t w;
+    std::memcpy(&w, s, sizeof w);
+    return w;
+}
+
+char* write_escaped_byte(char* p, char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    const char letter = kEscapes.letter[c];
+    if (letter == 0) {
+        *p = ch;
+        return p + 1;
     }
+    if (letter != 'u') {
+        p[0] = '\\';
+        p[1] = letter;
+        return p + 2;
+    }
+    const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+    std::memcpy(p, esc, 6);
+    return p + 6;
+}
+
+// Writes the escaped characters of `text` (no quotes); needs 6 bytes of room per byte.
+// Eight bytes at a time while none of them needs an escape.
+char* write_json_body(char* p, std::string_view text) {
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    while (end - s >= 8) {
+        const std::uint64_t w = load_word(s);
+        if (!needs_escape(w)) {
+            std::memcpy(p, &w, sizeof w);
+            p += 8;
+            s += 8;
+            continue;
+        }
+        for (const char* const stop = s + 8; s < stop; ++s) p = write_escaped_byte(p, *s);
+    }
+    for (; s < end; ++s) p = write_escaped_byte(p, *s);
     return p;
 }
 
 std::size_t json_body_length(std::string_view text) {
     std::size_t n = text.size();
-    for (const char ch : text) {
-        const char letter = kEscapes.letter[static_cast<unsigned char>(ch)];
+    const char* s = text.data();
+    const char* const end = s + text.size();
+    for (; end - s >= 8; s += 8) {
+        if (!needs_escape(load_word(s))) continue;
+        for (int i = 0; i < 8; ++i) {
+            const char letter = kEscapes.letter[static_cast<unsigned char>(s[i])];
+            if (letter != 0) n += letter == 'u' ? 5 : 1;
+        }
+    }
+    for (; s < end; ++s) {
+        const char letter = kEscapes.letter[static_cast<unsigned char>(*s)];
         if (letter != 0) n += letter == 'u' ? 5 : 1;
     }
     return n;
@@ -198,6 +276,31 @@ char* write_color(char* p, Color color) {
 char* copy(char* p, std::string_view text) {
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
+}
+
+// copy() for the short pieces of every command (a key, a number, a style part): up to 64
+// bytes in a few fixed-size moves, which overlap for lengths between their sizes.
+[[gnu::always_inline]] inline char* copy_short(char* p, std::string_view text) {
+    const char* s = text.data();
+    const std::size_t n = text.size();
+    if (n > 64) return copy(p, text);
+    if (n >= 16) {
+        std::memcpy(p, s, 16);
+        if (n > 32) std::memcpy(p + 16, s + 16, 16);
+        if (n > 48) std::memcpy(p + 32, s + 32, 16);
+        std::memcpy(p + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(p, s, 8);
+        std::memcpy(p + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(p, s, 4);
+        std::memcpy(p + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+        p[0] = s[0];
+        p[n / 2] = s[n / 2];
+        p[n - 1] = s[n - 1];
+    }
+    return p + n;
 }
 
 // Keyed pieces of the wire form.
@@ -364,10 +467,26 @@ ResultWriter::ResultWriter(std::size_t reserve_bytes)
       pos_(staging_.get()),
       end_(staging_.get() + kStagingBytes) {
     out_.reserve(reserve_bytes < 4096 ? 4096 : reserve_bytes);
+    advise_huge_pages(out_.data(), out_.capacity());
+}
+
+ResultWriter::ResultWriter(const DocumentBlockSink& sink)
+    : sink_(&sink),
+      staging_(new char[kStagingBytes]),
+      pos_(staging_.get()),
+      end_(staging_.get() + kStagingBytes) {}
+
+void ResultWriter::deliver(std::string_view block) {
+    if (block.empty()) return;
+    if (sink_ != nullptr) {
+        (*sink_)(block);
+    } else {
+        out_.append(block);
+    }
 }
 
 void ResultWriter::flush() {
-    out_.append(staging_.get(), pos_ - staging_.get());
+    deliver(std::string_view(staging_.get(), pos_ - staging_.get()));
     pos_ = staging_.get();
 }
 
@@ -380,7 +499,7 @@ void ResultWriter::put(std::string_view text) {
     if (static_cast<std::size_t>(end_ - pos_) < text.size()) {
         flush();
         if (text.size() > kStagingBytes) {
-            out_.append(text);
+            deliver(text);
             return;
         }
     }
@@ -392,7 +511,12 @@ void ResultWriter::put_json_body(std::string_view text) {
     if (static_cast<std::size_t>(end_ - pos_) < worst) {
         flush();
         if (worst > kStagingBytes) {
-            append_json_body(out_, text);
+            // In pieces that fit the staging block.
+            const std::size_t piece = kStagingBytes / 6;
+            for (std::size_t at = 0; at < text.size(); at += piece) {
+                pos_ = write_json_body(pos_, text.substr(at, piece));
+                flush();
+            }
             return;
         }
     }
@@ -447,19 +571,42 @@ void ResultWriter::border(float x, float y, float w, float h, Color color, const
 }
 
 void ResultWriter::text(const TextPaint& t) {
-    char* p = open_item(room(kRectCommandRoom), kTextStart);
-    p = write_number(p, t.x);
     // Runs on one line share their baseline.
     if (!have_y_ || std::memcmp(&last_y_, &t.y, sizeof t.y) != 0) {
         have_y_ = true;
         last_y_ = t.y;
         y_length_ = write_number(copy(y_text_, kY), t.y) - y_text_;
     }
-    pos_ = copy(p, std::string_view(y_text_, y_length_));
     parts_.update(t);
-    put(parts_.head());
-    put_json_body(t.text);
-    put(parts_.tail());
+    const std::string_view y(y_text_, y_length_);
+    const std::string_view head = parts_.head();
+    const std::string_view tail = parts_.tail();
+    // One room check for the whole command; only a run too long for the staging block
+    // goes piece by piece.
+    const std::size_t need = 1 + kTextStart.size() + kMaxNumberLength + y.size() + head.size() +
+                             6 * t.text.size() + tail.size();
+    if (static_cast<std::size_t>(end_ - pos_) < need) {
+        flush();
+        if (need > kStagingBytes) {
+            char* p = open_item(pos_, kTextStart);
+            p = write_number(p, t.x);
+            pos_ = copy(p, y);
+            put(head);
+            put_json_body(t.text);
+            put(tail);
+            return;
+        }
+    }
+    char* p = pos_;
+    *p = ',';
+    p += first_item_ ? 0 : 1;
+    first_item_ = false;
+    p = copy_short(p, kTextStart);
+    p = write_number(p, t.x);
+    p = copy_short(p, y);
+    p = copy_short(p, head);
+    p = write_json_body(p, t.text);
+    pos_ = copy_short(p, tail);
 }
 
 void ResultWriter::img(float x, float y, float w, float h, std::string_view src) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -71,12 +72,18 @@ class ResultSizeBound {
     TextStyleParts parts_;
 };
 
+// Receives a result document in blocks, front to back.
+using DocumentBlockSink = std::function<void(std::string_view block)>;
+
 // Writes a result document front to back: begin, the commands, begin_links,
 // the link regions, finish. Small pieces gather in a staging block that is
-// appended to the output as a whole.
+// appended to the output as a whole, or handed to a sink.
 class ResultWriter {
   public:
+    // The document gathers in one string of `reserve_bytes`, which finish() returns.
     explicit ResultWriter(std::size_t reserve_bytes);
+    // The document goes to `sink` block by block; finish() returns an empty string.
+    explicit ResultWriter(const DocumentBlockSink& sink);
     void begin(std::string_view title, float width, float height);
     void bg(float x, float y, float w, float h, Color color, float radius);
     void border(float x, float y, float w, float h, Color color, const Sides& widths);
@@ -87,14 +94,16 @@ class ResultWriter {
     std::string finish();
 
   private:
-    static constexpr std::size_t kStagingBytes = 32 * 1024;
+    static constexpr std::size_t kStagingBytes = 64 * 1024;
     char* room(std::size_t bytes);
+    void deliver(std::string_view block);
     void put(std::string_view text);
     void put_json_body(std::string_view text);
     char* open_item(char* p, std::string_view first_key);
     void flush();
 
     std::string out_;
+    const DocumentBlockSink* sink_ = nullptr;
     std::unique_ptr<char[]> staging_;
     char* pos_;
     char* end_;
@@ -107,23 +116,45 @@ class ResultWriter {
     std::size_t y_length_ = 0;
 };
 
-// Writes the document with `emit_commands(sink)` feeding the commands to a sink
-// with ResultWriter's command calls; it is called twice, first to bound the size.
+// The bound of the document that write_document writes.
 template <class EmitCommands>
-std::string write_document(std::string_view title, float width, float height,
+std::size_t bound_document(std::string_view title, float width, float height,
                            EmitCommands&& emit_commands, std::span<const LinkRegion> links) {
     ResultSizeBound bound;
     bound.begin(title, width, height);
     emit_commands(bound);
     bound.begin_links();
     for (const LinkRegion& l : links) bound.link(l);
+    return bound.bytes();
+}
 
-    ResultWriter out(bound.bytes());
+template <class EmitCommands>
+void write_items(ResultWriter& out, std::string_view title, float width, float height,
+                 EmitCommands&& emit_commands, std::span<const LinkRegion> links) {
     out.begin(title, width, height);
     emit_commands(out);
     out.begin_links();
     for (const LinkRegion& l : links) out.link(l);
+}
+
+// Writes the document with `emit_commands(sink)` feeding the commands to a sink
+// with ResultWriter's command calls; it is called twice, first to bound the size.
+template <class EmitCommands>
+std::string write_document(std::string_view title, float width, float height,
+                           EmitCommands&& emit_commands, std::span<const LinkRegion> links) {
+    ResultWriter out(bound_document(title, width, height, emit_commands, links));
+    write_items(out, title, width, height, emit_commands, links);
     return out.finish();
+}
+
+// write_document with the document handed to `sink` in blocks instead of returned.
+template <class EmitCommands>
+void stream_document(const DocumentBlockSink& sink, std::string_view title, float width,
+                     float height, EmitCommands&& emit_commands,
+                     std::span<const LinkRegion> links) {
+    ResultWriter out(sink);
+    write_items(out, title, width, height, emit_commands, links);
+    out.finish();
 }
 
 }  // namespace ovix

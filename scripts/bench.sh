@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Engine figures per stage and shape; then the WebAssembly module against the native engine.
+# Engine figures per stage and shape; whole-process runs of ovix-render with their peak
+# memory; then the WebAssembly module against the native engine.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
 "$build/ovix-bench"
+python3 bench/process_bench.py "$build"
 if [ -f bench/wasm_bench.mjs ] && [ -f "$build/web/ovixbrowser.wasm" ]; then
     node bench/wasm_bench.mjs "$build"
 fi

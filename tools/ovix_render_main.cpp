@@ -7,6 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
+#include "memory/large_block.h"
 #include "render_page.h"
 #include "unicode/unicode.h"
 
@@ -66,9 +69,20 @@ int main(int argc, char** argv) {
         std::FILE* file = std::fopen(path, "rb");
         if (file == nullptr)
             return fail(std::string("cannot read ") + path + ": " + std::strerror(errno));
-        char chunk[65536];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) html.append(chunk, n);
+        // One allocation of the file's size; a file that grows meanwhile reads on.
+        struct stat info {};
+        if (fstat(fileno(file), &info) == 0 && info.st_size > 0) {
+            html.reserve(static_cast<std::size_t>(info.st_size));
+            ovix::advise_huge_pages(html.data(), html.capacity());
+            html.resize(static_cast<std::size_t>(info.st_size));
+        }
+        std::size_t filled = 0;
+        for (std::size_t n;
+             (n = std::fread(html.data() + filled, 1, html.size() - filled, file)) > 0;) {
+            filled += n;
+            if (filled == html.size()) html.resize(filled + (filled < 65536 ? 65536 : filled));
+        }
+        html.resize(filled);
         const bool failed = std::ferror(file);
         const int error = errno;
         std::fclose(file);
@@ -82,8 +96,11 @@ int main(int argc, char** argv) {
                     (reason ? reason : "invalid sequence") + ")");
     }
 
-    std::string out = ovix::render_page(html, width);
-    out += '\n';
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    // The document goes out block by block as it is written, never held whole.
+    bool written = true;
+    ovix::render_page_to(html, width, [&](std::string_view block) {
+        written = written && std::fwrite(block.data(), 1, block.size(), stdout) == block.size();
+    });
+    written = written && std::fputc('\n', stdout) != EOF;
+    return std::fflush(stdout) == 0 && written ? 0 : 1;
 }

@@ -1,23 +1,36 @@
 #!/usr/bin/env node
-// Development file server of the web edition: serves the files next to this script on
-// the loopback address, and carries the page proxy /corsproxy.php?u=… so that the web
-// edition can load sites that refuse cross-origin reads.
+// Development file server of the web edition: serves the web edition's own files (the list
+// the build writes next to this script) on the loopback address, and carries the page proxy
+// /corsproxy.php?u=… for the shell, so that it can load sites that refuse cross-origin reads.
 //
-//   node serve.js [--port N]        (default 8126; also OVIX_WEB_PORT)
+//   node serve.js [--port N] [--proxy-timeout MS]   (port 8126 unless given; also OVIX_WEB_PORT)
 'use strict';
 
+const dns = require('dns');
 const fs = require('fs');
 const http = require('http');
+const https = require('https');
 const net = require('net');
 const path = require('path');
+const stream = require('stream');
+const zlib = require('zlib');
 
 const DEFAULT_PORT = 8126;
 const LISTEN_ADDRESS = '127.0.0.1';
 const ROOT = path.resolve(__dirname);
+const FILE_LIST = 'served_files.txt';
 
 const PROXY_PATH = '/corsproxy.php';
 const PROXY_TIME_LIMIT_MS = 20 * 1000;
 const PROXY_SIZE_LIMIT = 20 * 1024 * 1024;
+const PROXY_MAX_REDIRECTS = 20;
+// Bounds over all proxy requests in flight: a page load needs one, and every answer is held
+// whole until it is complete (its status depends on its size).
+const PROXY_MAX_ACTIVE = 8;
+const PROXY_MAX_BUFFERED = 64 * 1024 * 1024;
+// Carried on every request the proxy makes, so that a chain that comes back to a proxy
+// (through some forwarder) keeps counting its redirects.
+const HOPS_HEADER = 'X-OvixSR-Hops';
 
 const CONTENT_TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -28,9 +41,19 @@ const CONTENT_TYPES = {
 };
 const DEFAULT_CONTENT_TYPE = 'application/octet-stream';
 
+// On every answer: no type sniffing, no framing by other origins, no reads by other origins.
+const GUARD_HEADERS = {
+  'X-Content-Type-Options': 'nosniff',
+  'X-Frame-Options': 'DENY',
+  'Cross-Origin-Resource-Policy': 'same-origin',
+};
+const FRAME_POLICY = "frame-ancestors 'none'";
+
 function send(res, status, body, headers = {}) {
   const bytes = Buffer.isBuffer(body) ? body : Buffer.from(String(body), 'utf8');
   res.writeHead(status, {
+    ...GUARD_HEADERS,
+    'Content-Security-Policy': FRAME_POLICY,
     'Content-Type': 'text/plain; charset=utf-8',
     'Content-Length': bytes.length,
     ...headers,
@@ -62,6 +85,23 @@ function splitTarget(target) {
   return mark < 0 ? [target, ''] : [target.slice(0, mark), target.slice(mark + 1)];
 }
 
+// --- files ---
+
+// The files this server may answer with, as paths relative to its folder. The build writes
+// the list together with the files, so build leftovers in the folder are never served.
+function readFileList() {
+  let text;
+  try {
+    text = fs.readFileSync(path.join(ROOT, FILE_LIST), 'utf8');
+  } catch (err) {
+    console.error(`serve.js: no ${FILE_LIST} next to serve.js (the build writes it): ${err.message}`);
+    process.exit(1);
+  }
+  return new Set(text.split('\n').map((line) => line.trim()).filter((line) => line !== ''));
+}
+
+const SERVED_FILES = readFileList();
+
 // The file for a decoded request path, or null when it lies outside the folder.
 function resolveInRoot(requestPath) {
   const resolved = path.join(ROOT, requestPath === '/' ? '/index.html' : requestPath);
@@ -69,9 +109,15 @@ function resolveInRoot(requestPath) {
   return null;
 }
 
-function serveFile(res, requestPath) {
+function serveFile(req, res, requestPath) {
+  if (req.method !== 'GET' && req.method !== 'HEAD') {
+    return send(res, 405, 'Method Not Allowed', { Allow: 'GET, HEAD' });
+  }
   const file = resolveInRoot(requestPath);
   if (file === null) return send(res, 403, 'Forbidden');
+  if (!SERVED_FILES.has(path.relative(ROOT, file).split(path.sep).join('/'))) {
+    return send(res, 404, 'Not Found');
+  }
   const done = (err, data) => {
     if (err) return send(res, 404, 'Not Found');
     const type = CONTENT_TYPES[path.extname(file).toLowerCase()] || DEFAULT_CONTENT_TYPE;
@@ -86,80 +132,253 @@ function serveFile(res, requestPath) {
 
 // --- page proxy ---
 
-function charsetOf(contentType, head) {
-  const declared = /charset\s*=\s*["']?([\w.:-]+)/i.exec(contentType || '');
-  if (declared) return declared[1];
-  const meta = /<meta[^>]+charset\s*=\s*["']?([\w.:-]+)/i.exec(head.toString('latin1'));
-  return meta ? meta[1] : 'utf-8';
-}
+let proxyTimeLimitMs = PROXY_TIME_LIMIT_MS;
+let ownPort = 0;
+const load = { active: 0, buffered: 0 };
 
-function decodeBody(bytes, contentType) {
-  let decoder;
-  try {
-    decoder = new TextDecoder(charsetOf(contentType, bytes.subarray(0, 4096)));
-  } catch (err) {
-    decoder = new TextDecoder('utf-8');
+// An answer of the proxy's own: status, the kind named in X-OvixSR-Error, and the reason.
+class ProxyAnswer extends Error {
+  constructor(status, kind, reason) {
+    super(reason);
+    this.status = status;
+    this.kind = kind;
   }
-  return decoder.decode(bytes);
 }
 
-async function readLimited(response) {
-  const declared = Number(response.headers.get('content-length'));
-  if (declared > PROXY_SIZE_LIMIT) throw new Error('response larger than 20 MB');
-  if (response.body === null) return Buffer.alloc(0);
-  const chunks = [];
-  let total = 0;
-  for await (const chunk of response.body) {
-    total += chunk.length;
-    if (total > PROXY_SIZE_LIMIT) throw new Error('response larger than 20 MB');
-    chunks.push(chunk);
+const invalidAddress = () => new ProxyAnswer(400, 'invalid', '无效的地址');
+const refusedRequest = () => new ProxyAnswer(403, 'forbidden', '拒绝代理此地址');
+const busy = () => new ProxyAnswer(503, 'busy', '代理繁忙，请稍后再试');
+const tooLarge = () => new ProxyAnswer(502, 'too-large', '页面过大（超过 20 MB）');
+const tooManyRedirects = () => new ProxyAnswer(502, 'redirects', '重定向次数过多');
+const timedOut = (url) => new ProxyAnswer(502, 'timeout', `连接 ${url.hostname} 超时`);
+
+function portOf(url) {
+  return url.port || (url.protocol === 'https:' ? '443' : '80');
+}
+
+const DNS_CODES = new Set(['ENOTFOUND', 'EAI_AGAIN', 'EAI_NODATA', 'EAI_NONAME', 'EAI_FAIL']);
+const TLS_CODES = new Set([
+  'EPROTO', 'CERT_HAS_EXPIRED', 'CERT_NOT_YET_VALID', 'CERT_REVOKED', 'CERT_UNTRUSTED',
+  'DEPTH_ZERO_SELF_SIGNED_CERT', 'SELF_SIGNED_CERT_IN_CHAIN', 'HOSTNAME_MISMATCH',
+  'UNABLE_TO_GET_ISSUER_CERT', 'UNABLE_TO_GET_ISSUER_CERT_LOCALLY', 'UNABLE_TO_VERIFY_LEAF_SIGNATURE',
+]);
+const OTHER_DETAILS = {
+  ECONNRESET: '连接被重置',
+  EHOSTUNREACH: '主机不可达',
+  ENETUNREACH: '网络不可达',
+  EPIPE: '连接中断',
+};
+
+// The proxy's answer for a failure while fetching `url`.
+function answerForFailure(err, url) {
+  if (err instanceof ProxyAnswer) return err;
+  const code = (err && err.code) || '';
+  if (code === 'ECONNREFUSED') {
+    return new ProxyAnswer(502, 'refused', `无法连接到 ${url.hostname}:${portOf(url)}（连接被拒绝）`);
   }
-  return Buffer.concat(chunks, total);
-}
-
-function describeFailure(err) {
-  if (err && (err.name === 'TimeoutError' || err.name === 'AbortError')) {
-    return 'no complete response within 20 s';
+  if (DNS_CODES.has(code)) return new ProxyAnswer(502, 'dns', `无法解析主机名 ${url.hostname}`);
+  if (code === 'ETIMEDOUT') return timedOut(url);
+  if (TLS_CODES.has(code) || /^ERR_(TLS|SSL)_/.test(code) || /^(CERT|UNABLE_TO)_/.test(code)) {
+    return new ProxyAnswer(502, 'tls', `与 ${url.hostname} 的安全连接失败`);
   }
-  const message = (err && err.message) || String(err);
-  const cause = err && err.cause && err.cause.message;
-  return cause ? `${message}: ${cause}` : message;
+  let detail = OTHER_DETAILS[code];
+  if (!detail && code.startsWith('HPE_')) detail = '回应格式错误';
+  if (!detail && code.startsWith('Z_')) detail = '内容解压失败';
+  if (!detail) detail = code || (err && err.message) || String(err);
+  return new ProxyAnswer(502, 'other', `无法连接到 ${url.hostname}（${detail}）`);
 }
 
+// Addresses at which a connection can reach this server (it listens on loopback only),
+// also in their IPv4-mapped IPv6 forms.
+const OWN_ADDRESSES = new net.BlockList();
+OWN_ADDRESSES.addSubnet('127.0.0.0', 8, 'ipv4');
+OWN_ADDRESSES.addAddress('0.0.0.0', 'ipv4');
+OWN_ADDRESSES.addAddress('::1', 'ipv6');
+OWN_ADDRESSES.addAddress('::', 'ipv6');
+
+function isOwnAddress(address) {
+  const family = net.isIP(address);
+  return family !== 0 && OWN_ADDRESSES.check(address, family === 6 ? 'ipv6' : 'ipv4');
+}
+
+// A target given by address that would reach this server; names are checked as they resolve.
+function isThisServer(url) {
+  const host = url.hostname.replace(/^\[|\]$/g, '');
+  return Number(portOf(url)) === ownPort && isOwnAddress(host);
+}
+
+// Name resolution that refuses names leading back to this server.
+function guardedLookup(url) {
+  return (hostname, options, callback) => {
+    dns.lookup(hostname, options, (err, address, family) => {
+      if (err) return callback(err);
+      const found = Array.isArray(address) ? address.map((a) => a.address) : [address];
+      if (Number(portOf(url)) === ownPort && found.some(isOwnAddress)) {
+        return callback(refusedRequest());
+      }
+      callback(null, address, family);
+    });
+  };
+}
+
+// The target of a proxy request, or null when `u` is missing or not an http(s) address.
 function proxyTarget(query) {
   const u = new URLSearchParams(query).get('u');
-  if (u === null || u === '') return { error: 'missing parameter u' };
+  if (u === null || u === '') return null;
   let url;
   try {
     url = new URL(u);
   } catch (err) {
-    return { error: 'u is not an absolute address' };
+    return null;
   }
-  if (url.protocol !== 'http:' && url.protocol !== 'https:') {
-    return { error: 'u must be an http or https address' };
+  return url.protocol === 'http:' || url.protocol === 'https:' ? url : null;
+}
+
+// Only the shell's own page may use the proxy: a request another site's page makes (even a
+// blind no-cors one) carries that site's Origin or a cross-site Sec-Fetch-Site.
+function fromOwnOrigin(req) {
+  const origin = req.headers.origin;
+  if (origin !== undefined && origin.toLowerCase() !== `http://${req.headers.host}`.toLowerCase()) {
+    return false;
   }
-  return { url };
+  const site = req.headers['sec-fetch-site'];
+  return site === undefined || site === 'same-origin' || site === 'none';
+}
+
+// One request to `url`; resolves with the response once its head has arrived.
+function requestOnce(url, hops, signal) {
+  const client = url.protocol === 'https:' ? https : http;
+  return new Promise((resolve, reject) => {
+    const req = client.get(url, {
+      signal,
+      lookup: guardedLookup(url),
+      headers: {
+        'User-Agent': 'Mozilla/5.0 (compatible; OVIX_Browser/0.1.0)',
+        Accept: 'text/html,application/xhtml+xml,*/*;q=0.8',
+        'Accept-Encoding': 'gzip, br',
+        [HOPS_HEADER]: String(hops),
+      },
+    });
+    req.once('response', resolve);
+    req.on('error', reject);
+  });
+}
+
+const REDIRECTS = new Set([301, 302, 303, 307, 308]);
+
+// Follows redirects from `start`; resolves with the final response and its address.
+async function fetchFollowing(start, hops, signal, where) {
+  let url = start;
+  for (;;) {
+    where.url = url;
+    if (isThisServer(url)) throw refusedRequest();
+    const response = await requestOnce(url, hops, signal);
+    const location = response.headers.location;
+    if (!REDIRECTS.has(response.statusCode) || location === undefined) return response;
+    response.destroy();
+    hops += 1;
+    if (hops > PROXY_MAX_REDIRECTS) throw tooManyRedirects();
+    try {
+      url = new URL(location, url);
+    } catch (err) {
+      throw new ProxyAnswer(502, 'other', `无法连接到 ${url.hostname}（重定向地址无效）`);
+    }
+    if (url.protocol !== 'http:' && url.protocol !== 'https:') {
+      throw new ProxyAnswer(502, 'other', `无法连接到 ${url.hostname}（重定向到不支持的地址）`);
+    }
+  }
+}
+
+function decoded(response) {
+  const coding = String(response.headers['content-encoding'] || '').trim().toLowerCase();
+  const decoder =
+    coding === 'gzip' || coding === 'x-gzip' ? zlib.createGunzip()
+    : coding === 'br' ? zlib.createBrotliDecompress()
+    : coding === 'deflate' ? zlib.createInflate()
+    : null;
+  if (decoder === null) return response;
+  stream.pipeline(response, decoder, () => {});
+  return decoder;
+}
+
+// Reads the body whole, within the size limit and the shared budget; `held` counts what this
+// request holds of the budget, until the answer is closed.
+async function readBody(response, held) {
+  if (Number(response.headers['content-length']) > PROXY_SIZE_LIMIT) throw tooLarge();
+  const body = decoded(response);
+  const chunks = [];
+  try {
+    for await (const chunk of body) {
+      if (held.closed) throw new Error('answer closed');
+      if (held.bytes + chunk.length > PROXY_SIZE_LIMIT) throw tooLarge();
+      if (load.buffered + chunk.length > PROXY_MAX_BUFFERED) throw busy();
+      load.buffered += chunk.length;
+      held.bytes += chunk.length;
+      chunks.push(chunk);
+    }
+  } finally {
+    body.destroy();
+    response.destroy();
+  }
+  return Buffer.concat(chunks, held.bytes);
+}
+
+function sendProxyAnswer(res, answer) {
+  send(res, answer.status, answer.message, {
+    'X-OvixSR-Error': answer.kind,
+    'Cache-Control': 'no-store',
+  });
 }
 
 async function serveProxy(req, res, query) {
   if (req.method !== 'GET') return send(res, 405, 'Method Not Allowed', { Allow: 'GET' });
+  if (!fromOwnOrigin(req)) return sendProxyAnswer(res, refusedRequest());
   const target = proxyTarget(query);
-  if (target.error) return send(res, 400, target.error);
-  let status;
-  let text;
+  if (target === null) return sendProxyAnswer(res, invalidAddress());
+  const hops = Number.parseInt(req.headers[HOPS_HEADER.toLowerCase()], 10) || 0;
+  if (hops >= PROXY_MAX_REDIRECTS) return sendProxyAnswer(res, tooManyRedirects());
+  if (load.active >= PROXY_MAX_ACTIVE) return sendProxyAnswer(res, busy());
+
+  load.active += 1;
+  const held = { bytes: 0, closed: false };
+  const stop = new AbortController();
+  let timedOutNow = false;
+  const timer = setTimeout(() => {
+    timedOutNow = true;
+    stop.abort();
+  }, proxyTimeLimitMs);
+  res.once('close', () => {
+    clearTimeout(timer);
+    stop.abort(); // the shell went away: stop reading for it
+    load.active -= 1;
+    load.buffered -= held.bytes;
+    held.bytes = 0;
+    held.closed = true;
+  });
+
+  const where = { url: target };
+  let response;
+  let body;
   try {
-    const response = await fetch(target.url, {
-      redirect: 'follow',
-      signal: AbortSignal.timeout(PROXY_TIME_LIMIT_MS),
-      headers: { 'User-Agent': 'Mozilla/5.0 (compatible; OVIX_Browser/0.1.0)' },
-    });
-    status = response.status;
-    text = decodeBody(await readLimited(response), response.headers.get('content-type'));
+    response = await fetchFollowing(target, hops, stop.signal, where);
+    body = await readBody(response, held);
   } catch (err) {
-    return send(res, 502, describeFailure(err));
+    if (res.destroyed) return;
+    if (timedOutNow) return sendProxyAnswer(res, timedOut(where.url));
+    return sendProxyAnswer(res, answerForFailure(err, where.url));
   }
-  // Plain text, so that a proxied page opened directly never runs in this origin.
-  send(res, status, text, { 'X-Content-Type-Options': 'nosniff' });
+  clearTimeout(timer);
+  const headers = {
+    ...GUARD_HEADERS,
+    'Content-Type': 'text/plain',
+    'Content-Security-Policy': 'sandbox',
+    'Cache-Control': 'no-store',
+    'Content-Length': body.length,
+  };
+  const upstreamType = response.headers['content-type'];
+  if (upstreamType !== undefined) headers['X-OvixSR-Content-Type'] = upstreamType;
+  res.writeHead(response.statusCode, headers);
+  res.end(body);
 }
 
 // --- dispatch ---
@@ -176,32 +395,39 @@ function handle(req, res) {
   }
   if (requestPath === PROXY_PATH) {
     serveProxy(req, res, query).catch((err) => {
-      if (!res.headersSent) send(res, 500, describeFailure(err));
+      if (!res.headersSent) send(res, 500, (err && err.message) || String(err));
       else res.destroy();
     });
     return;
   }
-  serveFile(res, requestPath);
+  serveFile(req, res, requestPath);
 }
 
-function portFromArgs(argv, env) {
-  const at = argv.indexOf('--port');
-  const text = at >= 0 ? argv[at + 1] : env.OVIX_WEB_PORT;
-  if (text === undefined || text === '') return DEFAULT_PORT;
-  const port = Number(text);
-  if (!Number.isInteger(port) || port < 0 || port > 65535) {
-    console.error(`serve.js: not a port: ${text}`);
+function optionFromArgs(argv, name, fallback) {
+  const at = argv.indexOf(name);
+  return at >= 0 ? argv[at + 1] : fallback;
+}
+
+function numberOption(text, name, fallback, max) {
+  if (text === undefined || text === '') return fallback;
+  const value = Number(text);
+  if (!Number.isInteger(value) || value < 0 || value > max) {
+    console.error(`serve.js: not a valid ${name}: ${text}`);
     process.exit(2);
   }
-  return port;
+  return value;
 }
+
+const args = process.argv.slice(2);
+const port = numberOption(optionFromArgs(args, '--port', process.env.OVIX_WEB_PORT), 'port', DEFAULT_PORT, 65535);
+proxyTimeLimitMs = numberOption(optionFromArgs(args, '--proxy-timeout'), 'proxy timeout', PROXY_TIME_LIMIT_MS, 3600 * 1000);
 
 const server = http.createServer(handle);
 server.on('error', (err) => {
   console.error(`serve.js: ${err.message}`);
   process.exit(1);
 });
-server.listen(portFromArgs(process.argv.slice(2), process.env), LISTEN_ADDRESS, () => {
-  const { port } = server.address();
-  console.log(`OVIX_Browser web server: http://${LISTEN_ADDRESS}:${port}`);
+server.listen(port, LISTEN_ADDRESS, () => {
+  ownPort = server.address().port;
+  console.log(`OVIX_Browser web server: http://${LISTEN_ADDRESS}:${ownPort}`);
 });

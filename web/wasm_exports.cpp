@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "render_page.h"
+#include "result_writer.h"
 #include "unicode/unicode.h"
+#include "wasm_memory.h"
 
 #define OVIX_EXPORT(name) extern "C" __attribute__((export_name(#name)))
 
@@ -18,6 +20,13 @@ namespace {
 
 constexpr std::int32_t kInterfaceVersion = 0x00010000;
 constexpr std::string_view kFailureMarker = "\"ok\":false";
+constexpr std::string_view kOutOfMemoryMessage = "内存不足，无法排版";
+
+// The failure document for an allocation that cannot be met, written while memory is still
+// at hand. While the flag is set it stands in the error buffer; the next store replaces it.
+// Volatile: the store must not be dropped as dead before the trap that follows it.
+std::string* g_out_of_memory_document = nullptr;
+volatile bool g_out_of_memory = false;
 
 // Referencing __wasm_call_ctors keeps the linker from wrapping every export in a
 // constructor run; any static initialisers in the engine then run exactly once.
@@ -26,6 +35,7 @@ void start_once() {
     if (g_started) return;
     g_started = true;
     __wasm_call_ctors();
+    g_out_of_memory_document = new std::string(ovix::error_document(kOutOfMemoryMessage));
 }
 
 // Address handed out for zero-length blocks: non-zero, never written, never freed.
@@ -39,16 +49,25 @@ std::string& buffer(std::string*& slot) {
     return *slot;
 }
 
-void store(std::string*& slot, std::string text) {
-    buffer(slot) = std::move(text);
+void store_result(std::string text) {
+    buffer(g_result) = std::move(text);
 }
 
-std::uint32_t address_of(std::string*& slot) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(buffer(slot).data()));
+void store_error(std::string text) {
+    g_out_of_memory = false;
+    buffer(g_error) = std::move(text);
 }
 
-std::uint32_t length_of(std::string*& slot) {
-    return static_cast<std::uint32_t>(buffer(slot).size());
+const std::string& error_text() {
+    return g_out_of_memory ? *g_out_of_memory_document : buffer(g_error);
+}
+
+std::uint32_t address_of(const std::string& text) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(text.data()));
+}
+
+std::uint32_t length_of(const std::string& text) {
+    return static_cast<std::uint32_t>(text.size());
 }
 
 // Whether `text` holds `marker` anywhere. A skipping (Horspool) search: the marker
@@ -76,12 +95,17 @@ std::string utf8_fault_message(std::size_t position, const char* reason) {
 
 }  // namespace
 
+void ovix::wasm::fail_out_of_memory() {
+    g_out_of_memory = true;
+    __builtin_trap();
+}
+
 OVIX_EXPORT(ovixSR_alloc) std::uint32_t ovixSR_alloc(std::uint32_t len) {
     start_once();
     if (len == 0)
         return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g_empty_block));
     void* block = std::calloc(len, 1);
-    if (block == nullptr) __builtin_trap();
+    if (block == nullptr) ovix::wasm::fail_out_of_memory();
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(block));
 }
 
@@ -100,37 +124,37 @@ std::int32_t ovixSR_browser_render(std::uint32_t ptr, std::uint32_t len, float v
     const char* reason = nullptr;
     const std::size_t bad = ovix::find_invalid_utf8(html, &reason);
     if (bad != std::string::npos) {
-        store(g_error, utf8_fault_message(bad, reason));
+        store_error(utf8_fault_message(bad, reason));
         return -1;
     }
 
     std::string document = ovix::render_page(html, viewport_w);
     if (contains(document, kFailureMarker)) {
-        store(g_error, std::move(document));
+        store_error(std::move(document));
         return -1;
     }
-    store(g_result, std::move(document));
+    store_result(std::move(document));
     return 0;
 }
 
 OVIX_EXPORT(ovixSR_result_ptr) std::uint32_t ovixSR_result_ptr() {
     start_once();
-    return address_of(g_result);
+    return address_of(buffer(g_result));
 }
 
 OVIX_EXPORT(ovixSR_result_len) std::uint32_t ovixSR_result_len() {
     start_once();
-    return length_of(g_result);
+    return length_of(buffer(g_result));
 }
 
 OVIX_EXPORT(ovixSR_err_ptr) std::uint32_t ovixSR_err_ptr() {
     start_once();
-    return address_of(g_error);
+    return address_of(error_text());
 }
 
 OVIX_EXPORT(ovixSR_err_len) std::uint32_t ovixSR_err_len() {
     start_once();
-    return length_of(g_error);
+    return length_of(error_text());
 }
 
 OVIX_EXPORT(ovixSR_browser_version) std::int32_t ovixSR_browser_version() {

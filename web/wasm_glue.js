@@ -1,14 +1,25 @@
 // Glue between the shell and the engine module: window.__ovixwasm turns the module's
 // byte-level exports into one call that takes HTML text and returns the result document.
-(function () {
+//
+// A render that fails or traps (the module traps when it runs out of memory) may leave the
+// instance with a large or inconsistent memory, so the glue then drops that instance and
+// starts a fresh one from the compiled module: the next render finds a clean module again.
+// Nothing here touches the page, so the glue also works inside a worker.
+(function (global) {
   'use strict';
 
   var FALLBACK_VERSION = 0x00010000;
+  var RENEW_ABOVE_BYTES = 256 * 1024 * 1024;
   var encoder = new TextEncoder();
   var decoder = new TextDecoder('utf-8');
 
-  var exportsOf = null; // the instance's exports once instantiated
-  var pending = null; // the instantiation in flight, shared by concurrent init calls
+  var compiled = null; // the WebAssembly.Module, kept for fresh instances
+  var exportsOf = null; // the current instance's exports
+  var pending = null; // an instantiation in flight, shared by concurrent init calls
+
+  function imports() {
+    return { env: {} };
+  }
 
   function instantiate(url) {
     return fetch(url)
@@ -16,42 +27,99 @@
         return response.arrayBuffer();
       })
       .then(function (bytes) {
-        return WebAssembly.instantiate(bytes, { env: {} });
+        return WebAssembly.instantiate(bytes, imports());
       })
       .then(function (result) {
+        compiled = result.module;
         exportsOf = result.instance.exports;
         return exportsOf;
       });
   }
 
+  function settle(promise) {
+    pending = promise.then(
+      function (value) {
+        pending = null;
+        return value;
+      },
+      function (err) {
+        pending = null;
+        throw err;
+      }
+    );
+    return pending;
+  }
+
+  // Replaces the instance with a fresh one; its memory goes with the last reference to it.
+  // Synchronous where the platform allows it, so that the very next render already works.
+  function renew() {
+    exportsOf = null;
+    try {
+      exportsOf = new WebAssembly.Instance(compiled, imports()).exports;
+    } catch (err) {
+      settle(
+        WebAssembly.instantiate(compiled, imports()).then(function (instance) {
+          exportsOf = instance.exports;
+          return exportsOf;
+        })
+      );
+    }
+  }
+
   // Copies `len` bytes at `ptr` out of the module's memory and decodes them.
-  function readText(ptr, len) {
+  function readText(ex, ptr, len) {
     if (len === 0) return '';
-    var bytes = new Uint8Array(exportsOf.memory.buffer, ptr, len).slice();
+    var bytes = new Uint8Array(ex.memory.buffer, ptr, len).slice();
     return decoder.decode(bytes);
   }
 
-  function failureMessage() {
-    var len = exportsOf.ovixSR_err_len() >>> 0;
-    var text = len === 0 ? '' : readText(exportsOf.ovixSR_err_ptr() >>> 0, len);
+  // The message of the failure the module recorded, or '' when there is none.
+  function recordedFailure(ex) {
+    var text;
+    try {
+      var len = ex.ovixSR_err_len() >>> 0;
+      text = len === 0 ? '' : readText(ex, ex.ovixSR_err_ptr() >>> 0, len);
+    } catch (err) {
+      return '';
+    }
     try {
       var doc = JSON.parse(text);
       if (doc && typeof doc.err === 'string' && doc.err !== '') text = doc.err;
-    } catch (e) {
+    } catch (err) {
       // Not a failure document: the text itself is the message.
     }
-    return text || '内核渲染失败';
+    return text;
   }
 
-  window.__ovixwasm = {
+  // One render on `ex`: { doc } on success, { failure } when the module reports one. A trap
+  // or a failure on this side throws.
+  function renderWith(ex, html, viewportW) {
+    var bytes = encoder.encode(String(html));
+    var len = bytes.length;
+    var ptr = ex.ovixSR_alloc(len) >>> 0;
+    var status;
+    try {
+      // The allocation may have grown the memory, so the view is taken only now.
+      if (len > 0) new Uint8Array(ex.memory.buffer, ptr, len).set(bytes);
+      status = ex.ovixSR_browser_render(ptr, len, viewportW);
+    } finally {
+      if (len > 0) {
+        try {
+          ex.ovixSR_free(ptr, len);
+        } catch (err) {
+          // A trapped instance is dropped anyway; the render's own outcome matters.
+        }
+      }
+    }
+    if (status !== 0) return { failure: recordedFailure(ex) || '内核渲染失败' };
+    var text = readText(ex, ex.ovixSR_result_ptr() >>> 0, ex.ovixSR_result_len() >>> 0);
+    return { doc: JSON.parse(text) };
+  }
+
+  global.__ovixwasm = {
     init: function (url) {
       if (exportsOf) return Promise.resolve(exportsOf);
-      if (!pending) {
-        pending = instantiate(url).catch(function (err) {
-          pending = null;
-          throw err;
-        });
-      }
+      if (!pending) settle(instantiate(url));
       return pending;
     },
 
@@ -60,21 +128,26 @@
     },
 
     render: function (html, viewportW) {
-      if (!exportsOf) throw new Error('内核尚未加载');
-      var bytes = encoder.encode(String(html));
-      var len = bytes.length;
-      var ptr = exportsOf.ovixSR_alloc(len) >>> 0;
-      var status;
+      var ex = exportsOf;
+      if (!ex) throw new Error('内核尚未加载');
+      var outcome;
       try {
-        // The allocation may have grown the memory, so the view is taken only now.
-        if (len > 0) new Uint8Array(exportsOf.memory.buffer, ptr, len).set(bytes);
-        status = exportsOf.ovixSR_browser_render(ptr, len, viewportW);
-      } finally {
-        if (len > 0) exportsOf.ovixSR_free(ptr, len);
+        outcome = renderWith(ex, html, viewportW);
+      } catch (err) {
+        // Every failure renews the instance, so whatever the error buffer holds now was
+        // recorded during this call: running out of memory leaves its message before the trap.
+        var recorded = recordedFailure(ex);
+        renew();
+        if (recorded) throw new Error(recorded);
+        throw err;
       }
-      if (status !== 0) throw new Error(failureMessage());
-      var text = readText(exportsOf.ovixSR_result_ptr() >>> 0, exportsOf.ovixSR_result_len() >>> 0);
-      return JSON.parse(text);
+      if (outcome.failure !== undefined) {
+        renew();
+        throw new Error(outcome.failure);
+      }
+      // A page that needed a lot of memory leaves it grown; give it back for the next page.
+      if (ex.memory.buffer.byteLength > RENEW_ABOVE_BYTES) renew();
+      return outcome.doc;
     },
 
     version: function () {
@@ -84,4 +157,4 @@
       return FALLBACK_VERSION;
     }
   };
-})();
+})(typeof window !== 'undefined' ? window : globalThis);

@@ -43,7 +43,6 @@ void build_inline_items(const LayoutContext& ctx, std::span<const NodeId> run,
             InlineItem& item = items.emplace_back();
             item.kind = InlineItemKind::InlineBlock;
             item.node = node;
-            item.src = get_attr(ctx.doc, node, "src");
             item.width = inline_block_width(s);
         } else {
             InlineItem& item = items.emplace_back();

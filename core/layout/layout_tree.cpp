@@ -1,46 +1,62 @@
 #include "layout/layout_tree.h"
 
+#include "html/html_parser.h"
+
 namespace ovix {
 
 namespace {
 
-// Room for the boxes still to come, judged by how far through the document the
-// box for `progress` (a node id) is; at least an eighth more.
-void make_room(LayoutTree& tree, NodeId progress) {
-    std::vector<LayoutBox>& boxes = tree.boxes;
-    const std::size_t size = boxes.size();
+// Room for the entries still to come in a list that grows with the document, judged by
+// how far through the document `progress` (a node id) is; at least an eighth more.
+template <class List>
+void make_room(List& list, std::size_t node_count, NodeId progress) {
+    const std::size_t size = list.size();
     const std::size_t least = size + size / 8 + 16;
     const std::size_t most = 2 * size + 16;
     std::size_t want = most;
-    if (progress < tree.node_count) {
+    if (progress < node_count) {
         const double projected =
-            static_cast<double>(size) * static_cast<double>(tree.node_count) / (progress + 1.0);
+            static_cast<double>(size) * static_cast<double>(node_count) / (progress + 1.0);
         want = static_cast<std::size_t>(projected * 1.05) + 16;
         // Beyond double only on a fair sample: one right-sized step touches less fresh
         // memory than several doublings.
-        if (want > most && progress < tree.node_count / 32) want = most;
+        if (want > most && progress < node_count / 32) want = most;
     }
-    boxes.reserve(want < least ? least : want);
+    list.reserve(want < least ? least : want);
+}
+
+// The node a box stands for, or for a line box, that of the box it sits in.
+NodeId box_progress(const LayoutTree& tree, NodeId node, BoxId parent) {
+    if (node != kNoNode) return node;
+    return parent < tree.boxes.size() ? tree.boxes[parent].node : kNoNode;
 }
 
 }  // namespace
 
 BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, NodeId style, BoxId parent) {
-    if (tree.boxes.size() == tree.boxes.capacity()) {
-        const NodeId progress = node != kNoNode              ? node
-                                : parent < tree.boxes.size() ? tree.boxes[parent].node
-                                                             : kNoNode;
-        make_room(tree, progress);
-    }
+    if (tree.boxes.size() == tree.boxes.capacity())
+        make_room(tree.boxes, tree.node_count, box_progress(tree, node, parent));
     const auto id = static_cast<BoxId>(tree.boxes.size());
-    LayoutBox box;
+    LayoutBox& box = tree.boxes.emplace_back();
     box.kind = kind;
     box.node = node;
     box.style = style;
     box.parent = parent;
-    tree.boxes.push_back(std::move(box));
-    if (parent != kNoBox) tree.boxes[parent].children.push_back(id);
+    box.first_fragment = static_cast<std::uint32_t>(tree.fragments.size());
+    if (parent != kNoBox) ++tree.boxes[parent].child_count;
     return id;
+}
+
+void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment) {
+    if (tree.fragments.size() == tree.fragments.capacity())
+        make_room(tree.fragments, tree.node_count, fragment.node);
+    tree.fragments.push_back(fragment);
+    ++tree.boxes[line].fragment_count;
+}
+
+std::optional<std::string_view> box_source(const Document& doc, const LayoutBox& box) {
+    if (box.kind != BoxKind::InlineBlock || box.node >= doc.nodes.size()) return std::nullopt;
+    return get_attr(doc, box.node, "src");
 }
 
 }  // namespace ovix

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <string>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "html/document.h"
+#include "memory/large_block.h"
 
 namespace ovix {
 
@@ -27,27 +29,47 @@ struct TextFragment {
     float width = 0;
 };
 
+// One box, holding what painting and the link regions read: a box keeps the count of
+// its child boxes rather than their ids, a line its fragments as a stretch of the
+// tree's fragment list, and an inline block reads its image address from its element.
 struct LayoutBox {
-    BoxKind kind = BoxKind::Block;
-    NodeId node = kNoNode;  // none for Line boxes
-    BoxId parent = kNoBox;
-    std::vector<BoxId> children;
-    NodeId style = kNoNode;  // style index (= node id); none for Line boxes
     float x = 0;
     float y = 0;
     float w = 0;
     float h = 0;
-    std::vector<TextFragment> fragments;  // Line boxes only
-    std::optional<std::string> src;       // InlineBlock boxes only
+    NodeId node = kNoNode;  // none for Line boxes
+    BoxId parent = kNoBox;
+    NodeId style = kNoNode;  // style index (= node id); none for Line boxes
+    std::uint32_t child_count = 0;
+    // Line boxes only: tree.fragments[first_fragment, first_fragment + fragment_count).
+    std::uint32_t first_fragment = 0;
+    std::uint32_t fragment_count = 0;
+    BoxKind kind = BoxKind::Block;
 };
 
 struct LayoutTree {
-    std::vector<LayoutBox> boxes;
+    LargeVector<LayoutBox> boxes;
+    // The fragments of every line, line after line.
+    LargeVector<TextFragment> fragments;
     // The document's node count, when known: boxes are made in document order, so
-    // push_box grows `boxes` to the total its progress projects instead of doubling.
+    // the lists grow to the totals their progress projects instead of doubling.
     std::size_t node_count = 0;
+
+    std::span<const TextFragment> fragments_of(const LayoutBox& line) const {
+        return std::span<const TextFragment>(fragments).subspan(line.first_fragment,
+                                                                line.fragment_count);
+    }
+    std::span<TextFragment> fragments_of(const LayoutBox& line) {
+        return std::span<TextFragment>(fragments).subspan(line.first_fragment, line.fragment_count);
+    }
 };
 
 BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, NodeId style, BoxId parent);
+
+// Appends a fragment to `line`, the line box made last.
+void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment);
+
+// The image address of an InlineBlock box: its element's first "src" attribute.
+std::optional<std::string_view> box_source(const Document& doc, const LayoutBox& box);
 
 }  // namespace ovix

@@ -22,16 +22,14 @@ float layout_line(const LayoutContext& ctx, LayoutTree& tree, BoxId parent, floa
     }
 
     const BoxId line = push_box(tree, BoxKind::Line, kNoNode, kNoNode, parent);
-    // Most items place one fragment each.
-    tree.boxes[line].fragments.reserve(items.size());
     float pen = x + alignment_offset(align, available, used);
     const float baseline = y + 0.8f * font_size;
 
     for (const InlineItem& item : items) {
         switch (item.kind) {
             case InlineItemKind::Text:
-                tree.boxes[line].fragments.push_back(
-                    {item.node, item.begin, item.length, pen, baseline, item.width});
+                push_fragment(tree, line,
+                              {item.node, item.begin, item.length, pen, baseline, item.width});
                 pen += item.width;
                 break;
             case InlineItemKind::InlineElement:
@@ -46,7 +44,6 @@ float layout_line(const LayoutContext& ctx, LayoutTree& tree, BoxId parent, floa
                 box.y = y;
                 box.w = item.width;
                 box.h = inline_block_height(ctx.style(item.node));
-                if (item.src) box.src = std::string(*item.src);
                 pen += item.width;
                 break;
             }
@@ -71,8 +68,8 @@ float place_inline_text(const LayoutContext& ctx, LayoutTree& tree, NodeId node,
         if (c.kind == NodeKind::Text) {
             if (trim_white_space(c.text).empty()) continue;
             w = measure_text(c.text, ctx.style(child).font_size);
-            tree.boxes[line].fragments.push_back(
-                {child, 0, static_cast<std::uint32_t>(c.text.size()), pen, baseline, w});
+            push_fragment(tree, line,
+                          {child, 0, static_cast<std::uint32_t>(c.text.size()), pen, baseline, w});
         } else if (c.kind == NodeKind::Element) {
             w = place_inline_text(ctx, tree, child, pen, baseline, line);
         } else {

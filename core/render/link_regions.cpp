@@ -83,14 +83,14 @@ std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Docum
             case BoxKind::Root:
                 break;
             case BoxKind::Block:
-                if (!box.children.empty())
+                if (box.child_count != 0)
                     add(box.node, {box.x, box.y, box.x + box.w, box.y + box.h});
                 break;
             case BoxKind::InlineBlock:
                 add(box.node, {box.x, box.y, box.x + box.w, box.y + box.h});
                 break;
             case BoxKind::Line:
-                for (const TextFragment& f : box.fragments) {
+                for (const TextFragment& f : tree.fragments_of(box)) {
                     if (f.node >= styles.size() || f.node >= anchors.size() ||
                         anchors[f.node] == kNoNode)
                         continue;

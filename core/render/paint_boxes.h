@@ -64,7 +64,7 @@ void paint_boxes(const LayoutTree& tree, const Document& doc,
             }
             case BoxKind::Line: {
                 TextPaint t;
-                for (const TextFragment& f : box.fragments) {
+                for (const TextFragment& f : tree.fragments_of(box)) {
                     if (f.node >= doc.nodes.size() || f.node >= styles.size()) continue;
                     if (f.node != t.style) {
                         const ComputedStyle& s = styles[f.node];
@@ -86,7 +86,8 @@ void paint_boxes(const LayoutTree& tree, const Document& doc,
                 break;
             }
             case BoxKind::InlineBlock:
-                if (box.src) sink.img(box.x, box.y, box.w, box.h, std::string_view(*box.src));
+                if (const auto src = box_source(doc, box))
+                    sink.img(box.x, box.y, box.w, box.h, *src);
                 break;
         }
     }

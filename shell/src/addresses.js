@@ -1,6 +1,6 @@
 // Address rules: typed text to an address, references resolved against a page, the search and
 // proxy addresses. No DOM, so node loads this file too.
-const addresses = (function () {
+const addresses = (function (charrefs) {
   'use strict';
 
   function isWebAddress(url) {
@@ -28,10 +28,11 @@ const addresses = (function () {
     return searchUrl(s, searchOrigin);
   }
 
-  // Link targets and image sources: data:, blob: and about: stay as written, the rest resolves
-  // against the page's address and stays as written when it cannot.
+  // Link targets and image sources, as the page wrote them in its attribute: character references
+  // decoded first; then data:, blob: and about: stay as they are, the rest resolves against the
+  // page's address and stays as it is when it cannot.
   function resolve(ref, base) {
-    const s = String(ref);
+    const s = charrefs.decodeAttribute(ref);
     if (!s || /^(data|blob|about):/i.test(s)) return s;
     try { return new URL(s, base).href; } catch (_) { return s; }
   }
@@ -40,6 +41,35 @@ const addresses = (function () {
     return proxyBase + (proxyBase.indexOf('?') < 0 ? '?' : '&') + 'u=' + encodeURIComponent(url);
   }
 
-  return { isWebAddress, hostOf, searchUrl, normalize, resolve, proxied };
-})();
+  const MAIL_FIELDS = ['to', 'cc', 'bcc', 'subject', 'body'];
+
+  // A mail address keeps its recipients, subject and body; any other field (attachments, other
+  // headers) is dropped before the system's mail program sees it.
+  function plainMailto(url) {
+    const s = 'mailto:' + url.slice(7).replace(/#[\s\S]*$/, '');
+    const q = s.indexOf('?');
+    if (q < 0) return s;
+    const kept = s.slice(q + 1).split('&').filter((field) => {
+      const eq = field.indexOf('=');
+      if (eq <= 0) return false;
+      let name;
+      try { name = decodeURIComponent(field.slice(0, eq)); } catch (_) { return false; }
+      return MAIL_FIELDS.indexOf(name.trim().toLowerCase()) >= 0;
+    });
+    return s.slice(0, q) + (kept.length ? '?' + kept.join('&') : '');
+  }
+
+  // The address to hand to the system browser or mail program, or '' when it is none of http,
+  // https and mailto. Web addresses go out exactly as given.
+  function externalAddress(url) {
+    const s = String(url === undefined || url === null ? '' : url).trim();
+    let scheme = '';
+    try { scheme = new URL(s).protocol; } catch (_) { return ''; }
+    if (scheme === 'http:' || scheme === 'https:') return s;
+    if (scheme === 'mailto:') return plainMailto(s);
+    return '';
+  }
+
+  return { isWebAddress, hostOf, searchUrl, normalize, resolve, proxied, externalAddress };
+})(typeof module === 'object' && module ? require('./charrefs.js') : charrefs);
 if (typeof module === 'object' && module) module.exports = addresses;

@@ -28,13 +28,20 @@ async function boot() {
     repaintActive: () => tabs.repaintActive()
   });
   const update = createUpdateCheck({ config, openModal: dialogs.openModal, openExternal: loader.openExternal });
+  let pageText = null;
+  let positions = null;
+  let linkActions = null;
   const painter = createPainter({
     pagebox: el.pagebox, viewclip: el.viewclip, view: el.view,
-    resolveRef: (ref) => tabs.resolveRef(ref)
+    resolveRef: (ref) => tabs.resolveRef(ref),
+    pageWidth: (pic) => pageText.pageWidth(pic),
+    startScroll: (entry, pic) => positions.startScroll(entry, pic),
+    marksOf: (i) => pageText.marksOf(i)
   });
+  pageText = createPageText({ painter, viewclip: el.viewclip });
   const hitLayer = createHitLayer({
     layer: el.hitlayer, pagebox: el.pagebox,
-    follow: (href) => tabs.navigate(tabs.resolveRef(href))
+    follow: (href, e) => linkActions.follow(href, e)
   });
   const zoom = createPageZoom({
     badge: el.zoomBadge,
@@ -54,6 +61,22 @@ async function boot() {
     checkUpdate: update.checkUpdate, openExternal: loader.openExternal
   });
   const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom });
+  positions = createPositions({
+    pagebox: el.pagebox, addr: el.addr, painter, pageText, anyModalOpen: dialogs.anyOpen
+  });
+  const selection = createSelection({ pagebox: el.pagebox, painter, pageText, toast: notices.toast });
+  const find = createFind({
+    bar: el.findbar, input: el.findInput, count: el.findCount, prev: el.findPrev, next: el.findNext,
+    close: el.findClose, pagebox: el.pagebox, painter, pageText
+  });
+  linkActions = createLinkActions({ layer: el.hitlayer, pagebox: el.pagebox, painter, tabs, setHover: notices.setHover });
+  const contextMenu = createContextMenu({
+    pagebox: el.pagebox, hits: hitLayer, pageText, selection, tabs, resolveRef: tabs.resolveRef,
+    openInNewTab: linkActions.openInNewTab, openImage: linkActions.openImage,
+    viewSource: linkActions.viewSource, toast: notices.toast
+  });
+  const session = createSession({ tabs, store });
+  const windowState = createWindowState({ host, btnMax: el.btnMax });
 
   store.load();
   zoom.load();
@@ -68,6 +91,13 @@ async function boot() {
   painter.bind();
   zoom.bind();
   shortcuts.bind();
+  positions.bind();
+  contextMenu.bind(); // before the find bar, so that Escape closes the menu first
+  selection.bind();
+  find.bind();
+  linkActions.bind();
+  session.bind();
+  windowState.bind();
 
   try {
     await renderer.init();
@@ -75,7 +105,7 @@ async function boot() {
     notices.setStatus('内核加载失败：' + strings.errorText(e));
     return;
   }
-  tabs.newTab();
+  session.start();
 }
 
 boot();

@@ -4,6 +4,7 @@ const SETTING_ROWS = [
   { key: 'theme', label: '界面主题', options: [['light', '浅色'], ['dark', '深色'], ['auto', '跟随系统']] },
   { key: 'font', label: '页面字号', options: [['small', '小'], ['normal', '标准'], ['large', '大']] },
   { key: 'start', label: '起始页', options: [['ntp', '新标签页'], ['blank', '空白页']] },
+  { key: 'launch', label: '启动时', options: [['ntp', '打开新标签页'], ['restore', '继续上次浏览']] },
   { key: 'anim', label: '动画效果', options: [['on', '开'], ['off', '关']] }
 ];
 

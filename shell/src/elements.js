@@ -10,6 +10,8 @@ function shellElements() {
     addr: $('addr-input'), btnGo: $('btn-go'), btnStar: $('btn-star'), btnMenu: $('btn-menu'),
     pagebox: $('pagebox'), viewclip: $('viewclip'), view: $('view'), hitlayer: $('hitlayer'),
     status: $('page-status'), zoomBadge: $('zoom-badge'), menu: $('menu-panel'), mask: $('modal-mask'), toast: $('toast'),
-    forum: $('ab-forum')
+    forum: $('ab-forum'),
+    findbar: $('findbar'), findInput: $('find-input'), findCount: $('find-count'),
+    findPrev: $('find-prev'), findNext: $('find-next'), findClose: $('find-close')
   };
 }

@@ -3,7 +3,7 @@
 // the rows around the visible part have elements (the same window of bands the canvas covers),
 // so a page with many thousands of links costs a few hundred elements at a time.
 // Regions are in page pixels; the layer shows them at the picture's display scale.
-// deps: layer, pagebox, follow(href) with the region's href as written.
+// deps: layer, pagebox, follow(href, event) with the region's href as written.
 function createHitLayer(deps) {
   const { layer, pagebox } = deps;
   let pic = null;
@@ -54,7 +54,7 @@ function createHitLayer(deps) {
       const hit = e.target.closest('.hit');
       if (!hit || !hit.dataset.href) return;
       e.preventDefault();
-      deps.follow(hit.dataset.href);
+      deps.follow(hit.dataset.href, e);
     });
     pagebox.addEventListener('scroll', () => place(false), { passive: true });
   }

@@ -7,7 +7,6 @@ const PANEL_ADDRESSES = {
   'about:about': 'modal-about',
   'about:update': 'modal-update'
 };
-const OPENABLE_SCHEMES = ['http:', 'https:', 'mailto:'];
 
 // deps: config, host, store, toast, isDark() for the start page's colours, openTab() for action:newtab,
 // pageWidth() for fitting a lone image.
@@ -165,19 +164,46 @@ function createLoader(deps) {
   // HTML of a built-in page, or null when the address is fetched.
   function builtinHtml(u) {
     if (u === 'about:start' || u === 'about:home') return startHtml();
-    if (u === 'about:blank') return pages.BLANK;
+    if (u === 'about:blank') return pages.blank(deps.isDark());
     return null;
   }
 
+  function errorHtml(title, msg, openUrl) {
+    return pages.error(title, msg, openUrl, deps.isDark());
+  }
+
+  // How a generated page was made, kept with its entry so that it can be made again in the other
+  // theme: { kind, dark } plus the error page's title, message and address.
+  function builtinMade(u) {
+    if (u === 'about:start' || u === 'about:home') return { kind: 'start', dark: deps.isDark() };
+    if (u === 'about:blank') return { kind: 'blank', dark: deps.isDark() };
+    return null;
+  }
+
+  function errorMade(title, msg, openUrl) {
+    return { kind: 'error', dark: deps.isDark(), title: title, msg: msg, openUrl: openUrl };
+  }
+
+  // The HTML to paint for an entry: a generated page made in another theme is made again first.
+  function entryHtml(entry) {
+    const made = entry.made;
+    const dark = deps.isDark();
+    if (!made || made.dark === dark) return entry.html;
+    if (made.kind === 'start') entry.html = startHtml();
+    else if (made.kind === 'blank') entry.html = pages.blank(dark);
+    else if (made.kind === 'error') entry.html = errorHtml(made.title, made.msg, made.openUrl);
+    made.dark = dark;
+    return entry.html;
+  }
+
   function openExternal(url) {
-    let scheme = '';
-    try { scheme = new URL(url).protocol; } catch (_) { /* not an address */ }
-    if (OPENABLE_SCHEMES.indexOf(scheme) < 0) {
+    const out = addresses.externalAddress(url);
+    if (!out) {
       deps.toast('仅支持打开网页地址', true);
       return;
     }
-    if (host.desktop) host.invokeQuietly('ovixSR_open_external', { url: url });
-    else window.open(url, '_blank', 'noopener');
+    if (host.desktop) host.invokeQuietly('ovixSR_open_external', { url: out });
+    else window.open(out, '_blank', 'noopener');
   }
 
   function handleAction(u) {
@@ -193,7 +219,7 @@ function createLoader(deps) {
   }
 
   return {
-    normalizeUrl, panelFor, fetchPage, builtinHtml, startHtml,
-    errorHtml: pages.error, titleFromHtml: strings.titleFromHtml, openExternal, handleAction
+    normalizeUrl, panelFor, fetchPage, builtinHtml, startHtml, errorHtml, builtinMade, errorMade, entryHtml,
+    titleFromHtml: strings.titleFromHtml, openExternal, handleAction
   };
 }

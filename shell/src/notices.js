@@ -1,9 +1,22 @@
-// The status line under the page area and the toast.
+// The status line under the page area and the toast. The address of a link under the pointer
+// shows in the status line over its own text, which comes back when the pointer leaves.
 function createNotices(statusEl, toastEl) {
   let toastTimer = 0;
+  let statusText = '';
+  let hoverText = '';
+
+  function showStatus() {
+    statusEl.textContent = hoverText || statusText;
+  }
 
   function setStatus(text) {
-    statusEl.textContent = text || '';
+    statusText = text || '';
+    showStatus();
+  }
+
+  function setHover(text) {
+    hoverText = text || '';
+    showStatus();
   }
 
   function toast(msg, isErr) {
@@ -14,5 +27,5 @@ function createNotices(statusEl, toastEl) {
     toastTimer = setTimeout(() => toastEl.classList.remove('show'), 3200);
   }
 
-  return { setStatus, toast };
+  return { setStatus, setHover, toast };
 }

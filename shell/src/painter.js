@@ -9,7 +9,10 @@
 // out at the page box's width divided by that scale, so the canvas shows it scaled up to the width.
 const TEXT_INK = '#181a20';
 
-// deps: pagebox, viewclip, view (the canvas), resolveRef(src) for image addresses.
+// deps: pagebox, viewclip, view (the canvas), resolveRef(src) for image addresses; optional:
+// pageWidth(pic) the painted width in page pixels (at least pic.vw), startScroll(entry, pic) the
+// page box scroll offsets a newly shown entry opens at ({ x, y }, or null for the top), marksOf(i)
+// the highlights to paint under text command i ([{ x0, x1, color }] or null).
 function createPainter(deps) {
   const { pagebox, viewclip, view } = deps;
   const ctx = view.getContext('2d');
@@ -18,6 +21,7 @@ function createPainter(deps) {
   // image commands seen per address, the page rows the canvas covers, and the context's
   // current font and colour.
   let cur = null;
+  const shownListeners = [];
 
   function show(pic, entry) {
     const sameEntry = entry === shownEntry && cur !== null;
@@ -25,20 +29,29 @@ function createPainter(deps) {
     const along = sameEntry && cur.pic.scale !== pic.scale && cur.pic.H > 0
       ? pagebox.scrollTop / (cur.pic.H * cur.pic.scale) : -1;
     cur = {
-      pic: pic, dpr: window.devicePixelRatio || 1,
+      pic: pic, dpr: window.devicePixelRatio || 1, W: deps.pageWidth ? deps.pageWidth(pic) : pic.vw,
       images: sameEntry ? cur.images : new Map(), imgCmds: new Map(),
       top: 0, height: 0, font: '', fill: ''
     };
-    viewclip.style.width = pic.vw * pic.scale + 'px';
+    viewclip.style.width = cur.W * pic.scale + 'px';
     viewclip.style.height = pic.H * pic.scale + 'px';
+    pagebox.style.backgroundColor = pic.bg;
     if (!sameEntry) {
-      pagebox.scrollTop = 0;
-      pagebox.scrollLeft = 0;
+      const at = deps.startScroll ? deps.startScroll(entry, pic) : null;
+      pagebox.scrollTop = at ? at.y : 0;
+      pagebox.scrollLeft = at ? at.x : 0;
     } else if (along >= 0) {
       pagebox.scrollTop = along * pic.H * pic.scale;
     }
     shownEntry = entry;
     placeWindow(true);
+    for (const fn of shownListeners) fn(pic, entry, sameEntry);
+  }
+
+  // Repaints page rows [a, b) where the canvas covers them (highlights changed there).
+  function refresh(a, b) {
+    if (!cur) return;
+    paintStrip(Math.max(a, cur.top), Math.min(b, cur.top + cur.height));
   }
 
   // Fits the canvas window to the scroll position; a full repaint when forced or resized,
@@ -48,7 +61,7 @@ function createPainter(deps) {
     const scale = cur.pic.scale;
     const w = picture.canvasWindow(cur.pic.H, pagebox.clientHeight / scale, pagebox.scrollTop / scale);
     const k = cur.dpr * scale; // device pixels per page pixel
-    const vw = cur.pic.vw;
+    const vw = cur.W;
     const canvas = view;
     const pxW = Math.max(1, Math.round(vw * k));
     const pxH = Math.max(1, Math.round(w.height * k));
@@ -113,11 +126,11 @@ function createPainter(deps) {
     ctx.save();
     ctx.setTransform(k, 0, 0, k, 0, -p.top * k);
     ctx.beginPath();
-    ctx.rect(0, a, pic.vw, b - a);
+    ctx.rect(0, a, p.W, b - a);
     ctx.clip();
-    ctx.clearRect(0, a, pic.vw, b - a);
-    ctx.fillStyle = '#ffffff';
-    ctx.fillRect(0, a, pic.vw, b - a);
+    ctx.clearRect(0, a, p.W, b - a);
+    ctx.fillStyle = pic.bg;
+    ctx.fillRect(0, a, p.W, b - a);
     p.font = '';
     p.fill = '';
     ctx.textAlign = 'left';
@@ -161,23 +174,26 @@ function createPainter(deps) {
         ctx.strokeRect(pic.x[i], pic.y[i], pic.w[i], pic.h[i]);
         break;
       case picture.OP_TEXT:
-        drawTextRun(pic, i);
+        drawTextRun(pic, i, deps.marksOf ? deps.marksOf(i) : null);
         break;
     }
   }
 
   // One run, never wider than the room the engine gave it: a wider run is squeezed horizontally
   // (the maximum width of fillText), a narrower one keeps its natural width. The underline spans
-  // what was drawn.
-  function drawTextRun(pic, i) {
-    const run = textfit.runOf({
-      t: picture.str(pic, pic.text[i]), s: pic.size[i], w: pic.weight[i],
-      fam: (pic.flags[i] & picture.F_MONO) ? 'monospace' : ''
-    });
+  // what was drawn. Highlights (selection, find) go under the run.
+  function drawTextRun(pic, i, marks) {
+    const run = textfit.runAt(pic, i);
     if (!run.text) return;
+    const x = pic.x[i], y = pic.y[i];
+    if (marks) {
+      for (const m of marks) {
+        setFill(m.color);
+        ctx.fillRect(m.x0, y - run.size * 0.95, m.x1 - m.x0, run.size * 1.25);
+      }
+    }
     setFont(run.font);
     setFill(colourOf(pic, i, TEXT_INK));
-    const x = pic.x[i], y = pic.y[i];
     ctx.fillText(run.text, x, y, run.room);
     if (pic.flags[i] & picture.F_DEC) {
       const fs = run.size;
@@ -228,7 +244,7 @@ function createPainter(deps) {
     ctx.save();
     ctx.setTransform(k, 0, 0, k, 0, -p.top * k);
     ctx.beginPath();
-    ctx.rect(0, p.top, p.pic.vw, p.height);
+    ctx.rect(0, p.top, p.W, p.height);
     ctx.clip();
     for (const i of list) drawImageAt(slot.img, p.pic, i);
     ctx.restore();
@@ -243,5 +259,9 @@ function createPainter(deps) {
     return cur ? cur.pic : null;
   }
 
-  return { show, bind, shown };
+  return {
+    show, bind, refresh, shown,
+    current: () => (cur ? { pic: cur.pic, entry: shownEntry } : null),
+    onShown: (fn) => { shownListeners.push(fn); }
+  };
 }

@@ -227,6 +227,15 @@ const picture = (function () {
 
   // --- building ---
 
+  // The document's background, for the canvas under the page and the page area below a short
+  // page: the body's fill, which is the first command and covers the whole page; white without.
+  function pageBackground(res) {
+    const cmds = Array.isArray(res && res.cmds) ? res.cmds : [];
+    const c = cmds[0];
+    if (!c || c.op !== 'bg' || typeof c.c !== 'string' || !/^#[0-9a-fA-F]{6}$/.test(c.c)) return '#ffffff';
+    return num(c.w) >= num(res.width) && num(c.h) >= pageHeight(res) ? c.c.toLowerCase() : '#ffffff';
+  }
+
   // The compact picture of a result document for a page laid out at width vw and shown at `scale`
   // (page pixels are drawn scale times as large; glyphs keep their laid-out size in page pixels).
   function build(res, vw, scale) {
@@ -294,6 +303,7 @@ const picture = (function () {
 
     return {
       vw: vw, H: H, scale: scale > 0 ? scale : 1, n: n, title: res && typeof res.title === 'string' ? res.title : '',
+      bg: pageBackground(res),
       op, x, y, w, h, size, weight, flags, align, colour, text, family,
       strings: table.finish(), index: index, links: links
     };
@@ -360,7 +370,7 @@ const picture = (function () {
   return {
     BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
     num, fontScale, pageHeight, buildIndex, commandsInBands, commandsBetween, linksBetween,
-    canvasWindow, linkRegions, linkAt, build, transferables, str, count, command, linkCount, link
+    canvasWindow, linkRegions, linkAt, pageBackground, build, transferables, str, count, command, linkCount, link
   };
 })();
 if (typeof module === 'object' && module) module.exports = picture;

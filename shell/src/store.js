@@ -1,7 +1,7 @@
 // Settings, favorites and history: read once at boot, held in memory, and written whole to local
 // storage after every change. Storage that fails keeps the change for this run, silently.
 const STORE_KEYS = { settings: 'ovixms.settings', favorites: 'ovixms.favorites', history: 'ovixms.history' };
-const DEFAULT_SETTINGS = { theme: 'light', font: 'normal', start: 'ntp', anim: 'on' };
+const DEFAULT_SETTINGS = { theme: 'light', font: 'normal', start: 'ntp', launch: 'ntp', anim: 'on' };
 const HISTORY_CAP = 200;
 const FAVORITES_CAP = 100;
 

@@ -6,24 +6,38 @@ const strings = (function () {
     return String(s).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
   }
 
+  // A lone surrogate cannot be carried as UTF-8: the desktop channel would cut the text there.
+  function wellFormed(s) {
+    return String(s).replace(/[\ud800-\udbff][\udc00-\udfff]|[\ud800-\udfff]/g, (m) => (m.length === 2 ? m : '\ufffd'));
+  }
+
+  // At most n UTF-16 units, never ending inside a surrogate pair.
+  function cutUnits(s, n) {
+    if (s.length <= n) return s;
+    const c = s.charCodeAt(n - 1);
+    return s.slice(0, c >= 0xd800 && c <= 0xdbff ? n - 1 : n);
+  }
+
   // Page-provided text inside HTML that our engine paints. The engine never decodes character
   // references, so escaping would show "&lt;" to the user: angle brackets become their full-width
   // forms instead, which read the same and cannot open a tag. "&" and quotes are harmless in text.
   function engineText(s) {
-    return String(s).replace(/</g, '\uff1c').replace(/>/g, '\uff1e');
+    return wellFormed(s).replace(/</g, '\uff1c').replace(/>/g, '\uff1e');
   }
 
-  // An address inside a double-quoted attribute: only the quote could end it early. Percent-encoding
-  // it (and the angle brackets) leaves the address the same after URL parsing; "&" must stay as is.
+  // An address inside a double-quoted attribute. Link targets are read back with their character
+  // references decoded, so "&" is written as one; the quote and angle brackets are percent-encoded,
+  // which leaves the address the same after URL parsing.
   function engineHref(url) {
-    return String(url).replace(/["<>]/g, (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase());
+    return wellFormed(url).replace(/&/g, '&amp;')
+      .replace(/["<>]/g, (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase());
   }
 
   function titleFromHtml(html) {
     const m = /<title(?:\s[^>]*)?>([\s\S]*?)<\/title\s*>/i.exec(String(html));
     if (m) {
       const t = m[1].replace(/<[^>]*>/g, '').replace(/\s+/g, ' ').trim();
-      if (t) return t.slice(0, 80);
+      if (t) return wellFormed(cutUnits(t, 80));
     }
     return '加载页面';
   }
@@ -42,6 +56,6 @@ const strings = (function () {
     return String(e);
   }
 
-  return { esc, engineText, engineHref, titleFromHtml, fmtTime, errorText };
+  return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, fmtTime, errorText };
 })();
 if (typeof module === 'object' && module) module.exports = strings;

@@ -9,6 +9,11 @@
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
 // loader, dialogs (openModal, updateStarState), checkUpdate(), renderToCanvas(tab, html, entry)
 // (a promise settled once painted or dropped), cancelRender(), setStatus(text).
+// Entries may carry: scroll (where the page was left, kept by the page box), stay (where a
+// same-document jump without a target stays), failed (an error page), generated (a page made by
+// the shell under another address, which reload repaints instead of fetching), made (how a
+// built-in page was made, to make it again after a theme change), fetched (a web page whose HTML
+// may be given up and fetched again).
 function createTabs(deps) {
   const { el, store, loader, dialogs } = deps;
   let tabs = [];
@@ -16,6 +21,8 @@ function createTabs(deps) {
   let tabSeq = 0;
   let navSeq = 0;
   let addrTyped = false; // the user edited the address since the shell last wrote it
+  const changeListeners = [];
+  const closeListeners = [];
 
   // Writes the address input, unless the user is typing there and this is not their own doing.
   function showAddress(text, force) {
@@ -119,18 +126,44 @@ function createTabs(deps) {
     return addresses.resolve(ref, tab ? tab.url : undefined);
   }
 
-  function freshTab(url) {
+  // at: position in the strip (the end when absent); background: leave the active tab as it is.
+  function freshTab(url, at, background) {
     const tab = { id: ++tabSeq, url: url, title: '新标签页', entries: [], ei: -1, loading: false };
-    tabs.push(tab);
+    if (at === undefined || at < 0 || at > tabs.length) tabs.push(tab);
+    else tabs.splice(at, 0, tab);
     renderTabs();
-    setActive(tab.id);
+    if (!background) setActive(tab.id);
     return tab;
   }
 
-  function newTab(url) {
-    const tab = freshTab('about:blank');
-    if (url) navigate(url);
-    else navigate(store.setting('start') === 'ntp' ? 'about:start' : 'about:blank');
+  // opts: background (open behind the active tab), title (shown until the page arrives).
+  function newTab(url, opts) {
+    const o = opts || {};
+    const tab = freshTab('about:blank', undefined, o.background);
+    if (o.title) { tab.title = o.title; renderTabs(); }
+    if (url) navigate(url, { tab: tab });
+    else navigate(store.setting('start') === 'ntp' ? 'about:start' : 'about:blank', { tab: tab });
+    return tab;
+  }
+
+  // A tab holding one page the shell made (source view, an image) under `url`.
+  function openPage(url, title, html, opts) {
+    const tab = freshTab(url, undefined, opts && opts.background);
+    pushEntry(tab, url, title, html);
+    tab.entries[tab.ei].generated = true;
+    renderTabs();
+    applyEntry(tab, false);
+    return tab;
+  }
+
+  // A closed tab back at its place with its entries: { entries, ei, index }.
+  function restoreTab(rec) {
+    const tab = freshTab(rec.entries[rec.ei].url, rec.index, true);
+    tab.entries = rec.entries;
+    tab.ei = rec.ei;
+    tab.title = rec.entries[rec.ei].title;
+    renderTabs();
+    setActive(tab.id);
     return tab;
   }
 
@@ -138,6 +171,7 @@ function createTabs(deps) {
     const idx = tabs.findIndex((t) => t.id === id);
     if (idx < 0) return;
     const closing = tabs[idx];
+    for (const fn of closeListeners) fn(closing, idx);
     if (closing.nav) closing.nav.abort.abort();
     closing.nav = null;
     tabs.splice(idx, 1);
@@ -165,16 +199,20 @@ function createTabs(deps) {
     updateStop();
     dialogs.updateStarState();
     if (!tab.loading) applyEntry(tab, true);
+    changed();
   }
 
-  async function navigate(url) {
-    const tab = activeTab();
-    if (!tab) return;
+  // opts: tab (another tab than the active one), scroll (where the new entry opens), reload (fetch
+  // again even when only the fragment would differ).
+  async function navigate(url, opts) {
+    const o = opts || {};
+    const tab = o.tab || activeTab();
+    if (!tab || !isOpen(tab)) return;
     const u = loader.normalizeUrl(url);
     const nav = beginNav(tab);
     tab.loading = true;
     renderTabs();
-    showAddress(u, true);
+    if (tab.id === activeId) showAddress(u, true);
 
     const panel = loader.panelFor(u);
     if (panel) {
@@ -187,7 +225,7 @@ function createTabs(deps) {
     }
     if (u === 'about:newtab') {
       endNav(tab, nav);
-      navigate('about:start');
+      navigate('about:start', { tab: tab });
       return;
     }
     if (u.startsWith('action:')) {
@@ -198,7 +236,20 @@ function createTabs(deps) {
       return;
     }
 
+    // Another fragment of the page already shown: no fetch, a new entry of the same page.
+    const here = tab.entries[tab.ei];
+    if (!o.reload && here && typeof here.html === 'string' && fragments.sameDocument(here.url, u)) {
+      const undo = snapshot(tab);
+      pushEntry(tab, u, here.title, here.html, here.made, here.fetched);
+      tab.entries[tab.ei].stay = here.scroll;
+      tab.loading = false;
+      renderTabs();
+      await paintNav(tab, nav, undo);
+      return;
+    }
+
     let html = loader.builtinHtml(u);
+    const made = loader.builtinMade(u);
     let fetched = false;
     if (html === null) {
       const watch = watchLoad(tab, nav);
@@ -211,7 +262,10 @@ function createTabs(deps) {
         const title = (e && e.pageTitle) || '无法打开页面';
         tab.loading = false;
         const undo = snapshot(tab);
-        pushEntry(tab, u, title, loader.errorHtml((e && e.pageTitle) || '无法打开此页面', (e && e.message) || '网络请求失败', u));
+        const heading = (e && e.pageTitle) || '无法打开此页面';
+        const msg = (e && e.message) || '网络请求失败';
+        pushEntry(tab, u, title, loader.errorHtml(heading, msg, u), loader.errorMade(heading, msg, u));
+        tab.entries[tab.ei].failed = true;
         renderTabs(); // after the push, so that the strip shows the error entry's title
         await paintNav(tab, nav, undo);
         return;
@@ -221,7 +275,8 @@ function createTabs(deps) {
       store.recordHistory(u, '');
     }
     const undo = snapshot(tab);
-    pushEntry(tab, u, loader.titleFromHtml(html), html, fetched);
+    pushEntry(tab, u, loader.titleFromHtml(html), html, made, fetched);
+    if (o.scroll) tab.entries[tab.ei].scroll = o.scroll;
     tab.loading = false;
     renderTabs();
     await paintNav(tab, nav, undo);
@@ -242,9 +297,13 @@ function createTabs(deps) {
     }
   }
 
-  function pushEntry(tab, url, title, html, fetched) {
+  // made: how a generated page was made (the loader makes it again after a theme change);
+  // fetched: a web page, whose HTML the history budget may give up.
+  function pushEntry(tab, url, title, html, made, fetched) {
     tab.entries.length = tab.ei + 1;
-    tab.entries.push({ url: url, title: title, html: html, fetched: fetched === true });
+    const entry = { url: url, title: title, html: html, fetched: fetched === true };
+    if (made) entry.made = made;
+    tab.entries.push(entry);
     tab.ei = tab.entries.length - 1;
     tab.url = url;
     tab.title = title;
@@ -266,8 +325,9 @@ function createTabs(deps) {
     updateNavButtons(tab);
     document.title = entry.title + ' - ' + APP_NAME;
     dialogs.updateStarState();
-    if (entry.html === null) return reviveEntry(tab, entry);
-    return deps.renderToCanvas(tab, entry.html, entry);
+    const html = loader.entryHtml(entry);
+    if (html === null) return reviveEntry(tab, entry);
+    return deps.renderToCanvas(tab, html, entry);
   }
 
   // An entry that gave up its HTML is fetched again, then painted if it is still shown.
@@ -336,7 +396,7 @@ function createTabs(deps) {
       return;
     }
     const entry = tab.entries[tab.ei];
-    if (entry && addresses.isWebAddress(entry.url)) navigate(entry.url);
+    if (entry && addresses.isWebAddress(entry.url) && !entry.generated) navigate(entry.url, { scroll: entry.scroll, reload: true });
     else applyEntry(tab, false);
   }
 
@@ -355,7 +415,8 @@ function createTabs(deps) {
     const tab = activeTab();
     if (!tab || tab.loading) return;
     const entry = tab.entries[tab.ei];
-    if (entry && entry.html !== null) deps.renderToCanvas(tab, entry.html, entry);
+    const html = entry ? loader.entryHtml(entry) : null;
+    if (html !== null) deps.renderToCanvas(tab, html, entry);
   }
 
   function renderTabs() {
@@ -369,6 +430,15 @@ function createTabs(deps) {
     el.tabs.innerHTML = h;
     const active = el.tabs.querySelector('.tab.active');
     if (active && active.scrollIntoView) active.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    changed();
+  }
+
+  function changed() {
+    for (const fn of changeListeners) fn();
+  }
+
+  function list() {
+    return tabs.slice();
   }
 
   function bind() {
@@ -400,7 +470,9 @@ function createTabs(deps) {
   }
 
   return {
-    activeTab, getTab, isOpen, resolveRef, newTab, closeTab, closeActive, setActive, navigate,
-    goBack, goForward, reload, stop, busy, cycleTab, repaintActive, bind
+    activeTab, getTab, isOpen, resolveRef, newTab, openPage, restoreTab, closeTab, closeActive, setActive,
+    navigate, goBack, goForward, reload, stop, busy, cycleTab, repaintActive, bind, list,
+    onChange: (fn) => { changeListeners.push(fn); },
+    onClose: (fn) => { closeListeners.push(fn); }
   };
 }

@@ -3,6 +3,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startWorld, shotPagebox, near, waitPaint, paintSeq, go } = require('./harness');
+const charrefs = require('../../shell/src/charrefs.js');
 
 const MARKUP_TITLE = 'a < b & "c"';
 
@@ -250,9 +251,9 @@ test('settings: marks, saved choices, immediate re-paint for font and theme, sta
   await go(page, `${o}/cors/page.html`);
   await openDialog(page, 'settings');
   assert.deepEqual(await page.$$eval('#settings-body .set-label', (ls) => ls.map((l) => l.textContent)),
-    ['界面主题', '页面字号', '起始页', '动画效果']);
+    ['界面主题', '页面字号', '起始页', '启动时', '动画效果']);
   assert.deepEqual(await page.$$eval('#settings-body .seg', (ss) => ss.map((s) => s.textContent)),
-    ['浅色深色跟随系统', '小标准大', '新标签页空白页', '开关']);
+    ['浅色深色跟随系统', '小标准大', '新标签页空白页', '打开新标签页继续上次浏览', '开关']);
   assert.deepEqual(await activeMarks(page), ['浅色', '标准', '新标签页', '关']);
 
   const small = await inkCount(page);
@@ -330,7 +331,7 @@ test('dark theme: applied at start for auto with a dark system preference, token
     glassBorder: 'rgba(255, 255, 255, 0.12)',
     hairline: 'rgba(148, 163, 184, 0.3)',
     row: ['rgba(255, 255, 255, 0.06)', 'rgba(255, 255, 255, 0.1)'],
-    pagebox: 'rgb(255, 255, 255)'
+    pagebox: 'rgb(27, 30, 36)'
   });
   await context.close();
 });
@@ -370,7 +371,9 @@ test('page titles with markup are shown as text in the tab strip, the dialogs an
   const flat = texts.replace(/\s+/g, '');
   assert.ok(flat.includes('＜b＞粗＜/b＞＜imgsrc=xonerror="window.__pwned=1"＞'), flat);
   assert.ok(flat.includes('a＜b&"c"'), flat);
-  assert.ok(links.includes(`${o}/q?x=1&y=%222%22`), `the address keeps its "&": ${links}`);
+  // Link targets are read with their character references decoded, as a browser reads attributes.
+  const targets = links.map((l) => charrefs.decodeAttribute(l));
+  assert.ok(targets.includes(`${o}/q?x=1&y=%222%22`), `the address keeps its "&": ${links}`);
   assert.ok(links.includes(`${o}/markup.html`));
   assert.equal(await page.evaluate(() => window.__pwned), undefined);
   await context.close();

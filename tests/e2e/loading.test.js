@@ -83,6 +83,8 @@ async function recordRenders(page) {
   return () => engine.evaluate(() => self.__htmls[self.__htmls.length - 1] || '');
 }
 
+// The text of a rendered page, without its markup (messages keep some tokens in runs of their own).
+const textOf = (html) => html.replace(/<[^>]*>/g, '');
 const tabTitle = (page) => page.textContent('.tab.active .tab-title');
 const status = (page) => page.textContent('#page-status');
 
@@ -105,7 +107,7 @@ test('the proxy\'s reason for an unreachable page is on the error page', async (
   const last = await recordRenders(page);
   await go(page, 'http://127.0.0.1:1/');
   assert.equal(await tabTitle(page), '无法打开页面');
-  assert.ok((await last()).includes('HTTP 502：无法连接到 127.0.0.1:1（连接被拒绝）'), await last());
+  assert.ok(textOf(await last()).includes('HTTP 502：无法连接到 127.0.0.1:1（连接被拒绝）'), await last());
   await context.close();
 });
 
@@ -131,7 +133,7 @@ test('images, plain text and other types get their own pages; oversized bodies s
   const started = Date.now();
   await go(page, o + '/cors/huge');
   assert.equal(await tabTitle(page), '页面过大');
-  assert.ok((await last()).includes('页面过大（超过 20 MB）'));
+  assert.ok(textOf(await last()).includes('页面过大（超过 20 MB）'), await last());
   assert.ok(Date.now() - started < 20000);
   await context.close();
 });

@@ -6,6 +6,7 @@ import { fileURLToPath } from 'node:url';
 const require = createRequire(import.meta.url);
 const src = path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'shell', 'src');
 
+export const charrefs = require(path.join(src, 'charrefs.js'));
 export const addresses = require(path.join(src, 'addresses.js'));
 export const strings = require(path.join(src, 'strings.js'));
 export const pages = require(path.join(src, 'pages.js'));
@@ -15,3 +16,7 @@ export const content = require(path.join(src, 'content.js'));
 export const budget = require(path.join(src, 'budget.js'));
 export const textfit = require(path.join(src, 'textfit.js'));
 export const pageZoom = require(path.join(src, 'zoom.js'));
+export const textmodel = require(path.join(src, 'textmodel.js'));
+export const fragments = require(path.join(src, 'fragments.js'));
+export const sessionRecord = require(path.join(src, 'session_record.js'));
+export const sourceView = require(path.join(src, 'source_view.js'));

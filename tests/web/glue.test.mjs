@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
+import v8 from 'node:v8';
 import vm from 'node:vm';
 
 import { moduleBytes, webDir } from './helpers.mjs';
@@ -11,28 +12,45 @@ import { moduleBytes, webDir } from './helpers.mjs';
 const glueSource = fs.readFileSync(path.join(webDir, 'wasm_glue.js'), 'utf8');
 
 // A fresh page: its own window, fetch and WebAssembly, with every module call recorded.
-// `patch(exports)` may replace exports to simulate a module's misbehaviour.
-function page({ fetchImpl, patch } = {}) {
+// `patch(exports)` may replace exports to simulate a module's misbehaviour; it applies to
+// every instance, the first and the fresh ones the glue makes after a failure.
+// `refuseSyncInstance` makes `new WebAssembly.Instance` throw, as some browsers do for
+// large modules on a page's main thread.
+function page({ fetchImpl, patch, refuseSyncInstance = false } = {}) {
   const calls = [];
   const fetches = [];
   const imports = [];
+  const made = { sync: 0, async: 0 };
+  const instrument = (instanceExports) => {
+    let exports = { ...instanceExports };
+    if (patch) exports = patch(exports);
+    for (const [name, value] of Object.entries(exports)) {
+      if (typeof value !== 'function') continue;
+      exports[name] = (...args) => {
+        const entry = [name, ...args];
+        calls.push(entry);
+        const result = value(...args);
+        Object.defineProperty(entry, 'result', { value: result });
+        return result;
+      };
+    }
+    return exports;
+  };
   const instrumented = {
-    instantiate: async (bytes, importObject) => {
+    instantiate: async (source, importObject) => {
       imports.push(importObject);
-      const { instance, module } = await WebAssembly.instantiate(bytes, importObject);
-      let exports = { ...instance.exports };
-      if (patch) exports = patch(exports);
-      for (const [name, value] of Object.entries(exports)) {
-        if (typeof value !== 'function') continue;
-        exports[name] = (...args) => {
-          const entry = [name, ...args];
-          calls.push(entry);
-          const result = value(...args);
-          Object.defineProperty(entry, 'result', { value: result });
-          return result;
-        };
+      made.async += 1;
+      if (source instanceof WebAssembly.Module) {
+        return { exports: instrument((await WebAssembly.instantiate(source, importObject)).exports) };
       }
-      return { instance: { exports }, module };
+      const { instance, module } = await WebAssembly.instantiate(source, importObject);
+      return { instance: { exports: instrument(instance.exports) }, module };
+    },
+    Instance: function (module, importObject) {
+      if (refuseSyncInstance) throw new RangeError('WebAssembly.Instance is disallowed on the main thread');
+      imports.push(importObject);
+      made.sync += 1;
+      return { exports: instrument(new WebAssembly.Instance(module, importObject).exports) };
     },
   };
   const window = {};
@@ -51,7 +69,7 @@ function page({ fetchImpl, patch } = {}) {
     },
   });
   vm.runInContext(glueSource, context, { filename: 'wasm_glue.js' });
-  return { glue: window.__ovixwasm, calls, fetches, imports };
+  return { glue: window.__ovixwasm, calls, fetches, imports, made };
 }
 
 const callsNamed = (calls, name) => calls.filter((c) => c[0] === name);
@@ -200,5 +218,134 @@ describe('render failures', () => {
     await glue.init('ovixbrowser.wasm');
     assert.throws(() => glue.render('<p>x</p>', 800), /unreachable/);
     assert.equal(callsNamed(calls, 'ovixSR_free').length, 1);
+  });
+});
+
+describe('recovery', () => {
+  const PAGE = '<title>after</title><p>small page 你好</p>';
+  const INITIAL_MEMORY = 17 * 65536;
+
+  // Replaces the module's render for its first call only (on whichever instance that is).
+  function firstRender(simulate) {
+    let armed = true;
+    return (ex) => ({
+      ...ex,
+      ovixSR_browser_render: (...args) => {
+        if (!armed) return ex.ovixSR_browser_render(...args);
+        armed = false;
+        return simulate(ex, ...args);
+      },
+    });
+  }
+
+  const failures = [
+    [
+      'a failure status',
+      (ex, ptr, len, w) => {
+        new Uint8Array(ex.memory.buffer, ptr, 1)[0] = 0xff;
+        return ex.ovixSR_browser_render(ptr, len, w);
+      },
+      (err) => err.message.startsWith('HTML 编码错误: '),
+    ],
+    [
+      'a trap',
+      () => {
+        throw new WebAssembly.RuntimeError('unreachable');
+      },
+      (err) => err instanceof WebAssembly.RuntimeError && err.message === 'unreachable',
+    ],
+    [
+      'running out of memory',
+      (ex) => {
+        for (;;) ex.ovixSR_alloc(64 << 20);
+      },
+      (err) => err.message === '内存不足，无法排版',
+    ],
+  ];
+  for (const [name, simulate, expected] of failures) {
+    test(`after ${name} the next render runs on a fresh instance`, async () => {
+      const { glue, made } = page({ patch: firstRender(simulate) });
+      const first = await glue.init('ovixbrowser.wasm');
+      assert.throws(() => glue.render('<p>x</p>', 800), expected);
+      assert.equal(made.sync, 1);
+      assert.equal(glue.ready(), true);
+      const fresh = await glue.init('ovixbrowser.wasm');
+      assert.notEqual(fresh, first);
+      assert.equal(fresh.memory.buffer.byteLength, INITIAL_MEMORY);
+      assert.equal(glue.render(PAGE, 640).title, 'after');
+    });
+  }
+
+  test('successful renders keep the instance while its memory stays small', async () => {
+    const { glue, made } = page();
+    const first = await glue.init('ovixbrowser.wasm');
+    for (let i = 0; i < 3; i++) assert.equal(glue.render(PAGE, 640).title, 'after');
+    assert.equal(made.sync, 0);
+    assert.equal(await glue.init('ovixbrowser.wasm'), first);
+  });
+
+  test('a success that left the memory grown past 256 MiB gives it back', async () => {
+    const { glue, made } = page({
+      patch: firstRender((ex, ptr, len, w) => {
+        ex.ovixSR_alloc(300 << 20);
+        return ex.ovixSR_browser_render(ptr, len, w);
+      }),
+    });
+    await glue.init('ovixbrowser.wasm');
+    assert.equal(glue.render(PAGE, 640).title, 'after');
+    assert.equal(made.sync, 1);
+    assert.equal((await glue.init('ovixbrowser.wasm')).memory.buffer.byteLength, INITIAL_MEMORY);
+  });
+
+  test('where a synchronous instance is refused, the fresh one comes asynchronously', async () => {
+    const { glue, made, fetches } = page({
+      refuseSyncInstance: true,
+      patch: firstRender(() => {
+        throw new WebAssembly.RuntimeError('unreachable');
+      }),
+    });
+    await glue.init('ovixbrowser.wasm');
+    assert.throws(() => glue.render('<p>x</p>', 800), /unreachable/);
+    assert.equal(glue.ready(), false);
+    assert.throws(() => glue.render(PAGE, 640), /内核尚未加载/);
+    await glue.init('ovixbrowser.wasm');
+    assert.equal(glue.ready(), true);
+    assert.equal(made.async, 2);
+    assert.deepEqual(fetches, ['ovixbrowser.wasm'], 'the compiled module is reused');
+    assert.equal(glue.render(PAGE, 640).title, 'after');
+  });
+
+  test('pages that exhaust the memory fail cleanly, and the memory is given back', async () => {
+    v8.setFlagsFromString('--expose-gc');
+    const gc = vm.runInNewContext('gc');
+    // A dropped memory is released on a later turn of the event loop.
+    const residentAfterGc = async () => {
+      for (let i = 0; i < 2; i++) {
+        gc();
+        await new Promise((done) => setTimeout(done, 50));
+      }
+      return process.memoryUsage().rss;
+    };
+    const { glue } = page();
+    await glue.init('ovixbrowser.wasm');
+    const expected = glue.render(PAGE, 640);
+    const baseline = await residentAfterGc();
+
+    const bombs = [
+      ['20 MB of words', '<p>' + 'word '.repeat(4 << 20)],
+      ['15 MB of <', '<'.repeat(15 << 20)],
+    ];
+    for (const [name, html] of bombs) {
+      assert.throws(
+        () => glue.render(html, 800),
+        (err) => /^(内存不足|页面过大)，无法排版$/.test(err.message),
+        name,
+      );
+      assert.deepEqual(glue.render(PAGE, 640), expected, `a small page after ${name}`);
+      assert.equal((await glue.init('ovixbrowser.wasm')).memory.buffer.byteLength, INITIAL_MEMORY);
+    }
+    bombs.length = 0;
+    const grown = (await residentAfterGc()) - baseline;
+    assert.ok(grown < 128 << 20, `resident memory still ${Math.round(grown / 1048576)} MiB above the start`);
   });
 });

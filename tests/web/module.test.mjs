@@ -104,6 +104,30 @@ describe('allocation', () => {
     assert.throws(() => ex.ovixSR_alloc(0xffffffff), WebAssembly.RuntimeError);
   });
 
+  test('the memory stops at its cap, where an allocation traps and leaves the out-of-memory failure', async () => {
+    const ex = await loadModule();
+    const outOfMemory = { ok: false, err: '内存不足，无法排版' };
+    const blocks = [];
+    assert.throws(() => {
+      for (;;) blocks.push(ex.ovixSR_alloc(64 << 20) >>> 0);
+    }, WebAssembly.RuntimeError);
+    const size = ex.memory.buffer.byteLength;
+    assert.ok(size >= 512 << 20 && size <= 1 << 30, `memory of ${size} bytes`);
+    assert.deepEqual(JSON.parse(errorText(ex)), outOfMemory);
+
+    // A store replaces it. With 64 MiB free again, a page that needs more traps during the
+    // render and records it again, instead of writing through a null block.
+    assert.equal(renderBytes(ex, Uint8Array.of(0xff)).status, -1);
+    assert.match(errorText(ex), /^HTML 编码错误: /);
+    ex.ovixSR_free(blocks.pop(), 64 << 20);
+    const html = new TextEncoder().encode('<p>' + 'word '.repeat(1 << 20));
+    const ptr = ex.ovixSR_alloc(html.length) >>> 0;
+    new Uint8Array(ex.memory.buffer, ptr, html.length).set(html);
+    assert.throws(() => ex.ovixSR_browser_render(ptr, html.length, 800), WebAssembly.RuntimeError);
+    assert.deepEqual(JSON.parse(errorText(ex)), outOfMemory);
+    assert.equal(ex.memory.buffer.byteLength, size);
+  });
+
   test('a large block grows the memory', async () => {
     const ex = await loadModule();
     const len = 8 * 1024 * 1024;

@@ -1,29 +1,75 @@
-// The file server's page proxy /corsproxy.php?u=…, against a second loopback server.
+// The file server's page proxy /corsproxy.php?u=…, against a second loopback server: the
+// answer's form, redirects, the failure kinds, who may use it, and its bounds.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import zlib from 'node:zlib';
 
 import { closedPort, listen, request, startServer, webDir } from './helpers.mjs';
 
 const PAGE = '<html><title>目标页</title><p>proxied 😀</p></html>';
-const BIG = 21 * 1024 * 1024;
+const GBK = Buffer.from([0xc4, 0xe3, 0xba, 0xc3]); // 你好
+const MiB = 1024 * 1024;
+const MAX_ACTIVE = 8;
 
 let target;
 let targetBase;
 let server;
 let scratch;
+const hits = new Map(); // path -> requests the target saw
+const held = []; // answers of /held and /nineteen waiting for release()
+let bigBytesSent = 0;
+
+function release() {
+  for (const finish of held.splice(0)) finish();
+}
+
+// Writes `total` bytes of "a" in 1 MiB chunks; `onClose` learns how many went out.
+function stream(res, total, onDone) {
+  const chunk = Buffer.alloc(MiB, 0x61);
+  let sent = 0;
+  res.on('close', () => onDone && onDone(sent));
+  const more = () => {
+    while (sent < total && !res.destroyed) {
+      sent += chunk.length;
+      if (!res.write(chunk)) return res.once('drain', more);
+    }
+    if (!res.destroyed) res.end();
+  };
+  more();
+}
 
 function routes(req, res) {
   const url = new URL(req.url, 'http://x');
+  hits.set(url.pathname, (hits.get(url.pathname) || 0) + 1);
+  const chain = /^\/chain\/(\d+)$/.exec(url.pathname);
+  if (chain) {
+    const left = Number(chain[1]);
+    res.writeHead(302, { Location: left === 0 ? '/page' : `/chain/${left - 1}` });
+    return res.end();
+  }
   switch (url.pathname) {
     case '/page':
       res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
       return res.end(PAGE);
+    case '/gbk':
+      res.writeHead(200, { 'Content-Type': 'text/html; charset=GBK' });
+      return res.end(GBK);
+    case '/untyped':
+      res.writeHead(200);
+      return res.end(GBK);
+    case '/gzip':
+      res.writeHead(200, { 'Content-Type': 'text/html', 'Content-Encoding': 'gzip' });
+      return res.end(zlib.gzipSync(PAGE));
     case '/echo-query':
       res.writeHead(200);
       return res.end(url.search);
+    case '/echo-hops':
+      res.writeHead(200);
+      return res.end(String(req.headers['x-ovixsr-hops']));
     case '/gone':
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       return res.end('gone');
@@ -33,22 +79,34 @@ function routes(req, res) {
     case '/loop':
       res.writeHead(302, { Location: '/loop' });
       return res.end();
-    case '/gbk':
-      res.writeHead(200, { 'Content-Type': 'text/html; charset=gbk' });
-      return res.end(Buffer.from([0xc4, 0xe3, 0xba, 0xc3])); // 你好
-    case '/big': {
-      res.writeHead(200, { 'Content-Type': 'text/plain' });
-      const chunk = Buffer.alloc(1024 * 1024, 0x61);
-      let sent = 0;
-      const more = () => {
-        while (sent < BIG) {
-          sent += chunk.length;
-          if (!res.write(chunk)) return res.once('drain', more);
-        }
-        res.end();
-      };
-      return more();
+    case '/to-echo-hops':
+      res.writeHead(301, { Location: '/echo-hops' });
+      return res.end();
+    case '/to-proxy': {
+      // Back through the proxy to itself, as an attacker's page would.
+      const again = `${targetBase}/to-proxy`;
+      res.writeHead(302, { Location: `http://${url.searchParams.get('via')}:${server.port}/corsproxy.php?u=${encodeURIComponent(again)}` });
+      return res.end();
     }
+    case '/big':
+      res.writeHead(200, { 'Content-Type': 'text/plain' });
+      return stream(res, 100 * MiB, (sent) => (bigBytesSent = sent));
+    case '/declared-big':
+      res.writeHead(200, { 'Content-Type': 'text/plain', 'Content-Length': 21 * MiB });
+      return res.write('a'); // and nothing more
+    case '/hold':
+      return undefined; // never answers
+    case '/held':
+      held.push(() => {
+        res.writeHead(200);
+        res.end('released');
+      });
+      return undefined;
+    case '/nineteen':
+      res.writeHead(200, { 'Content-Type': 'text/plain' });
+      res.write(Buffer.alloc(19 * MiB, 0x62));
+      held.push(() => res.end());
+      return undefined;
     default:
       res.writeHead(500);
       return res.end('unexpected');
@@ -57,40 +115,63 @@ function routes(req, res) {
 
 const proxied = (u) => `/corsproxy.php?u=${encodeURIComponent(u)}`;
 
+// A copy of the build tree's serve.js in a scratch folder of its own.
+function scratchServer(args = []) {
+  const dir = fs.mkdtempSync(path.join(scratch, 'site-'));
+  fs.copyFileSync(path.join(webDir, 'serve.js'), path.join(dir, 'serve.js'));
+  fs.writeFileSync(path.join(dir, 'served_files.txt'), 'serve.js\n');
+  return startServer(dir, args);
+}
+
 before(async () => {
   target = await listen(routes);
   targetBase = `http://127.0.0.1:${target.address().port}`;
   scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'ovix-proxy-'));
-  fs.copyFileSync(path.join(webDir, 'serve.js'), path.join(scratch, 'serve.js'));
-  server = await startServer(scratch);
+  server = await scratchServer();
 });
 
 after(async () => {
+  release();
   if (server) await server.close();
   target.closeAllConnections();
   await new Promise((done) => target.close(done));
   fs.rmSync(scratch, { recursive: true, force: true });
 });
 
-describe('page proxy', () => {
-  test('answers with the target body as text and no cross-origin header', async () => {
-    const res = await request(server.port, proxied(`${targetBase}/page`));
-    assert.equal(res.status, 200);
-    assert.equal(res.text, PAGE);
-    assert.match(res.headers['content-type'], /^text\/plain; charset=utf-8$/);
-    assert.equal(res.headers['access-control-allow-origin'], undefined);
-  });
+function assertProxyAnswer(res, status, kind, reason) {
+  assert.equal(res.status, status);
+  assert.equal(res.headers['x-ovixsr-error'], kind);
+  assert.equal(res.headers['content-type'], 'text/plain; charset=utf-8');
+  assert.equal(res.text, reason);
+}
+
+describe('answers from the target', () => {
+  const cases = [
+    ['a page', '/page', Buffer.from(PAGE), 'text/html; charset=utf-8'],
+    ['another character set, bytes unchanged', '/gbk', GBK, 'text/html; charset=GBK'],
+    ['no content type', '/untyped', GBK, undefined],
+    ['a compressed transfer', '/gzip', Buffer.from(PAGE), 'text/html'],
+  ];
+  for (const [name, route, bytes, upstreamType] of cases) {
+    test(`${name}: the target's bytes as plain text that cannot run`, async () => {
+      const res = await request(server.port, proxied(`${targetBase}${route}`));
+      assert.equal(res.status, 200);
+      assert.deepEqual(res.body, bytes);
+      assert.equal(res.headers['content-type'], 'text/plain');
+      assert.equal(res.headers['x-ovixsr-content-type'], upstreamType);
+      assert.equal(res.headers['x-content-type-options'], 'nosniff');
+      assert.equal(res.headers['content-security-policy'], 'sandbox');
+      assert.equal(res.headers['x-ovixsr-error'], undefined);
+      assert.equal(res.headers['access-control-allow-origin'], undefined);
+    });
+  }
 
   test('passes the target status on', async () => {
     const res = await request(server.port, proxied(`${targetBase}/gone`));
     assert.equal(res.status, 404);
     assert.equal(res.text, 'gone');
-  });
-
-  test('follows redirects', async () => {
-    const res = await request(server.port, proxied(`${targetBase}/redirect`));
-    assert.equal(res.status, 200);
-    assert.equal(res.text, PAGE);
+    assert.equal(res.headers['x-ovixsr-content-type'], 'text/plain');
+    assert.equal(res.headers['x-ovixsr-error'], undefined);
   });
 
   test('keeps the target query intact', async () => {
@@ -98,9 +179,63 @@ describe('page proxy', () => {
     assert.equal(res.text, '?a=1&b=x%20y');
   });
 
-  test('decodes the declared character set', async () => {
-    const res = await request(server.port, proxied(`${targetBase}/gbk`));
-    assert.equal(res.text, '你好');
+  test('follows up to 20 redirects, counted across the chain', async () => {
+    assert.equal((await request(server.port, proxied(`${targetBase}/redirect`))).text, PAGE);
+    assert.equal((await request(server.port, proxied(`${targetBase}/chain/19`))).text, PAGE);
+    for (const route of ['/chain/20', '/loop']) {
+      const res = await request(server.port, proxied(`${targetBase}${route}`));
+      assertProxyAnswer(res, 502, 'redirects', '重定向次数过多');
+    }
+    assert.equal((await request(server.port, proxied(`${targetBase}/to-echo-hops`))).text, '1');
+  });
+
+  test('a chain that comes back through a proxy keeps its count', async () => {
+    const via = (hops, route) =>
+      request(server.port, proxied(`${targetBase}${route}`), { headers: { 'X-OvixSR-Hops': String(hops) } });
+    assert.equal((await via(5, '/echo-hops')).text, '5');
+    assert.equal((await via(19, '/chain/0')).text, PAGE);
+    assertProxyAnswer(await via(19, '/chain/1'), 502, 'redirects', '重定向次数过多');
+    assertProxyAnswer(await via(20, '/page'), 502, 'redirects', '重定向次数过多');
+  });
+});
+
+describe('no answer from the target', () => {
+  test('refused connection', async () => {
+    const port = await closedPort();
+    const res = await request(server.port, proxied(`http://127.0.0.1:${port}/`));
+    assertProxyAnswer(res, 502, 'refused', `无法连接到 127.0.0.1:${port}（连接被拒绝）`);
+  });
+
+  test('a name that does not resolve', async () => {
+    const res = await request(server.port, proxied('http://nonexistent.invalid/page'));
+    assertProxyAnswer(res, 502, 'dns', '无法解析主机名 nonexistent.invalid');
+  });
+
+  test('a failed secure connection', async () => {
+    const res = await request(server.port, proxied(`https://127.0.0.1:${target.address().port}/page`));
+    assertProxyAnswer(res, 502, 'tls', '与 127.0.0.1 的安全连接失败');
+  });
+
+  test('a body over 20 MiB: the rest is not read', async () => {
+    const res = await request(server.port, proxied(`${targetBase}/big`));
+    assertProxyAnswer(res, 502, 'too-large', '页面过大（超过 20 MB）');
+    await new Promise((done) => setTimeout(done, 100));
+    assert.ok(bigBytesSent < 40 * MiB, `the target sent ${bigBytesSent} bytes`);
+  });
+
+  test('a declared length over 20 MiB', async () => {
+    const res = await request(server.port, proxied(`${targetBase}/declared-big`));
+    assertProxyAnswer(res, 502, 'too-large', '页面过大（超过 20 MB）');
+  });
+
+  test('a target that does not answer in time', async () => {
+    const quick = await scratchServer(['--proxy-timeout', '300']);
+    try {
+      const res = await request(quick.port, proxied(`${targetBase}/hold`));
+      assertProxyAnswer(res, 502, 'timeout', '连接 127.0.0.1 超时');
+    } finally {
+      await quick.close();
+    }
   });
 
   const badTargets = [
@@ -113,50 +248,111 @@ describe('page proxy', () => {
     ['javascript', proxied('javascript:alert(1)')],
     ['data', proxied('data:text/html,<p>x</p>')],
   ];
-  for (const [name, target] of badTargets) {
-    test(`refuses ${name} with 400 and a one-line reason`, async () => {
-      const res = await request(server.port, target);
-      assert.equal(res.status, 400);
-      assert.ok(res.text.length > 0 && !res.text.includes('\n'), JSON.stringify(res.text));
+  for (const [name, address] of badTargets) {
+    test(`refuses ${name} with 400`, async () => {
+      assertProxyAnswer(await request(server.port, address), 400, 'invalid', '无效的地址');
     });
   }
-
-  test('an unreachable target gives 502 with the failure', async () => {
-    const res = await request(server.port, proxied(`http://127.0.0.1:${await closedPort()}/`));
-    assert.equal(res.status, 502);
-    assert.match(res.text, /ECONNREFUSED/);
-  });
-
-  test('endless redirects give 502', async () => {
-    const res = await request(server.port, proxied(`${targetBase}/loop`));
-    assert.equal(res.status, 502);
-    assert.ok(res.text.length > 0);
-  });
-
-  test('a body over 20 MB gives 502', async () => {
-    const res = await request(server.port, proxied(`${targetBase}/big`));
-    assert.equal(res.status, 502);
-    assert.match(res.text, /20 MB/);
-  });
 
   test('only GET is carried', async () => {
     const res = await request(server.port, proxied(`${targetBase}/page`), { method: 'POST' });
     assert.equal(res.status, 405);
   });
+});
+
+describe('who may use it', () => {
+  // Each case: request headers, and whether the proxy fetches for it.
+  const own = (port) => `http://localhost:${port}`;
+  const cases = [
+    ['no Origin, no fetch metadata', () => ({}), true],
+    ['its own Origin', (port) => ({ Origin: own(port) }), true],
+    ['same-origin fetch metadata', () => ({ 'Sec-Fetch-Site': 'same-origin' }), true],
+    ['an address typed by the user', () => ({ 'Sec-Fetch-Site': 'none' }), true],
+    ['another site', () => ({ Origin: 'http://evil.example', 'Sec-Fetch-Site': 'cross-site' }), false],
+    ['another site, no-cors without Origin', () => ({ 'Sec-Fetch-Site': 'cross-site' }), false],
+    ['another loopback port', (port) => ({ Origin: `http://localhost:${port + 1}`, 'Sec-Fetch-Site': 'same-site' }), false],
+    ['same site without Origin', () => ({ 'Sec-Fetch-Site': 'same-site' }), false],
+    ['an opaque origin', () => ({ Origin: 'null' }), false],
+    ['the same port by another name', (port) => ({ Origin: `http://127.0.0.1:${port}` }), false],
+  ];
+  for (const [name, headers, allowed] of cases) {
+    test(`${name}: ${allowed ? 'fetched' : 'refused before anything is fetched'}`, async () => {
+      const before = hits.get('/page') || 0;
+      const res = await request(server.port, proxied(`${targetBase}/page`), { headers: headers(server.port) });
+      if (allowed) {
+        assert.equal(res.status, 200);
+        assert.equal(res.text, PAGE);
+      } else {
+        assertProxyAnswer(res, 403, 'forbidden', '拒绝代理此地址');
+        assert.equal(hits.get('/page') || 0, before);
+      }
+    });
+  }
 
   test('a foreign Host header is refused before anything is fetched', async () => {
-    let hits = 0;
-    const counter = await listen((req, res) => {
-      hits += 1;
-      res.end('x');
-    });
-    try {
-      const u = `http://127.0.0.1:${counter.address().port}/`;
-      const res = await request(server.port, proxied(u), { headers: { host: 'rebound.example:8126' } });
-      assert.equal(res.status, 403);
-      assert.equal(hits, 0);
-    } finally {
-      await new Promise((done) => counter.close(done));
+    const before = hits.get('/page') || 0;
+    const res = await request(server.port, proxied(`${targetBase}/page`), { headers: { host: 'rebound.example:8126' } });
+    assert.equal(res.status, 403);
+    assert.equal(hits.get('/page') || 0, before);
+  });
+
+  test('targets that are the server itself are refused', async () => {
+    for (const host of ['127.0.0.1', '127.0.0.2', 'localhost', '[::1]', '0.0.0.0', '[::ffff:127.0.0.1]']) {
+      const res = await request(server.port, proxied(`http://${host}:${server.port}/serve.js`));
+      assertProxyAnswer(res, 403, 'forbidden', '拒绝代理此地址');
+    }
+  });
+
+  test('a redirect back into the proxy ends at the first hop', async () => {
+    for (const via of ['127.0.0.1', 'localhost']) {
+      const before = hits.get('/to-proxy') || 0;
+      const res = await request(server.port, proxied(`${targetBase}/to-proxy?via=${via}`));
+      assertProxyAnswer(res, 403, 'forbidden', '拒绝代理此地址');
+      assert.equal(hits.get('/to-proxy') - before, 1, via);
+    }
+  });
+});
+
+describe('bounds', () => {
+  test(`at most ${MAX_ACTIVE} requests at once; beyond that 503 until one ends`, async () => {
+    const waiting = Array.from({ length: MAX_ACTIVE }, () => request(server.port, proxied(`${targetBase}/held`)));
+    while (held.length < MAX_ACTIVE) await new Promise((done) => setTimeout(done, 10));
+    assertProxyAnswer(await request(server.port, proxied(`${targetBase}/page`)), 503, 'busy', '代理繁忙，请稍后再试');
+    release();
+    for (const res of await Promise.all(waiting)) assert.equal(res.text, 'released');
+    assert.equal((await request(server.port, proxied(`${targetBase}/page`))).text, PAGE);
+  });
+
+  test('requests the shell gives up on free their place', async () => {
+    const sockets = [];
+    for (let i = 0; i < MAX_ACTIVE; i++) {
+      const req = http.get({
+        host: '127.0.0.1',
+        port: server.port,
+        path: proxied(`${targetBase}/held`),
+        headers: { host: `localhost:${server.port}` },
+      });
+      req.on('error', () => {});
+      sockets.push(req);
+    }
+    while (held.length < MAX_ACTIVE) await new Promise((done) => setTimeout(done, 10));
+    for (const req of sockets) req.destroy();
+    await new Promise((done) => setTimeout(done, 100));
+    assert.equal((await request(server.port, proxied(`${targetBase}/page`))).text, PAGE);
+    release();
+  });
+
+  test('answers held at once stay within 64 MiB in total', async () => {
+    const four = Array.from({ length: 4 }, () => request(server.port, proxied(`${targetBase}/nineteen`)));
+    // Three answers of 19 MiB fit; the fourth fails while they are still held.
+    const first = await Promise.race(four);
+    assertProxyAnswer(first, 503, 'busy', '代理繁忙，请稍后再试');
+    release();
+    const answers = await Promise.all(four);
+    assert.equal(answers.filter((res) => res.status === 503).length, 1);
+    for (const res of answers.filter((r) => r.status !== 503)) {
+      assert.equal(res.status, 200);
+      assert.equal(res.body.length, 19 * MiB);
     }
   });
 });

@@ -1,6 +1,7 @@
-// The development file server: paths, escapes, the folder boundary, content types and
-// the Host check. The build tree's serve.js is copied into a scratch folder laid out
-// for the cases, with files next to the folder that must never be served.
+// The development file server: paths, escapes, the folder boundary, the list of served
+// files, content types, methods, guard headers and the Host check. The build tree's
+// serve.js is copied into a scratch folder laid out for the cases, with files in and next
+// to the folder that must never be served.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -22,6 +23,13 @@ const files = {
   'sub/page.html': '<p>sub page</p>',
   '你好 world.html': '<p>decoded name</p>',
 };
+// In the folder but not in its list of served files, like the build's own files.
+const unlisted = {
+  Makefile: 'all:',
+  'CMakeFiles/progress.marks': '1',
+  'wasm-obj/core/x.cpp.o.d': '/abs/path/x.cpp',
+  'sub/notes.txt': 'not listed',
+};
 const outside = {
   'secret.txt': 'outside the folder',
   'site-evil/x.txt': 'sibling folder sharing the prefix',
@@ -30,10 +38,12 @@ const outside = {
 let server;
 
 before(async () => {
-  for (const [name, content] of Object.entries(files)) {
+  for (const [name, content] of Object.entries({ ...files, ...unlisted })) {
     fs.mkdirSync(path.dirname(path.join(root, name)), { recursive: true });
     fs.writeFileSync(path.join(root, name), content);
   }
+  const listed = [...Object.keys(files), 'listed-but-missing.html', 'serve.js'];
+  fs.writeFileSync(path.join(root, 'served_files.txt'), listed.join('\n') + '\n');
   for (const [name, content] of Object.entries(outside)) {
     fs.mkdirSync(path.dirname(path.join(scratch, name)), { recursive: true });
     fs.writeFileSync(path.join(scratch, name), content);
@@ -111,6 +121,13 @@ describe('file server', () => {
     ['/%zz.html', 400, 'Bad Request'],
     ['/%E4%BD.html', 400, 'Bad Request'],
     ['/index.html%', 400, 'Bad Request'],
+    ['/Makefile', 404, 'Not Found'],
+    ['/CMakeFiles/progress.marks', 404, 'Not Found'],
+    ['/wasm-obj/core/x.cpp.o.d', 404, 'Not Found'],
+    ['/sub/notes.txt', 404, 'Not Found'],
+    ['/sub/../Makefile', 404, 'Not Found'],
+    ['/served_files.txt', 404, 'Not Found'],
+    ['/listed-but-missing.html', 404, 'Not Found'],
   ];
   for (const [target, status, body] of refused) {
     test(`answers ${target} with ${status}`, async () => {
@@ -140,6 +157,33 @@ describe('file server', () => {
     });
   }
 
+  test('every answer forbids sniffing and framing', async () => {
+    for (const target of ['/', '/app.js', '/missing.html', '/../secret.txt', '/%']) {
+      const res = await request(server.port, target);
+      assert.equal(res.headers['x-content-type-options'], 'nosniff', target);
+      assert.equal(res.headers['x-frame-options'], 'DENY', target);
+      assert.equal(res.headers['content-security-policy'], "frame-ancestors 'none'", target);
+    }
+  });
+
+  test('HEAD answers like GET without the body', async () => {
+    const res = await request(server.port, '/app.js', { method: 'HEAD' });
+    assert.equal(res.status, 200);
+    assert.equal(res.headers['content-type'], 'text/javascript; charset=utf-8');
+    assert.equal(Number(res.headers['content-length']), files['app.js'].length);
+    assert.equal(res.body.length, 0);
+  });
+
+  for (const method of ['POST', 'PUT', 'DELETE', 'PATCH', 'OPTIONS']) {
+    test(`${method} is answered with 405`, async () => {
+      for (const target of ['/', '/app.js', '/missing.html']) {
+        const res = await request(server.port, target, { method });
+        assert.equal(res.status, 405, target);
+        assert.equal(res.headers.allow, 'GET, HEAD');
+      }
+    });
+  }
+
   test('a request without a Host header is refused', async () => {
     const reply = await rawRequest(server.port, 'GET /index.html HTTP/1.0\r\n\r\n');
     assert.match(reply, /^HTTP\/1\.1 403 /);
@@ -148,6 +192,17 @@ describe('file server', () => {
   test('keeps serving after every case above', async () => {
     assert.equal((await request(server.port, '/')).status, 200);
   });
+});
+
+test('without its list of files the server does not start', async () => {
+  const bare = fs.mkdtempSync(path.join(os.tmpdir(), 'ovix-serve-bare-'));
+  try {
+    fs.copyFileSync(path.join(webDir, 'serve.js'), path.join(bare, 'serve.js'));
+    fs.writeFileSync(path.join(bare, 'index.html'), '<p>x</p>');
+    await assert.rejects(startServer(bare), /served_files\.txt/);
+  } finally {
+    fs.rmSync(bare, { recursive: true, force: true });
+  }
 });
 
 describe('web edition in the build tree', () => {
@@ -161,6 +216,31 @@ describe('web edition in the build tree', () => {
       const glue = await request(built.port, '/wasm_glue.js');
       assert.equal(glue.headers['content-type'], 'text/javascript; charset=utf-8');
       assert.equal((await request(built.port, '/package.json')).headers['content-type'], 'application/octet-stream');
+    } finally {
+      await built.close();
+    }
+  });
+
+  test('serves what the build laid out and none of the build\'s own files', async () => {
+    const listed = fs.readFileSync(path.join(webDir, 'served_files.txt'), 'utf8').trim().split('\n');
+    for (const name of ['index.html', 'app.js', 'wasm_glue.js', 'ovixbrowser.wasm']) {
+      assert.ok(listed.includes(name), `${name} is not served`);
+    }
+    const built = await startServer(webDir);
+    try {
+      for (const name of listed) {
+        assert.equal((await request(built.port, `/${name}`)).status, 200, name);
+      }
+      const leftovers = ['Makefile', 'cmake_install.cmake', 'CTestTestfile.cmake', 'served_files.txt'];
+      for (const dir of ['CMakeFiles', 'wasm-obj']) {
+        const first = fs.readdirSync(path.join(webDir, dir), { recursive: true })
+          .find((name) => fs.statSync(path.join(webDir, dir, name)).isFile());
+        if (first) leftovers.push(`${dir}/${first.split(path.sep).join('/')}`);
+      }
+      for (const name of leftovers) {
+        if (!fs.existsSync(path.join(webDir, name))) continue;
+        assert.equal((await request(built.port, `/${name}`)).status, 404, name);
+      }
     } finally {
       await built.close();
     }

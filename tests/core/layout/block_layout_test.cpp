@@ -190,7 +190,8 @@ TEST(BlockLayout, TextBlockTextCreatesBoxesInDocumentOrder) {
     EXPECT_EQ(boxes[4].node, div);
     EXPECT_EQ(boxes[5].parent, 4u);
     EXPECT_EQ(boxes[6].parent, 2u);
-    EXPECT_EQ(testing::fragment_text(page.doc, boxes[6].fragments.at(0)), "after");
+    EXPECT_EQ(testing::fragment_text(page.doc, testing::fragments_of(out.tree, boxes[6]).at(0)),
+              "after");
     EXPECT_FLOAT_EQ(out.height, 3 * kLine);
 }
 
@@ -208,7 +209,7 @@ TEST(BlockLayout, HiddenChildrenTakeNoSpace) {
     EXPECT_EQ(out.tree.boxes.size(), 4u);  // root, body, shown, one line
     EXPECT_EQ(box_of(out.tree, gone), kNoBox);
     EXPECT_EQ(out.tree.boxes[box_of(out.tree, shown)].y, 0);
-    EXPECT_EQ(out.tree.boxes[3].fragments.size(), 1u);
+    EXPECT_EQ(out.tree.boxes[3].fragment_count, 1u);
     EXPECT_FLOAT_EQ(out.height, kLine);
 }
 
@@ -226,7 +227,7 @@ TEST(BlockLayout, BlankTextMakesNoLineButACommentMakesAnEmptyOne) {
     const LayoutBox& line = out.tree.boxes[lines[0]];
     EXPECT_EQ(line.y, 10);
     EXPECT_FLOAT_EQ(line.h, 22.4f);
-    EXPECT_TRUE(line.fragments.empty());
+    EXPECT_EQ(line.fragment_count, 0u);
     EXPECT_FLOAT_EQ(out.tree.boxes[box_of(out.tree, b)].y, 10 + 22.4f);
 }
 

@@ -12,14 +12,16 @@ namespace {
 using testing::box_of;
 using testing::boxes_of_kind;
 using testing::fragment_text;
+using testing::fragments_of;
 using testing::PageBuilder;
 
 constexpr float kChar = 0.56f * 16;   // one letter at 16px
 constexpr float kSpace = 0.32f * 16;  // one space at 16px
 
-std::vector<std::string> line_texts(const PageBuilder& page, const LayoutBox& line) {
+std::vector<std::string> line_texts(const PageBuilder& page, const LayoutTree& tree,
+                                    const LayoutBox& line) {
     std::vector<std::string> out;
-    for (const TextFragment& f : line.fragments) out.push_back(fragment_text(page.doc, f));
+    for (const TextFragment& f : tree.fragments_of(line)) out.push_back(fragment_text(page.doc, f));
     return out;
 }
 
@@ -39,11 +41,12 @@ TEST(InlineLayout, FragmentsAreSegmentsOnTheBaseline) {
     EXPECT_EQ(line.w, 795);
     EXPECT_FLOAT_EQ(line.h, 22.4f);
     // leading and trailing white space of the run make no items
-    EXPECT_EQ(line_texts(page, line), (std::vector<std::string>{"hello", ",", "  ", "world"}));
+    EXPECT_EQ(line_texts(page, out.tree, line),
+              (std::vector<std::string>{"hello", ",", "  ", "world"}));
     const float xs[] = {5, 5 + 5 * kChar, 5 + 6 * kChar, 5 + 6 * kChar + 2 * kSpace};
     const float ws[] = {5 * kChar, kChar, 2 * kSpace, 5 * kChar};
     for (std::size_t i = 0; i < 4; ++i) {
-        const TextFragment& f = line.fragments[i];
+        const TextFragment f = fragments_of(out.tree, line)[i];
         EXPECT_EQ(f.node, t);
         EXPECT_FLOAT_EQ(f.x, xs[i]) << i;
         EXPECT_FLOAT_EQ(f.width, ws[i]) << i;
@@ -73,9 +76,9 @@ TEST(InlineLayout, GreedyFillCountsWhiteSpaceTwice) {
         ASSERT_EQ(lines.size(), c.lines.size()) << c.width;
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const LayoutBox& line = laid.tree.boxes[lines[i]];
-            EXPECT_EQ(line_texts(exact, line), c.lines[i]) << c.width;
+            EXPECT_EQ(line_texts(exact, laid.tree, line), c.lines[i]) << c.width;
             EXPECT_FLOAT_EQ(line.y, i * 22.4f);
-            EXPECT_FLOAT_EQ(line.fragments[0].x, 0);
+            EXPECT_FLOAT_EQ(fragments_of(laid.tree, line)[0].x, 0);
         }
         EXPECT_FLOAT_EQ(laid.height, c.lines.size() * 22.4f);
     }
@@ -91,8 +94,8 @@ TEST(InlineLayout, WideTextNeverBreaks) {
     const PageLayout out = page.layout(800);
     const auto lines = boxes_of_kind(out.tree, BoxKind::Line);
     ASSERT_EQ(lines.size(), 1u);
-    ASSERT_EQ(out.tree.boxes[lines[0]].fragments.size(), 1u);
-    EXPECT_FLOAT_EQ(out.tree.boxes[lines[0]].fragments[0].width, 40 * 16);
+    ASSERT_EQ(out.tree.boxes[lines[0]].fragment_count, 1u);
+    EXPECT_FLOAT_EQ(fragments_of(out.tree, out.tree.boxes[lines[0]])[0].width, 40 * 16);
 }
 
 TEST(InlineLayout, AlignmentOffsetsTheLine) {
@@ -142,19 +145,19 @@ TEST(InlineLayout, ImagesSitOnTheLineTop) {
     EXPECT_EQ(a.y, 4);
     EXPECT_EQ(a.w, 120);
     EXPECT_EQ(a.h, 90);
-    EXPECT_EQ(a.src, std::optional<std::string>("a.png"));
+    EXPECT_EQ(box_source(page.doc, a), std::optional<std::string_view>("a.png"));
     const LayoutBox& b = out.tree.boxes[box_of(out.tree, sized)];
     EXPECT_FLOAT_EQ(b.x, a.x + 120);
     EXPECT_EQ(b.y, 4);
     EXPECT_EQ(b.w, 300);
     EXPECT_EQ(b.h, 90);
-    EXPECT_FALSE(b.src.has_value());
+    EXPECT_FALSE(box_source(page.doc, b).has_value());
 
     const LayoutBox& line = out.tree.boxes[a.parent];
     EXPECT_EQ(line.kind, BoxKind::Line);
     EXPECT_EQ(line.h, 90);
     // the baseline depends only on the font size
-    EXPECT_FLOAT_EQ(line.fragments.at(0).y, 4 + 12.8f);
+    EXPECT_FLOAT_EQ(fragments_of(out.tree, line).at(0).y, 4 + 12.8f);
     EXPECT_FLOAT_EQ(out.height, 4 + 90);
 }
 
@@ -170,7 +173,7 @@ TEST(InlineLayout, ImageHeightAndLargestFontSetTheLine) {
     const PageLayout out = page.layout(800);
     const LayoutBox& line = out.tree.boxes[boxes_of_kind(out.tree, BoxKind::Line).at(0)];
     EXPECT_FLOAT_EQ(line.h, 1.4f * 30);
-    for (const TextFragment& f : line.fragments) EXPECT_FLOAT_EQ(f.y, 0.8f * 30);
+    for (const TextFragment& f : out.tree.fragments_of(line)) EXPECT_FLOAT_EQ(f.y, 0.8f * 30);
     EXPECT_EQ(out.tree.boxes[box_of(out.tree, img)].h, 20);
 }
 
@@ -185,11 +188,11 @@ TEST(InlineLayout, InlineBlockWithTextIsAnEmptyAtomicBox) {
     const LayoutBox& box = out.tree.boxes[box_of(out.tree, ib)];
     EXPECT_EQ(box.w, 120);
     EXPECT_EQ(box.h, 40);
-    EXPECT_TRUE(box.children.empty());
+    EXPECT_EQ(box.child_count, 0u);
     const LayoutBox& line = out.tree.boxes[box.parent];
-    ASSERT_EQ(line.fragments.size(), 1u);
-    EXPECT_EQ(fragment_text(page.doc, line.fragments[0]), "after");
-    EXPECT_EQ(line.fragments[0].x, 120);
+    ASSERT_EQ(line.fragment_count, 1u);
+    EXPECT_EQ(fragment_text(page.doc, fragments_of(out.tree, line)[0]), "after");
+    EXPECT_EQ(fragments_of(out.tree, line)[0].x, 120);
 }
 
 TEST(InlineLayout, InlineElementIsOneUnitWithOneFragmentPerTextNode) {
@@ -214,15 +217,17 @@ TEST(InlineLayout, InlineElementIsOneUnitWithOneFragmentPerTextNode) {
     EXPECT_EQ(box_of(out.tree, img), kNoBox);
     const auto lines = boxes_of_kind(out.tree, BoxKind::Line);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(line_texts(page, out.tree.boxes[lines[0]]), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(line_texts(page, out.tree, out.tree.boxes[lines[0]]),
+              (std::vector<std::string>{"x"}));
     const LayoutBox& middle = out.tree.boxes[lines[1]];
-    EXPECT_EQ(line_texts(page, middle), (std::vector<std::string>{" ab cd ", "ef", "gh"}));
+    EXPECT_EQ(line_texts(page, out.tree, middle),
+              (std::vector<std::string>{" ab cd ", "ef", "gh"}));
     const float first = 4 * kChar + 3 * kSpace;
-    EXPECT_FLOAT_EQ(middle.fragments[0].x, 0);
-    EXPECT_FLOAT_EQ(middle.fragments[1].x, first);
-    EXPECT_FLOAT_EQ(middle.fragments[2].x, first + 2 * kChar);
+    EXPECT_FLOAT_EQ(fragments_of(out.tree, middle)[0].x, 0);
+    EXPECT_FLOAT_EQ(fragments_of(out.tree, middle)[1].x, first);
+    EXPECT_FLOAT_EQ(fragments_of(out.tree, middle)[2].x, first + 2 * kChar);
     const LayoutBox& last = out.tree.boxes[lines[2]];
-    EXPECT_EQ(line_texts(page, last), (std::vector<std::string>{"y"}));
+    EXPECT_EQ(line_texts(page, out.tree, last), (std::vector<std::string>{"y"}));
 }
 
 TEST(InlineLayout, TextAfterANestedElementStartsAtItsRightEdge) {
@@ -235,8 +240,9 @@ TEST(InlineLayout, TextAfterANestedElementStartsAtItsRightEdge) {
     page.text(kBodyNode, "gh");
     const PageLayout out = page.layout(800);
     const LayoutBox& line = out.tree.boxes[boxes_of_kind(out.tree, BoxKind::Line).at(0)];
-    ASSERT_EQ(line.fragments.size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(line.fragments[i].x, i * 2 * kChar) << i;
+    ASSERT_EQ(line.fragment_count, 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(fragments_of(out.tree, line)[i].x, i * 2 * kChar) << i;
 }
 
 TEST(InlineLayout, CommentInARunCountsForLineHeight) {
@@ -248,7 +254,7 @@ TEST(InlineLayout, CommentInARunCountsForLineHeight) {
     const PageLayout out = page.layout(800);
     const LayoutBox& line = out.tree.boxes[boxes_of_kind(out.tree, BoxKind::Line).at(0)];
     EXPECT_FLOAT_EQ(line.h, 22.4f);
-    EXPECT_FLOAT_EQ(line.fragments.at(0).y, 12.8f);
+    EXPECT_FLOAT_EQ(fragments_of(out.tree, line).at(0).y, 12.8f);
 }
 
 TEST(IntrinsicWidth, SumsVisibleTextAtEachElementsFontSize) {

@@ -1,0 +1,80 @@
+// What links and the page menu open: a link in this tab or a new one (middle-click and Ctrl+click
+// behind the active tab, Ctrl+Shift+click in front), the address under the pointer in the status
+// line, an image alone in a new tab, and the page's source in a new tab.
+// deps: layer (the hit layer), pagebox, painter, tabs, setHover(text).
+function createLinkActions(deps) {
+  const { layer, pagebox, painter, tabs } = deps;
+
+  function openInNewTab(url, background) {
+    tabs.newTab(url, { background: background });
+  }
+
+  function follow(href, e) {
+    const url = tabs.resolveRef(href);
+    if (e && (e.ctrlKey || e.metaKey)) openInNewTab(url, !e.shiftKey);
+    else tabs.navigate(url);
+  }
+
+  function hrefUnder(target) {
+    const hit = target && target.closest ? target.closest('.hit') : null;
+    return hit && hit.dataset.href ? hit.dataset.href : '';
+  }
+
+  // The image is shown by a page of its own at its natural size once it has loaded (the engine
+  // cannot know it); the tab keeps the image's address and reload shows that page again.
+  function openImage(url) {
+    const img = new Image();
+    const done = (w, h) => {
+      const size = w > 0 && h > 0 ? 'width:' + w + 'px;height:' + h + 'px' : '';
+      const html = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + strings.engineText(addresses.hostOf(url)) +
+        '</title></head><body style="margin:0;background:#ffffff"><img src="' + strings.engineHref(url) + '" style="' + size + '"></body></html>';
+      tabs.openPage(url, strings.titleFromHtml(html), html, { background: false });
+    };
+    let settled = false;
+    const settle = (w, h) => { if (!settled) { settled = true; done(w, h); } };
+    img.onload = () => settle(img.naturalWidth, img.naturalHeight);
+    img.onerror = () => settle(0, 0);
+    setTimeout(() => settle(0, 0), 5000);
+    img.src = url;
+  }
+
+  function viewSource() {
+    const tab = tabs.activeTab();
+    const entry = tab && tab.entries[tab.ei];
+    if (!entry || typeof entry.html !== 'string') return;
+    const url = 'view-source:' + entry.url;
+    tabs.openPage(url, url, sourceView.page(entry.html, url), { background: false });
+  }
+
+  function bind() {
+    layer.addEventListener('mouseover', (e) => {
+      const href = hrefUnder(e.target);
+      deps.setHover(href ? tabs.resolveRef(href) : '');
+    });
+    layer.addEventListener('mouseout', (e) => {
+      if (!hrefUnder(e.relatedTarget)) deps.setHover('');
+    });
+    pagebox.addEventListener('mouseleave', () => deps.setHover(''));
+    painter.onShown(() => deps.setHover(''));
+    // The middle button pressed and released on one link opens it behind the active tab (and
+    // never starts autoscroll). Press and release rather than auxclick, which not every web view
+    // sends.
+    let middleOn = '';
+    layer.addEventListener('mousedown', (e) => {
+      if (e.button !== 1) return;
+      middleOn = hrefUnder(e.target);
+      if (middleOn) e.preventDefault();
+    });
+    layer.addEventListener('mouseup', (e) => {
+      if (e.button !== 1) return;
+      const href = hrefUnder(e.target);
+      const was = middleOn;
+      middleOn = '';
+      if (!href || href !== was) return;
+      e.preventDefault();
+      openInNewTab(tabs.resolveRef(href), !e.shiftKey);
+    });
+  }
+
+  return { follow, openInNewTab, openImage, viewSource, bind };
+}

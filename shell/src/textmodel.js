@@ -1,0 +1,270 @@
+// The painted text of one picture as a single string: its text runs in command order, grouped
+// into lines, with a space where the engine left a gap between two runs of a line and a line
+// feed between lines. Offsets into that string address every character of the page, so find,
+// selection and copy work on ranges of it. Geometry comes from a measure(run, text) function
+// (the painted width of text in the run's font), so node can load this file with a stand-in.
+const textmodel = (function () {
+  'use strict';
+
+  // The engine's own advance of a string: a fixed factor of the font size per code point.
+  function factor(cp) {
+    if (cp === 0x09) return 0.6;
+    if (cp === 0x20) return 0.32;
+    if ((cp >= 0x20000 && cp <= 0x2ffff) || (cp >= 0x2e80 && cp <= 0x9fff) ||
+        (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xff00 && cp <= 0xffef)) return 1;
+    return 0.56;
+  }
+
+  function engineAdvance(t, s) {
+    let w = 0;
+    for (const ch of t) w += factor(ch.codePointAt(0));
+    return w * s;
+  }
+
+  const SPACE = /\s/;
+  const isSpace = (ch) => SPACE.test(ch);
+  const num = (v) => { const n = +v; return Number.isFinite(n) ? n : 0; };
+
+  // cmds: the picture's text commands in list order, each { i, x, y, s, t } (s as the engine
+  // laid it out); scale: the glyph scale they are painted at.
+  function build(cmds, scale, measure) {
+    const runs = [];
+    const lines = [];
+    const parts = [];
+    let len = 0;
+    let line = null;
+    let prev = null;
+    for (const c of cmds) {
+      const t = c.t === undefined || c.t === null ? '' : String(c.t);
+      if (!t) continue;
+      const s = num(c.s) || 16;
+      const run = { k: runs.length, i: c.i, x: num(c.x), y: num(c.y), s: s, t: t, adv: engineAdvance(t, s), start: 0, line: 0, w: -1 };
+      const sameLine = prev && Math.abs(run.y - prev.y) < 0.5 && run.x >= prev.x + prev.adv - 0.5;
+      if (!sameLine) {
+        if (line) { line.end = len; parts.push('\n'); len += 1; }
+        line = { start: len, end: len, r0: runs.length, r1: runs.length, top: Infinity, bottom: -Infinity, y: run.y };
+        lines.push(line);
+      } else if (run.x - (prev.x + prev.adv) > 0.2 * Math.max(s, prev.s) &&
+                 !isSpace(prev.t[prev.t.length - 1]) && !isSpace(t[0])) {
+        parts.push(' ');
+        len += 1;
+      }
+      run.start = len;
+      run.line = lines.length - 1;
+      parts.push(t);
+      len += t.length;
+      const fs = s * scale;
+      line.top = Math.min(line.top, run.y - fs * 0.95);
+      line.bottom = Math.max(line.bottom, run.y + fs * 0.3);
+      line.r1 = runs.length + 1;
+      runs.push(run);
+      prev = run;
+    }
+    if (line) line.end = len;
+    return { runs: runs, lines: lines, text: parts.join(''), scale: scale, measure: measure, folded: null };
+  }
+
+  function runWidth(model, run) {
+    if (run.w < 0) run.w = model.measure(run, run.t);
+    return run.w;
+  }
+
+  function prefixWidth(model, run, n) {
+    if (n <= 0) return 0;
+    if (n >= run.t.length) return runWidth(model, run);
+    return model.measure(run, run.t.slice(0, n));
+  }
+
+  function lineRight(model, line) {
+    let r = -Infinity;
+    for (let k = line.r0; k < line.r1; k++) {
+      const run = model.runs[k];
+      r = Math.max(r, run.x + runWidth(model, run));
+    }
+    return r;
+  }
+
+  // Index of the last run starting at or before offset `off`, or -1.
+  function runIndexAt(model, off) {
+    const runs = model.runs;
+    let lo = 0, hi = runs.length - 1, best = -1;
+    while (lo <= hi) {
+      const mid = (lo + hi) >> 1;
+      if (runs[mid].start <= off) { best = mid; lo = mid + 1; } else hi = mid - 1;
+    }
+    return best;
+  }
+
+  function lineAt(model, off) {
+    const k = runIndexAt(model, Math.max(0, off));
+    return k < 0 ? null : model.lines[model.runs[k].line];
+  }
+
+  // The pieces of range [a, b) that fall on runs: { run, from, to } with offsets into run.t.
+  function segments(model, a, b) {
+    const out = [];
+    if (!(b > a)) return out;
+    let k = Math.max(0, runIndexAt(model, a));
+    for (; k < model.runs.length; k++) {
+      const run = model.runs[k];
+      if (run.start >= b) break;
+      const from = Math.max(0, a - run.start);
+      const to = Math.min(run.t.length, b - run.start);
+      if (to > from) out.push({ run: run, from: from, to: to });
+    }
+    return out;
+  }
+
+  // Horizontal extents of range [a, b) on the canvas, one per run it touches; a range that goes
+  // on to the next run of the line also covers the room between the two.
+  function rects(model, a, b) {
+    return segments(model, a, b).map((g) => {
+      const run = g.run;
+      let x1 = run.x + prefixWidth(model, run, g.to);
+      if (g.to === run.t.length) {
+        const next = model.runs[run.k + 1];
+        if (next && next.line === run.line && next.start < b) x1 = Math.max(x1, next.x);
+      }
+      return { run: run, x0: run.x + prefixWidth(model, run, g.from), x1: x1 };
+    });
+  }
+
+  // Plain text of [a, b): white space left at the end of a line is dropped.
+  function textOf(model, a, b) {
+    return model.text.slice(Math.max(0, a), Math.max(0, b)).replace(/[ \t]+\n/g, '\n');
+  }
+
+  // Code-unit offset within run.t nearest to x, never inside a surrogate pair.
+  function offsetInRun(model, run, x) {
+    const t = run.t;
+    const dx = x - run.x;
+    if (dx <= 0) return 0;
+    if (dx >= runWidth(model, run)) return t.length;
+    const stops = [0];
+    for (let n = 0; n < t.length;) {
+      n += t.codePointAt(n) > 0xffff ? 2 : 1;
+      stops.push(n);
+    }
+    let lo = 0, hi = stops.length - 1; // first stop whose prefix reaches dx
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (prefixWidth(model, run, stops[mid]) < dx) lo = mid + 1; else hi = mid;
+    }
+    if (lo === 0) return 0;
+    const before = prefixWidth(model, run, stops[lo - 1]);
+    const after = prefixWidth(model, run, stops[lo]);
+    return dx - before < after - dx ? stops[lo - 1] : stops[lo];
+  }
+
+  // Text offset for page point (x, y): the nearest line (a point between lines snaps to the end
+  // of the line above it or the start of the line below), then the nearest character boundary.
+  function offsetAt(model, x, y) {
+    if (!model.runs.length) return 0;
+    // Horizontal distance from x to a line, measured only to break a tie.
+    const across = (line) => {
+      const left = model.runs[line.r0].x;
+      if (x < left) return left - x;
+      return Math.max(0, x - lineRight(model, line));
+    };
+    let best = null, bestV = Infinity, bestH = -1;
+    for (const line of model.lines) {
+      const v = y < line.top ? line.top - y : y >= line.bottom ? y - line.bottom : 0;
+      if (v > bestV) continue;
+      if (v < bestV) { best = line; bestV = v; bestH = -1; continue; }
+      if (bestH < 0) bestH = across(best);
+      const h = across(line);
+      if (h < bestH) { best = line; bestH = h; }
+    }
+    if (bestV > 0) return y < best.top ? best.start : best.end;
+    for (let k = best.r0; k < best.r1; k++) {
+      const run = model.runs[k];
+      const next = k + 1 < best.r1 ? model.runs[k + 1] : null;
+      // Points in the gap before the next run belong to whichever edge is closer.
+      if (!next || x < next.x) {
+        const right = run.x + runWidth(model, run);
+        if (next && x > right && x - right > next.x - x) return next.start;
+        return run.start + offsetInRun(model, run, x);
+      }
+    }
+    return best.end;
+  }
+
+  // Character classes for word selection: letters and digits of any script form words, runs of
+  // wide (CJK) characters form one word, white space groups, anything else stands alone.
+  const WORD = /[\p{L}\p{N}\p{M}_'’]/u;
+  const WIDE = /[\u2e80-\u9fff\uf900-\ufaff\uac00-\ud7af\u3040-\u30ff]/;
+  function charClass(ch) {
+    if (isSpace(ch)) return 'space';
+    if (WIDE.test(ch)) return 'wide';
+    if (WORD.test(ch)) return 'word';
+    return 'other';
+  }
+
+  // [a, b) of the word at offset `off`, within its line.
+  function wordAt(model, off) {
+    const line = lineAt(model, off);
+    if (!line || line.end === line.start) return [off, off];
+    const text = model.text;
+    let p = Math.min(Math.max(off, line.start), line.end - 1);
+    const cls = charClass(text[p]);
+    if (cls === 'other') return [p, p + 1];
+    let a = p, b = p + 1;
+    while (a > line.start && charClass(text[a - 1]) === cls) a--;
+    while (b < line.end && charClass(text[b]) === cls) b++;
+    return [a, b];
+  }
+
+  function lineRange(model, off) {
+    const line = lineAt(model, off);
+    return line ? [line.start, line.end] : [0, 0];
+  }
+
+  // Case folding for find: Latin letters only, one code unit for one, so offsets stay aligned.
+  function fold(s) {
+    let out = '';
+    for (let n = 0; n < s.length; n++) {
+      const ch = s[n];
+      const cu = ch.charCodeAt(0);
+      if (cu >= 0x41 && cu <= 0x5a) out += String.fromCharCode(cu + 32);
+      else if (cu >= 0xc0 && cu < 0x250) {
+        const lo = ch.toLowerCase();
+        out += lo.length === 1 ? lo : ch;
+      } else out += ch;
+    }
+    return out;
+  }
+
+  // Every match of `query` as [a, b), in reading order, not overlapping.
+  function findAll(model, query) {
+    const q = fold(String(query || ''));
+    const out = [];
+    if (!q) return out;
+    if (model.folded === null) model.folded = fold(model.text);
+    const text = model.folded;
+    for (let p = text.indexOf(q); p >= 0; p = text.indexOf(q, p + q.length)) out.push([p, p + q.length]);
+    return out;
+  }
+
+  // Rightmost painted x of the commands, at least `atLeast`: runs are drawn no wider than the
+  // room the engine gave them.
+  function rightEdge(cmds, atLeast) {
+    let right = atLeast;
+    for (const c of cmds) {
+      if (!c) continue;
+      const x = num(c.x);
+      if (c.op === 'text') {
+        const t = c.t === undefined || c.t === null ? '' : String(c.t);
+        if (t) right = Math.max(right, x + engineAdvance(t, num(c.s) || 16));
+      } else if (c.op === 'bg' || c.op === 'border' || c.op === 'img') {
+        right = Math.max(right, x + Math.max(0, num(c.w)));
+      }
+    }
+    return right;
+  }
+
+  return {
+    engineAdvance, build, runWidth, segments, rects, textOf, offsetAt, wordAt, lineRange, lineAt,
+    fold, findAll, rightEdge
+  };
+})();
+if (typeof module === 'object' && module) module.exports = textmodel;

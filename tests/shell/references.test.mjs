@@ -1,0 +1,72 @@
+// Addresses taken from page attributes and addresses handed to the system.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { addresses, charrefs, strings } from './parts.mjs';
+
+test('character references in attribute values', () => {
+  const cases = [
+    ['page?q=1&amp;r=2', 'page?q=1&r=2'],
+    ['a&lt;b&gt;c&quot;d&apos;e&nbsp;f', 'a<b>c"d\'e\u00a0f'],
+    ['&#38;&#x26;&#X26;&#0000065;', '&&&A'],
+    ['x&#47;y&sol;z', 'x/y/z'],
+    ['&AMP;&amp;amp;', '&&amp;'],
+    // Numbers outside Unicode, zero and surrogates become U+FFFD; 0x80-0x9F are windows-1252.
+    ['&#0;&#x110000;&#xD800;&#99999999999;&#x80;&#150;', '\ufffd\ufffd\ufffd\ufffd\u20ac\u2013'],
+    // Without the semicolon: legacy names decode unless "=" or a letter or digit follows.
+    ['?a=1&amp b', '?a=1& b'],
+    ['?a=1&amp', '?a=1&'],
+    ['?a=1&copy=2', '?a=1&copy=2'],
+    ['?a=1&ampb=2', '?a=1&ampb=2'],
+    ['?a=1&lang=en', '?a=1&lang=en'],
+    ['&apos', '&apos'],
+    ['&#38', '&'],
+    // Not references at all.
+    ['a & b', 'a & b'],
+    ['&#;&#x;&;', '&#;&#x;&;'],
+    ['&unknown;', '&unknown;'],
+    ['no refs', 'no refs'],
+    ['', ''],
+  ];
+  for (const [raw, want] of cases) assert.equal(charrefs.decodeAttribute(raw), want, raw);
+});
+
+test('link targets and image sources are decoded before they are resolved', () => {
+  const base = 'https://site.test/dir/page.html';
+  const cases = [
+    ['next.html?q=1&amp;r=2', 'https://site.test/dir/next.html?q=1&r=2'],
+    ['/img.png?w=10&#38;h=20', 'https://site.test/img.png?w=10&h=20'],
+    ['&#x2F;&#x2F;cdn.test/a.png', 'https://cdn.test/a.png'],
+    ['action:open?url=https%3A%2F%2Fx.test&amp;y=1', 'action:open?url=https%3A%2F%2Fx.test&y=1'],
+    ['data:image/svg+xml,&lt;svg/&gt;', 'data:image/svg+xml,<svg/>'],
+    ['about&colon;blank', 'about:blank'],
+  ];
+  for (const [ref, want] of cases) assert.equal(addresses.resolve(ref, base), want, ref);
+});
+
+test('addresses the shell writes into its pages read back unchanged', () => {
+  const urls = ['https://a.test/?x=1&amp;y=2&copy&lt=3', 'https://a.test/p?q="<b>"&r=&#38;', 'https://a.test/\ud83d\ude00'];
+  for (const url of urls) assert.equal(addresses.resolve(strings.engineHref(url), 'about:start'), new URL(url).href, url);
+});
+
+test('addresses handed to the system browser or mail program', () => {
+  const cases = [
+    ['https://Example.org/Path?Q=1', 'https://Example.org/Path?Q=1'],
+    ['http://a.test/', 'http://a.test/'],
+    ['mailto:a@b.example', 'mailto:a@b.example'],
+    ['mailto:a@b.example?subject=Hi&body=Line%0A2', 'mailto:a@b.example?subject=Hi&body=Line%0A2'],
+    ['mailto:a@b.example?attach=/etc/passwd', 'mailto:a@b.example'],
+    ['MAILTO:a@b.example?Attach=x&subject=S&ATTACHMENT=y&body=B', 'mailto:a@b.example?subject=S&body=B'],
+    ['mailto:?to=x@y&cc=c@y&bcc=b@y&X-Mailer=z&In-Reply-To=1', 'mailto:?to=x@y&cc=c@y&bcc=b@y'],
+    ['mailto:a@b?%61ttach=/etc/passwd&%73ubject=ok', 'mailto:a@b?%73ubject=ok'],
+    ['mailto:a@b?subject&=x&attach&body=%E0%A4%A', 'mailto:a@b?body=%E0%A4%A'],
+    ['mailto:a@b?subject=1#attach=/etc/passwd', 'mailto:a@b?subject=1'],
+    ['javascript:alert(1)', ''],
+    ['file:///etc/passwd', ''],
+    ['ftp://a.test/', ''],
+    ['not an address', ''],
+    ['', ''],
+    [null, ''],
+  ];
+  for (const [url, want] of cases) assert.equal(addresses.externalAddress(url), want, String(url));
+});
