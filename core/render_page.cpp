@@ -3,7 +3,7 @@
 #include "css/css_parser.h"
 #include "html/html_parser.h"
 #include "layout/layout.h"
-#include "render/paint.h"
+#include "render/link_regions.h"
 #include "render/paint_boxes.h"
 #include "result_writer.h"
 #include "style/cascade.h"

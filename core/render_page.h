@@ -9,18 +9,9 @@
 
 #include "html/document.h"
 #include "layout/layout.h"
-#include "render/display_list.h"
 #include "style/computed_style.h"
 
 namespace ovix {
-
-struct RenderResult {
-    std::string title;
-    float width = 0;
-    float height = 0;
-    std::vector<DisplayCommand> cmds;
-    std::vector<LinkRegion> links;
-};
 
 // The largest result document the engine writes. The wire form repeats a text run's
 // family in every text command, so a short page can ask for gigabytes; 256 MiB holds the

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "render/link_region.h"
 #include "render/paint_boxes.h"
 #include "render_page.h"
 #include "style/computed_style.h"
 
 namespace ovix {
 
-std::string write_result(const RenderResult& result);
 std::string error_document(std::string_view message);
 
 std::string format_number(float value);

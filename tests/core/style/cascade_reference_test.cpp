@@ -7,6 +7,7 @@
 
 #include "css/css_parser.h"
 #include "html/html_parser.h"
+#include "reference/reference.h"
 #include "style/apply_declaration.h"
 #include "style/cascade.h"
 #include "style/user_agent_style.h"
@@ -14,6 +15,8 @@
 
 namespace ovix {
 namespace {
+
+using reference::matches_selector;
 
 using testing_support::describe_changes;
 using testing_support::DocBuilder;
