@@ -470,8 +470,8 @@ TEST_F(Host, RendersRunOffTheWindowThread) {
 
 TEST_F(Host, QuickCommandsDoNotWaitForARender) {
     // A multi-megabyte page is rendering while the version and two maximise toggles are asked
-    // (its document, about 180 MB, stays under the engine's size limit)
-    // for; they answer first, and a small render sent later still waits its turn.
+    // for; they answer first, and a small render sent later still waits its turn. The page's
+    // document (about 180 MB) stays under the engine's size limit.
     GtkWindow* window = parts_.window;
     const bool maximized = gtk_window_is_maximized(window);
     EXPECT_EQ(js("const order = [];"
