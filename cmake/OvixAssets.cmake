@@ -1,12 +1,13 @@
 # The shell's web assets: the one list of the files that the desktop program embeds and the web
 # edition serves, as "<served path>=<file>". The version, from project(), is written into the
-# files that show it (@OVIX_VERSION@ in their sources); those, the joined shell script and the
-# engine module live in the build tree, every other file in the source tree. A listed source file
+# files that show it (@OVIX_VERSION@ in their sources); those, the joined shell script and render
+# worker and the engine module live in the build tree, every other file in the source tree. A listed source file
 # that is missing stops the configure.
 
 set(OVIX_VERSION ${PROJECT_VERSION})
 set(OVIX_GENERATED_DIR ${PROJECT_BINARY_DIR}/generated)
 set(OVIX_APP_JS ${PROJECT_BINARY_DIR}/shell/app.js)
+set(OVIX_WORKER_JS ${PROJECT_BINARY_DIR}/shell/render_worker.js)
 set(OVIX_WASM_MODULE ${PROJECT_BINARY_DIR}/web/ovixbrowser.wasm)
 
 foreach(versioned shell/index.html shell/testpage.html web/package.json)
@@ -16,6 +17,7 @@ endforeach()
 set(OVIX_ASSETS
   /index.html=${OVIX_GENERATED_DIR}/shell/index.html
   /app.js=${OVIX_APP_JS}
+  /render_worker.js=${OVIX_WORKER_JS}
   /style.css=${PROJECT_SOURCE_DIR}/shell/style.css
   /assets/bridge.js=${PROJECT_SOURCE_DIR}/shell/assets/bridge.js
   /wasm_glue.js=${PROJECT_SOURCE_DIR}/web/wasm_glue.js
@@ -30,9 +32,10 @@ if(NOT OVIX_BUILD_WASM)
   list(REMOVE_ITEM OVIX_ASSETS /ovixbrowser.wasm=${OVIX_WASM_MODULE})
 endif()
 
+set(built ${OVIX_APP_JS} ${OVIX_WORKER_JS} ${OVIX_WASM_MODULE})
 foreach(asset IN LISTS OVIX_ASSETS)
   string(REGEX REPLACE "^[^=]*=" "" file "${asset}")
-  if(NOT file STREQUAL OVIX_APP_JS AND NOT file STREQUAL OVIX_WASM_MODULE AND NOT EXISTS ${file})
+  if(NOT file IN_LIST built AND NOT EXISTS ${file})
     message(FATAL_ERROR "The asset ${asset} is listed in cmake/OvixAssets.cmake but ${file} "
                         "does not exist.")
   endif()

@@ -47,13 +47,14 @@ TEST(AssetTable, EveryListedFileIsEmbeddedAndDecodesToItsBytes) {
     EXPECT_EQ(embedded_assets().size(), list.size());
 }
 
-TEST(AssetTable, OnlyTheTenPathsExist) {
-    const std::set<std::string_view> ten = {
-        "/index.html",       "/app.js",   "/style.css",     "/assets/bridge.js", "/wasm_glue.js",
-        "/ovixbrowser.wasm", "/icon.png", "/testpage.html", "/serve.js",         "/package.json",
+TEST(AssetTable, OnlyTheShellsFilesExist) {
+    const std::set<std::string_view> served = {
+        "/index.html",       "/app.js",       "/render_worker.js", "/style.css",
+        "/assets/bridge.js", "/wasm_glue.js", "/ovixbrowser.wasm", "/icon.png",
+        "/testpage.html",    "/serve.js",     "/package.json",
     };
     for (const EmbeddedAsset& asset : embedded_assets()) {
-        EXPECT_TRUE(ten.contains(asset.path)) << asset.path;
+        EXPECT_TRUE(served.contains(asset.path)) << asset.path;
     }
     for (std::string_view path : {"/", "", "index.html", "/INDEX.HTML", "/shell/index.html",
                                   "/../index.html", "/corsproxy.php"}) {
@@ -80,6 +81,7 @@ TEST(AssetTable, ContentTypes) {
         {"/index.html", "text/html; charset=utf-8"},
         {"/testpage.html", "text/html; charset=utf-8"},
         {"/app.js", "text/javascript; charset=utf-8"},
+        {"/render_worker.js", "text/javascript; charset=utf-8"},
         {"/assets/bridge.js", "text/javascript; charset=utf-8"},
         {"/style.css", "text/css; charset=utf-8"},
         {"/package.json", "application/json; charset=utf-8"},
