@@ -40,3 +40,8 @@ foreach(asset IN LISTS OVIX_ASSETS)
                         "does not exist.")
   endif()
 endforeach()
+
+# The list as a file, one "<served path>=<file>" a line, for the tests that check both editions.
+set(OVIX_ASSET_LIST ${PROJECT_BINARY_DIR}/asset_list.txt)
+string(REPLACE ";" "\n" asset_lines "${OVIX_ASSETS}")
+file(CONFIGURE OUTPUT ${OVIX_ASSET_LIST} CONTENT "${asset_lines}\n")
