@@ -94,7 +94,6 @@ float layout_column(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float
 float layout_flex(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
                   float cw, const ComputedStyle& style) {
     const NodeId container = tree.boxes[box].node;
-    if (container == kNoNode) return 0;
     std::vector<NodeId> items;
     for (NodeId child : ctx.doc.nodes[container].children) {
         if (!ctx.is_hidden(child)) items.push_back(child);

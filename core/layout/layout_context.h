@@ -26,7 +26,7 @@ struct LayoutContext {
     mutable std::vector<TextSegment> run_segments;
 
     const ComputedStyle& style(NodeId node) const { return styles[node]; }
-    bool is_hidden(NodeId node) const { return node < hidden.size() && hidden[node]; }
+    bool is_hidden(NodeId node) const { return hidden[node]; }
 };
 
 // Builds the context for one layout.

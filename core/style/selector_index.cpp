@@ -1,6 +1,7 @@
 #include "style/selector_index.h"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 
 #include "css/css_parser.h"
@@ -94,6 +95,9 @@ class ChainSlots {
 
 void compile_selector(SelectorIndex& index, ChainSlots& chain_slots, const Selector& selector,
                       std::uint32_t rule, std::uint32_t order) {
+    // What the style sheet parser guarantees.
+    assert(!selector.compounds.empty() &&
+           selector.combinators.size() + 1 == selector.compounds.size());
     CompiledSelector compiled;
     compiled.rule = rule;
     compiled.order = order;
