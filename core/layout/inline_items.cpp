@@ -1,6 +1,5 @@
 #include "layout/inline_items.h"
 
-#include "html/html_parser.h"
 #include "layout/intrinsic_width.h"
 #include "layout/text_measure.h"
 
@@ -14,7 +13,7 @@ float inline_block_height(const ComputedStyle& s) {
     return s.height.unit == LengthUnit::Px ? s.height.value : 90.0f;
 }
 
-void build_inline_items(const LayoutContext& ctx, std::span<const NodeId> run,
+void build_inline_items(LayoutContext& ctx, std::span<const NodeId> run,
                         std::vector<InlineItem>& items, std::vector<TextSegment>& segments) {
     items.clear();
     for (NodeId node : run) {

@@ -4,7 +4,7 @@
 
 namespace ovix {
 
-float intrinsic_width(const LayoutContext& ctx, NodeId node) {
+float intrinsic_width(LayoutContext& ctx, NodeId node) {
     if (ctx.intrinsic_known[node]) return ctx.intrinsic[node];
     // Recursion is bounded by the parser's depth cap.
     const float font_size = ctx.styles[node].font_size;

@@ -14,7 +14,7 @@ PageLayout layout_page(const Document& doc, const std::vector<ComputedStyle>& st
     const float width = larger(viewport_width, 50.0f);
     page.width = width;
 
-    const LayoutContext ctx = make_layout_context(doc, styles, hidden);
+    LayoutContext ctx = make_layout_context(doc, styles, hidden);
     LayoutTree& tree = page.tree;
     tree.node_count = doc.nodes.size();
     const BoxId root = push_box(tree, BoxKind::Root, doc.root, doc.root, kNoBox);
