@@ -23,7 +23,7 @@ float layout_line(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, f
 
     const BoxId line = push_box(tree, BoxKind::Line, kNoNode, kNoNode, parent);
     float pen = x + alignment_offset(align, available, used);
-    const float baseline = y + 0.8f * font_size;
+    const float baseline = y + kAscent * font_size;
 
     for (const InlineItem& item : items) {
         switch (item.kind) {

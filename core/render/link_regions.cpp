@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <cassert>
+#include "layout/text_measure.h"
 #include "render/link_regions.h"
 
 namespace ovix {
@@ -68,7 +69,7 @@ std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Docum
                 for (const TextFragment& f : tree.fragments_of(box)) {
                     if (anchors[f.node] == kNoNode) continue;
                     const float size = styles[f.node].font_size;
-                    add(f.node, {f.x, f.y - 0.8f * size, f.x + f.width, f.y + 0.2f * size});
+                    add(f.node, {f.x, f.y - kAscent * size, f.x + f.width, f.y + kDescent * size});
                 }
                 break;
         }

@@ -62,7 +62,7 @@ std::vector<PreparedDeclaration> prepare_declarations(
     std::vector<PreparedDeclaration> prepared;
     for (const Declaration& declaration : declarations) {
         const Property property = property_from_name(declaration.property);
-        if (property == Property::Unknown) continue;  // changes nothing wherever it applies
+        if (property == kUnknownProperty) continue;  // changes nothing wherever it applies
         prepared.push_back({property, declaration.value, to_lower(declaration.value)});
     }
     return prepared;
