@@ -84,6 +84,7 @@ float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
                          ? layout_flex(ctx, tree, box, cx, cy, cw, s)
                          : layout_block_flow(ctx, tree, node, box, cx, cy, cw, s.text_align);
 
+    // Blocks ignore `height` on purpose: only the content and min-height set it.
     float bh =
         s.padding[kBottom] + s.border_width[kBottom] + s.padding[kTop] + s.border_width[kTop] + ch;
     bh = larger(bh, s.min_height);

@@ -94,6 +94,8 @@ float layout_column(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, f
 float layout_flex(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy, float cw,
                   const ComputedStyle& style) {
     const NodeId container = tree.boxes[box].node;
+    // Every visible child is an item, text and comments too; a text item gets a block
+    // box sized from its style but places no text, on purpose.
     std::vector<NodeId> items;
     for (NodeId child : ctx.doc.nodes[container].children) {
         if (!ctx.is_hidden(child)) items.push_back(child);
