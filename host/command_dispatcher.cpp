@@ -93,6 +93,14 @@ CommandReply window_toggle_maximize(ArgReader&, Desktop& desktop) {
     return done(maximized ? window->unmaximize() : window->maximize());
 }
 
+CommandReply window_is_maximized(ArgReader&, Desktop& desktop) {
+    MainWindow* window = desktop.main_window();
+    if (!window) return CommandReply::failure(std::string(kNoMainWindow));
+    bool maximized = false;
+    if (OpError error = window->is_maximized(maximized)) return CommandReply::failure(*error);
+    return CommandReply::value(maximized ? "true" : "false");
+}
+
 CommandReply window_close(ArgReader&, Desktop& desktop) {
     MainWindow* window = desktop.main_window();
     if (!window) return CommandReply::failure(std::string(kNoMainWindow));
@@ -127,6 +135,7 @@ constexpr Command kCommands[] = {
     {"ovixSR_page_render_cancel", page_render_cancel},
     {"ovixSR_window_minimize", window_minimize},
     {"ovixSR_window_toggle_maximize", window_toggle_maximize},
+    {"ovixSR_window_is_maximized", window_is_maximized},
     {"ovixSR_window_close", window_close},
     {"ovixSR_open_external", open_external},
     {"ovixSR_app_version", app_version},

@@ -18,8 +18,9 @@ struct EmbeddedAsset {
 
 // The paths the program serves; a file missing at build time is left out of the table.
 inline constexpr std::string_view kAssetPaths[] = {
-    "/index.html",       "/app.js",   "/style.css",     "/assets/bridge.js", "/wasm_glue.js",
-    "/ovixbrowser.wasm", "/icon.png", "/testpage.html", "/serve.js",         "/package.json",
+    "/index.html",       "/app.js",       "/render_worker.js", "/style.css",
+    "/assets/bridge.js", "/wasm_glue.js", "/ovixbrowser.wasm", "/icon.png",
+    "/testpage.html",    "/serve.js",     "/package.json",
 };
 
 std::span<const EmbeddedAsset> embedded_assets();

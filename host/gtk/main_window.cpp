@@ -156,6 +156,31 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     return FALSE;
 }
 
+// The web view's own menu is for browsing the page it shows: "Reload" there would start the
+// shell afresh and lose every tab. Only a text field keeps its editing actions; everywhere else
+// the shell shows its own menu, or none.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                         gpointer) {
+    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+    for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<WebKitContextMenuItem*>(l->data);
+        switch (webkit_context_menu_item_get_stock_action(item)) {
+            case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+            case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+            case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+            case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+            case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+            case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+                if (!webkit_context_menu_item_is_separator(item)) break;
+                [[fallthrough]];
+            default:
+                webkit_context_menu_remove(menu, item);
+        }
+    }
+    g_list_free(items);
+    return webkit_context_menu_get_n_items(menu) == 0;  // TRUE: no menu at all
+}
+
 void apply_window_background(GtkWindow* window) {
     GtkCssProvider* css = gtk_css_provider_new();
     const std::string rule = "window { background-color: " + std::string(kBackgroundColor) + "; }";
@@ -217,6 +242,7 @@ MainWindowParts open_main_window(WebKitWebContext* context, std::function<void()
 
     g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), state);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          auto* s = static_cast<WindowState*>(data);
                          if (s->on_destroyed) s->on_destroyed();

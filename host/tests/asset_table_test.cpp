@@ -18,6 +18,7 @@ std::string source_of(std::string_view path) {
     }
     if (path == "/ovixbrowser.wasm") return OVIX_WASM_FILE;
     if (path == "/app.js") return OVIX_APP_JS;
+    if (path == "/render_worker.js") return OVIX_WORKER_JS;
     return root + "/shell" + std::string(path);
 }
 
@@ -46,7 +47,7 @@ TEST(AssetTable, EveryPresentSourceIsEmbeddedAndDecodesToItsBytes) {
     EXPECT_GT(embedded, 0);
 }
 
-TEST(AssetTable, OnlyTheTenPathsExist) {
+TEST(AssetTable, OnlyTheListedPathsExist) {
     for (const EmbeddedAsset& asset : embedded_assets()) {
         EXPECT_NE(std::find(std::begin(kAssetPaths), std::end(kAssetPaths), asset.path),
                   std::end(kAssetPaths))
@@ -67,6 +68,7 @@ TEST(AssetTable, ContentTypes) {
         {"/index.html", "text/html; charset=utf-8"},
         {"/testpage.html", "text/html; charset=utf-8"},
         {"/app.js", "text/javascript; charset=utf-8"},
+        {"/render_worker.js", "text/javascript; charset=utf-8"},
         {"/assets/bridge.js", "text/javascript; charset=utf-8"},
         {"/style.css", "text/css; charset=utf-8"},
         {"/package.json", "application/json; charset=utf-8"},

@@ -168,16 +168,21 @@ TEST(CommandDispatcher, WindowCommandsActOnTheMainWindow) {
     EXPECT_EQ(run("ovixSR_window_minimize", {}, desktop).kind, CommandReply::Kind::Null);
     EXPECT_EQ(run("ovixSR_window_toggle_maximize", {}, desktop).kind, CommandReply::Kind::Null);
     EXPECT_TRUE(desktop.maximized);
+    CommandReply state = run("ovixSR_window_is_maximized", {}, desktop);
+    EXPECT_EQ(state.kind, CommandReply::Kind::Value);
+    EXPECT_EQ(state.text, "true");
     EXPECT_EQ(run("ovixSR_window_toggle_maximize", {}, desktop).kind, CommandReply::Kind::Null);
     EXPECT_FALSE(desktop.maximized);
+    EXPECT_EQ(run("ovixSR_window_is_maximized", {}, desktop).text, "false");
     EXPECT_EQ(run("ovixSR_window_close", {}, desktop).kind, CommandReply::Kind::Null);
-    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"minimize", "is_maximized", "maximize",
-                                                       "is_maximized", "unmaximize", "close"}));
+    EXPECT_EQ(desktop.calls,
+              (std::vector<std::string>{"minimize", "is_maximized", "maximize", "is_maximized",
+                                        "is_maximized", "unmaximize", "is_maximized", "close"}));
 }
 
 TEST(CommandDispatcher, WindowCommandsFailWithoutMainWindowOrOnWindowErrors) {
-    for (const char* command :
-         {"ovixSR_window_minimize", "ovixSR_window_toggle_maximize", "ovixSR_window_close"}) {
+    for (const char* command : {"ovixSR_window_minimize", "ovixSR_window_toggle_maximize",
+                                "ovixSR_window_is_maximized", "ovixSR_window_close"}) {
         FakeDesktop gone;
         gone.has_window = false;
         CommandReply reply = run(command, {}, gone);
@@ -186,7 +191,7 @@ TEST(CommandDispatcher, WindowCommandsFailWithoutMainWindowOrOnWindowErrors) {
         EXPECT_TRUE(gone.calls.empty());
 
         FakeDesktop failing;
-        failing.failure = "X error: BadWindow";
+        failing.failure = failing.state_read_failure = "X error: BadWindow";
         reply = run(command, {}, failing);
         EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
         EXPECT_EQ(reply.text, "X error: BadWindow");
@@ -200,6 +205,9 @@ TEST(CommandDispatcher, ToggleStopsWhenTheStateCannotBeRead) {
     EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
     EXPECT_EQ(reply.text, "state unavailable");
     EXPECT_EQ(desktop.calls, std::vector<std::string>{"is_maximized"});
+    reply = run("ovixSR_window_is_maximized", {}, desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
+    EXPECT_EQ(reply.text, "state unavailable");
 }
 
 TEST(CommandDispatcher, OpenExternalHandsWebAndMailAddressesOverUnchanged) {
@@ -305,6 +313,7 @@ TEST(CommandDispatcher, OnlyRendersQueueBehindRenders) {
         {"ovixSR_page_render_cancel", CommandLane::Quick},
         {"ovixSR_window_minimize", CommandLane::Quick},
         {"ovixSR_window_toggle_maximize", CommandLane::Quick},
+        {"ovixSR_window_is_maximized", CommandLane::Quick},
         {"ovixSR_window_close", CommandLane::Quick},
         {"ovixSR_open_external", CommandLane::Quick},
         {"ovixSR_app_version", CommandLane::Quick},

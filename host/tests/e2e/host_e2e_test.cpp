@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "content_policy.h"
 #include "e2e_support.h"
@@ -468,11 +470,12 @@ TEST_F(Host, RendersRunOffTheWindowThread) {
 
 TEST_F(Host, QuickCommandsDoNotWaitForARender) {
     // A multi-megabyte page is rendering while the version and two maximise toggles are asked
-    // for; they answer first, and a small render sent later still waits its turn.
+    // for; they answer first, and a small render sent later still waits its turn. The page's
+    // document (about 180 MB) stays under the engine's size limit.
     GtkWindow* window = parts_.window;
     const bool maximized = gtk_window_is_maximized(window);
     EXPECT_EQ(js("const order = [];"
-                 " const html = '<p>' + 'word '.repeat(40).concat('</p>').repeat(30000);"
+                 " const html = '<p>' + 'word '.repeat(40).concat('</p>').repeat(20000);"
                  " const big = __ovix.invoke('ovixSR_page_render', {html, w: 800})"
                  "   .then(r => order.push('big ' + (r.length > 1000)));"
                  " const small = __ovix.invoke('ovixSR_page_render', {html: '<p>x', w: 800})"
@@ -800,6 +803,110 @@ TEST_F(Host, EdgesShowTheResizePointer) {
     EXPECT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
 }
 
+// The item labels of the popup menus this process shows, without mnemonic marks.
+std::vector<std::vector<std::string>> shown_menus() {
+    std::vector<std::vector<std::string>> menus;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        GtkWidget* w = GTK_WIDGET(l->data);
+        if (gtk_window_get_window_type(GTK_WINDOW(w)) != GTK_WINDOW_POPUP ||
+            !gtk_widget_get_visible(w)) {
+            continue;
+        }
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
+        if (!child || !GTK_IS_MENU(child)) continue;
+        std::vector<std::string> labels;
+        GList* items = gtk_container_get_children(GTK_CONTAINER(child));
+        for (GList* i = items; i; i = i->next) {
+            const char* label = GTK_IS_MENU_ITEM(i->data)
+                                    ? gtk_menu_item_get_label(GTK_MENU_ITEM(i->data))
+                                    : nullptr;
+            if (!label || !*label) continue;
+            std::string text;
+            for (const char* c = label; *c; ++c) {
+                if (*c != '_') text += *c;
+            }
+            labels.push_back(text);
+        }
+        g_list_free(items);
+        menus.push_back(labels);
+    }
+    g_list_free(windows);
+    return menus;
+}
+
+TEST_F(Host, NoBrowserMenuOnTheShell) {
+    if (!g_find_program_in_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    GtkWindow* window = parts_.window;
+    ASSERT_FALSE(gtk_window_is_maximized(window));
+    const Frame f = frame_of(window);
+    // The title bar and the tab strip: no menu at all, so no "Reload" that would start the
+    // shell afresh and lose every tab.
+    for (int y : {20, 60}) {
+        ASSERT_TRUE(xdotool("mousemove " + std::to_string(f.x + f.w / 2) + " " +
+                            std::to_string(f.y + y) + " click 3"));
+        wait_until([] { return false; }, 1);
+        EXPECT_EQ(shown_menus().size(), 0u) << "at y=" << y;
+        xdotool("key Escape");
+    }
+    // The page area: the shell's own menu instead of the web view's.
+    const std::string page =
+        js("const r = document.getElementById('pagebox').getBoundingClientRect();"
+           " return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]");
+    int px = 0, py = 0;
+    ASSERT_EQ(std::sscanf(page.c_str(), "[%d,%d]", &px, &py), 2) << page;
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(f.x + px) + " " + std::to_string(f.y + py) +
+                        " click 3"));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return js("const m = document.getElementById('ctx-menu'); return !!m && !m.hidden") ==
+                   "true";
+        },
+        3));
+    EXPECT_EQ(shown_menus().size(), 0u) << "in the page area";
+    xdotool("key Escape");
+    EXPECT_TRUE(wait_until(
+        [&] { return js("return document.getElementById('ctx-menu').hidden") == "true"; }, 3));
+    // A text field keeps its editing actions and nothing else.
+    const std::string rect =
+        js("const r = document.getElementById('addr-input').getBoundingClientRect();"
+           " return [Math.round(r.left + 20), Math.round(r.top + r.height / 2)]");
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(rect.c_str(), "[%d,%d]", &x, &y), 2) << rect;
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(f.x + x) + " " + std::to_string(f.y + y) +
+                        " click 3"));
+    std::vector<std::vector<std::string>> menus;
+    wait_until(
+        [&] {
+            menus = shown_menus();
+            return !menus.empty();
+        },
+        3);
+    ASSERT_EQ(menus.size(), 1u);
+    std::string shown;
+    for (const std::string& label : menus[0]) shown += "|" + label;
+    EXPECT_NE(shown.find("|Paste"), std::string::npos) << shown;
+    for (const char* dropped : {"|Reload", "|Back", "|Forward", "|Stop", "|Inspect"}) {
+        EXPECT_EQ(shown.find(dropped), std::string::npos) << shown;
+    }
+    xdotool("key Escape");
+    wait_until([] { return shown_menus().empty(); }, 2);
+}
+
+TEST_F(Host, MaximiseButtonShowsRestoreWhileMaximised) {
+    GtkWindow* window = parts_.window;
+    ASSERT_FALSE(gtk_window_is_maximized(window));
+    const auto icon_is_restore = [&] {
+        return js("return document.getElementById('btn-max').classList.contains('restore')");
+    };
+    js("document.getElementById('btn-max').click(); return 0");
+    ASSERT_TRUE(wait_until([&] { return gtk_window_is_maximized(window); }, 3));
+    EXPECT_TRUE(wait_until([&] { return icon_is_restore() == "true"; }, 3));
+    js("document.getElementById('btn-max').click(); return 0");
+    ASSERT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
+    EXPECT_TRUE(wait_until([&] { return icon_is_restore() == "false"; }, 3));
+}
+
 TEST_F(Host, WindowCommandsReachTheWindow) {
     GtkWindow* window = parts_.window;
     // Refused below its minimum size.
@@ -810,9 +917,16 @@ TEST_F(Host, WindowCommandsReachTheWindow) {
     EXPECT_GE(w, 900);
     EXPECT_GE(h, 600);
 
-    ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_toggle_maximize')"), "null");
+    // The state reads back at once after each toggle, for the maximise button's icon.
+    EXPECT_EQ(js("const s = [await __ovix.invoke('ovixSR_window_is_maximized')];"
+                 " await __ovix.invoke('ovixSR_window_toggle_maximize');"
+                 " s.push(await __ovix.invoke('ovixSR_window_is_maximized'));"
+                 " return s"),
+              R"(["false","true"])");
     EXPECT_TRUE(wait_until([&] { return gtk_window_is_maximized(window); }, 3));
-    ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_toggle_maximize')"), "null");
+    EXPECT_EQ(js("await __ovix.invoke('ovixSR_window_toggle_maximize');"
+                 " return await __ovix.invoke('ovixSR_window_is_maximized')"),
+              R"("false")");
     EXPECT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
 
     ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_minimize')"), "null");
