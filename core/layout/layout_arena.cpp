@@ -17,6 +17,7 @@ bool check_layout_arena(const LayoutTree& tree, const Document& doc,
             if (box.parent >= id) return false;
             ++children[box.parent];
         }
+        // A line's child boxes are its inline blocks.
         if (box.kind == BoxKind::Line) {
             if (box.node != kNoNode || box.style != kNoNode) return false;
             if (box.first_fragment > tree.fragments.size() ||
@@ -35,8 +36,7 @@ bool check_layout_arena(const LayoutTree& tree, const Document& doc,
     for (BoxId id = 0; id < boxes.size(); ++id) {
         const BoxKind kind = boxes[id].kind;
         if (children[id] != boxes[id].child_count) return false;
-        if ((kind == BoxKind::Line || kind == BoxKind::InlineBlock) && children[id] != 0)
-            return false;
+        if (kind == BoxKind::InlineBlock && children[id] != 0) return false;
     }
     return true;
 }

@@ -75,7 +75,7 @@ std::optional<std::string_view> box_source(const Document& doc, const LayoutBox&
 
 // Whether `tree` holds what layout_page guarantees for `doc` and its styles: the root box
 // then the body box first, every other box's parent made before it, no child boxes
-// under lines and inline blocks, every fragment a slice of a text node. Painting relies
+// under inline blocks, every fragment a slice of a text node. Painting relies
 // on it and asserts it where it starts.
 bool check_layout_arena(const LayoutTree& tree, const Document& doc,
                         const std::vector<ComputedStyle>& styles);
