@@ -1,7 +1,5 @@
 #include "layout/layout_tree.h"
 
-#include "html/html_parser.h"
-
 namespace ovix {
 
 namespace {
@@ -55,7 +53,7 @@ void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment) {
 }
 
 std::optional<std::string_view> box_source(const Document& doc, const LayoutBox& box) {
-    if (box.kind != BoxKind::InlineBlock || box.node >= doc.nodes.size()) return std::nullopt;
+    if (box.kind != BoxKind::InlineBlock) return std::nullopt;
     return get_attr(doc, box.node, "src");
 }
 

@@ -53,7 +53,6 @@ void paint_boxes(const LayoutTree& tree, const Document& doc,
             case BoxKind::Root:
                 break;
             case BoxKind::Block: {
-                if (box.style >= styles.size()) break;
                 const ComputedStyle& s = styles[box.style];
                 if (s.background)
                     sink.bg(box.x, box.y, box.w, box.h, *s.background, s.border_radius);
@@ -65,7 +64,6 @@ void paint_boxes(const LayoutTree& tree, const Document& doc,
             case BoxKind::Line: {
                 TextPaint t;
                 for (const TextFragment& f : tree.fragments_of(box)) {
-                    if (f.node >= doc.nodes.size() || f.node >= styles.size()) continue;
                     if (f.node != t.style) {
                         const ComputedStyle& s = styles[f.node];
                         t.size = s.font_size;
@@ -79,8 +77,7 @@ void paint_boxes(const LayoutTree& tree, const Document& doc,
                     const std::string_view text = doc.nodes[f.node].text;
                     t.x = f.x;
                     t.y = f.y;
-                    t.text = f.begin <= text.size() ? text.substr(f.begin, f.length)
-                                                    : std::string_view();
+                    t.text = text.substr(f.begin, f.length);
                     sink.text(t);
                 }
                 break;

@@ -2,9 +2,9 @@
 #include "style/cascade.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "css/css_parser.h"
-#include "html/html_parser.h"
 #include "style/apply_declaration.h"
 #include "style/selector_index.h"
 #include "style/user_agent_style.h"
@@ -30,32 +30,18 @@ class CascadeWalk {
           styles_(doc.nodes.size(), default_style()) {}
 
     std::vector<ComputedStyle> run() {
-        if (doc_.root >= doc_.nodes.size()) return std::move(styles_);
-        const ComputedStyle root_parent = user_agent_style("html");
-        styles_[doc_.root] = style_node(doc_.root, root_parent);
-        if (doc_.nodes[doc_.root].kind == NodeKind::Text) return std::move(styles_);
-
-        struct Frame {
-            NodeId node;
-            std::size_t next_child;
-        };
-        std::vector<Frame> stack{{doc_.root, 0}};
-        chain_.push(index_, keys_, doc_.root);
-        while (!stack.empty()) {
-            Frame& frame = stack.back();
-            const std::vector<NodeId>& children = doc_.nodes[frame.node].children;
-            if (frame.next_child == children.size()) {
-                chain_.pop();
-                stack.pop_back();
-                continue;
-            }
-            const NodeId child = children[frame.next_child++];
-            styles_[child] = style_node(child, styles_[frame.node]);
-            if (doc_.nodes[child].kind != NodeKind::Text) {
-                chain_.push(index_, keys_, child);
-                stack.push_back({child, 0});
-            }
-        }
+        walk_tree(
+            doc_,
+            [&](NodeId node) {
+                const NodeId parent = doc_.nodes[node].parent;
+                styles_[node] = parent == kNoNode ? style_node(node, user_agent_style("html"))
+                                                  : style_node(node, styles_[parent]);
+                if (doc_.nodes[node].kind != NodeKind::Text) chain_.push(index_, keys_, node);
+                return true;
+            },
+            [&](NodeId node) {
+                if (doc_.nodes[node].kind != NodeKind::Text) chain_.pop();
+            });
         return std::move(styles_);
     }
 
@@ -177,6 +163,7 @@ class CascadeWalk {
 }  // namespace
 
 std::vector<ComputedStyle> compute_styles(const Document& doc, const Stylesheet& sheet) {
+    assert(check_document_arena(doc));
     return CascadeWalk(doc, sheet).run();
 }
 

@@ -7,9 +7,9 @@
 namespace ovix {
 namespace {
 
-using testing::box_of;
-using testing::boxes_of_kind;
-using testing::PageBuilder;
+using test_pages::box_of;
+using test_pages::boxes_of_kind;
+using test_pages::PageBuilder;
 
 // A flex row of `width` inside an 800px page, with its content box at (10, 20).
 struct FlexFixture {
@@ -158,7 +158,7 @@ TEST(FlexRow, AlignItemsCenterMovesEachItemWithItsContent) {
     EXPECT_FLOAT_EQ(out.tree.boxes[box_of(out.tree, inner)].y, 24 + dy);
     const LayoutBox& line = out.tree.boxes[boxes_of_kind(out.tree, BoxKind::Line).at(0)];
     EXPECT_FLOAT_EQ(line.y, 24 + dy);
-    EXPECT_FLOAT_EQ(testing::fragments_of(out.tree, line).at(0).y, 24 + dy + 12.8f);
+    EXPECT_FLOAT_EQ(test_pages::fragments_of(out.tree, line).at(0).y, 24 + dy + 12.8f);
     EXPECT_EQ(out.tree.boxes[box_of(out.tree, tall)].y, 20);
     EXPECT_EQ(out.tree.boxes[box_of(out.tree, f.container)].h, 20 + 80);
 }
