@@ -91,9 +91,14 @@
     return text;
   }
 
-  // One render on `ex`: { doc } on success, { failure } when the module reports one. A trap
-  // or a failure on this side throws.
-  function renderWith(ex, html, viewportW) {
+  // The result document from its bytes (a view into the module's memory).
+  function parseDoc(bytes) {
+    return JSON.parse(decoder.decode(bytes.slice()));
+  }
+
+  // One render on `ex`: { doc: read(result bytes) } on success, { failure } when the module
+  // reports one. A trap or a failure on this side throws.
+  function renderWith(ex, html, viewportW, read) {
     var bytes = encoder.encode(String(html));
     var len = bytes.length;
     var ptr = ex.ovixSR_alloc(len) >>> 0;
@@ -112,8 +117,32 @@
       }
     }
     if (status !== 0) return { failure: recordedFailure(ex) || '内核渲染失败' };
-    var text = readText(ex, ex.ovixSR_result_ptr() >>> 0, ex.ovixSR_result_len() >>> 0);
-    return { doc: JSON.parse(text) };
+    var rlen = ex.ovixSR_result_len() >>> 0;
+    var rptr = ex.ovixSR_result_ptr() >>> 0;
+    return { doc: read(new Uint8Array(ex.memory.buffer, rptr, rlen)) };
+  }
+
+  function renderOn(html, viewportW, read) {
+    var ex = exportsOf;
+    if (!ex) throw new Error('内核尚未加载');
+    var outcome;
+    try {
+      outcome = renderWith(ex, html, viewportW, read);
+    } catch (err) {
+      // Every failure renews the instance, so whatever the error buffer holds now was
+      // recorded during this call: running out of memory leaves its message before the trap.
+      var recorded = recordedFailure(ex);
+      renew();
+      if (recorded) throw new Error(recorded);
+      throw err;
+    }
+    if (outcome.failure !== undefined) {
+      renew();
+      throw new Error(outcome.failure);
+    }
+    // A page that needed a lot of memory leaves it grown; give it back for the next page.
+    if (ex.memory.buffer.byteLength > RENEW_ABOVE_BYTES) renew();
+    return outcome.doc;
   }
 
   global.__ovixwasm = {
@@ -128,26 +157,14 @@
     },
 
     render: function (html, viewportW) {
-      var ex = exportsOf;
-      if (!ex) throw new Error('内核尚未加载');
-      var outcome;
-      try {
-        outcome = renderWith(ex, html, viewportW);
-      } catch (err) {
-        // Every failure renews the instance, so whatever the error buffer holds now was
-        // recorded during this call: running out of memory leaves its message before the trap.
-        var recorded = recordedFailure(ex);
-        renew();
-        if (recorded) throw new Error(recorded);
-        throw err;
-      }
-      if (outcome.failure !== undefined) {
-        renew();
-        throw new Error(outcome.failure);
-      }
-      // A page that needed a lot of memory leaves it grown; give it back for the next page.
-      if (ex.memory.buffer.byteLength > RENEW_ABOVE_BYTES) renew();
-      return outcome.doc;
+      return renderOn(html, viewportW, parseDoc);
+    },
+
+    // As render, but hands the result document's UTF-8 bytes to read(bytes) and returns what
+    // it returns: for a reader that needs no parsed document. The bytes are a view into the
+    // module's memory, valid only during the call.
+    renderBytes: function (html, viewportW, read) {
+      return renderOn(html, viewportW, read);
     },
 
     version: function () {

@@ -57,6 +57,7 @@ async function boot() {
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
     cancelRender: renderer.cancel, setStatus: notices.setStatus
   });
+  tabs.onClose((tab) => renderer.closed(tab));
   const chrome = createChrome({
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
     checkUpdate: update.checkUpdate, openExternal: loader.openExternal

@@ -1,28 +1,33 @@
-// Paints pictures onto the page box's canvas.
+// Paints pictures into the page box.
 //
-// A canvas as tall as a long page is refused by the browser, so the canvas covers only a window
-// of the page around the visible part (picture.canvasWindow). Scrolling past a band edge moves
-// the window by whole bands: the pixels still inside are shifted, and only the uncovered bands
-// are painted, visiting just the commands indexed in them.
+// A canvas as tall as a long page is refused by the browser, so the page is painted into tiles:
+// one canvas per band of the page, only for the bands of a window around the visible part
+// (picture.canvasWindow). Scrolling gives the tiles of bands that left the window to the bands
+// that entered it and paints just those, visiting only the commands indexed in them; the other
+// tiles stay untouched, so the browser has nothing of theirs to copy again.
 //
 // A picture is painted at its display scale (page zoom times the font setting): the page was laid
-// out at the page box's width divided by that scale, so the canvas shows it scaled up to the width.
+// out at the page box's width divided by that scale, so the tiles show it scaled up to the width.
+// Tile edges fall on whole device pixels, so the tiles meet without a seam.
 const TEXT_INK = '#181a20';
 
-// deps: pagebox, viewclip, view (the canvas), resolveRef(src) for image addresses; optional:
-// pageWidth(pic) the painted width in page pixels (at least pic.vw), startScroll(entry, pic) the
-// page box scroll offsets a newly shown entry opens at ({ x, y }, or null for the top),
-// leaving(entry) told before another entry replaces the shown one, marksOf(i)
+// deps: pagebox, viewclip, view (the element holding the tiles), resolveRef(src) for image
+// addresses; optional: pageWidth(pic) the painted width in page pixels (at least pic.vw),
+// startScroll(entry, pic) the page box scroll offsets a newly shown entry opens at ({ x, y }, or
+// null for the top), leaving(entry) told before another entry replaces the shown one, marksOf(i)
 // the highlights to paint under text command i ([{ x0, x1, color }] or null).
 function createPainter(deps) {
   const { pagebox, viewclip, view } = deps;
-  const ctx = view.getContext('2d');
+  const BAND = picture.BAND;
+  let ctx = null; // the context of the tile being painted
   let shownEntry = null; // entry whose picture the page box shows
-  // What the canvas shows: the picture, its images (kept across repaints of one entry), the
-  // image commands seen per address, the page rows the canvas covers, and the context's
-  // current font and colour.
+  // What the tiles show: the picture, its images (kept across repaints of one entry), the image
+  // commands seen per address, the page rows the tiles cover, and the current tile's font and
+  // colour.
   let cur = null;
   const shownListeners = [];
+  const tiles = new Map(); // band -> { canvas, ctx, band }
+  const spare = []; // tiles out of use, for the next bands
 
   function show(pic, entry) {
     const sameEntry = entry === shownEntry && cur !== null;
@@ -50,55 +55,74 @@ function createPainter(deps) {
     for (const fn of shownListeners) fn(pic, entry, sameEntry);
   }
 
-  // Repaints page rows [a, b) where the canvas covers them (highlights changed there).
+  // Repaints page rows [a, b) where the tiles cover them (highlights changed there).
   function refresh(a, b) {
     if (!cur) return;
     paintStrip(Math.max(a, cur.top), Math.min(b, cur.top + cur.height));
   }
 
-  // Fits the canvas window to the scroll position; a full repaint when forced or resized,
-  // otherwise a shift of the kept bands and a paint of the uncovered ones.
+  // The device rows a band's tile starts at and spans, at k device pixels per page pixel.
+  function bandRow(band, k) {
+    return Math.round(band * BAND * k);
+  }
+
+  function tileFor(band) {
+    const t = spare.pop() || newTile();
+    t.band = band;
+    tiles.set(band, t);
+    return t;
+  }
+
+  function newTile() {
+    const canvas = document.createElement('canvas');
+    canvas.className = 'tile';
+    view.appendChild(canvas);
+    return { canvas: canvas, ctx: canvas.getContext('2d'), band: -1 };
+  }
+
+  function retire(t) {
+    tiles.delete(t.band);
+    t.band = -1;
+    t.canvas.style.display = 'none';
+    spare.push(t);
+  }
+
+  // Sizes and places tile t for its band at the current picture's scale; true when its pixels
+  // were reset.
+  function fit(t) {
+    const k = cur.dpr * cur.pic.scale;
+    const r0 = bandRow(t.band, k), r1 = bandRow(t.band + 1, k);
+    const pxW = Math.max(1, Math.round(cur.W * k));
+    const pxH = Math.max(1, r1 - r0);
+    const c = t.canvas;
+    if (c.width !== pxW) c.width = pxW;
+    if (c.height !== pxH) c.height = pxH;
+    c.style.display = 'block';
+    c.style.top = r0 / cur.dpr + 'px';
+    c.style.width = pxW / cur.dpr + 'px';
+    c.style.height = pxH / cur.dpr + 'px';
+  }
+
+  // Fits the tiles to the scroll position: all repainted when forced, otherwise only the bands
+  // that came into the window.
   function placeWindow(force) {
     if (!cur) return;
     const scale = cur.pic.scale;
     const w = picture.canvasWindow(cur.pic.H, pagebox.clientHeight / scale, pagebox.scrollTop / scale);
-    const k = cur.dpr * scale; // device pixels per page pixel
-    const vw = cur.W;
-    const canvas = view;
-    const pxW = Math.max(1, Math.round(vw * k));
-    const pxH = Math.max(1, Math.round(w.height * k));
-    const resized = canvas.width !== pxW || canvas.height !== pxH || cur.height !== w.height;
-    if (!force && !resized && w.top === cur.top) return;
-    const delta = w.top - cur.top;
-    const oldTop = cur.top;
+    if (!force && w.top === cur.top && w.height === cur.height) return;
     cur.top = w.top;
     cur.height = w.height;
-    canvas.style.top = w.top * scale + 'px';
-    canvas.style.width = vw * scale + 'px';
-    canvas.style.height = w.height * scale + 'px';
-    // Kept pixels can only be shifted by whole device pixels; otherwise everything is repainted.
-    const shiftPx = Math.round(delta * k);
-    const wholeShift = Math.abs(delta * k - shiftPx) < 1e-6;
-    if (force || resized || !wholeShift || Math.abs(delta) >= w.height) {
-      if (canvas.width !== pxW || canvas.height !== pxH) {
-        canvas.width = pxW;
-        canvas.height = pxH;
-      }
-      paintStrip(w.top, w.top + w.height);
-      return;
+    const b0 = Math.floor(w.top / BAND);
+    const b1 = Math.max(b0, Math.ceil((w.top + w.height) / BAND) - 1);
+    for (const t of Array.from(tiles.values())) {
+      if (force || t.band < b0 || t.band > b1) retire(t);
     }
-    // Keep what is still inside the window; paint only the uncovered part.
-    const keep = w.height - Math.abs(delta);
-    const keepPx = pxH - Math.abs(shiftPx);
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalCompositeOperation = 'copy';
-    if (delta > 0) ctx.drawImage(canvas, 0, shiftPx, pxW, keepPx, 0, 0, pxW, keepPx);
-    else ctx.drawImage(canvas, 0, 0, pxW, keepPx, 0, -shiftPx, pxW, keepPx);
-    ctx.globalCompositeOperation = 'source-over';
-    cur.font = '';
-    cur.fill = '';
-    if (delta > 0) paintStrip(oldTop + w.height, w.top + w.height);
-    else paintStrip(w.top, w.top + w.height - keep);
+    for (let b = b0; b <= b1; b++) {
+      if (tiles.has(b)) continue;
+      const t = tileFor(b);
+      fit(t);
+      paintTile(t, b * BAND, (b + 1) * BAND);
+    }
   }
 
   function setFont(font) {
@@ -119,14 +143,30 @@ function createPainter(deps) {
     ctx.closePath();
   }
 
-  // Paints page rows [a, b) of the current picture into the canvas window.
+  // Paints page rows [a, b) of the current picture into the tiles that hold them.
   function paintStrip(a, b) {
+    for (const t of tiles.values()) {
+      const top = t.band * BAND;
+      const from = Math.max(a, top), to = Math.min(b, top + BAND);
+      if (from < to) paintTile(t, from, to);
+    }
+  }
+
+  // The transform of tile t: page pixels to its device pixels.
+  function enter(t) {
+    const p = cur;
+    const k = p.dpr * p.pic.scale;
+    ctx = t.ctx;
+    ctx.save();
+    ctx.setTransform(k, 0, 0, k, 0, -bandRow(t.band, k));
+  }
+
+  // Paints page rows [a, b) of the current picture into tile t.
+  function paintTile(t, a, b) {
     const p = cur;
     const pic = p.pic;
     if (b <= a) return;
-    const k = p.dpr * pic.scale;
-    ctx.save();
-    ctx.setTransform(k, 0, 0, k, 0, -p.top * k);
+    enter(t);
     ctx.beginPath();
     ctx.rect(0, a, p.W, b - a);
     ctx.clip();
@@ -236,20 +276,20 @@ function createPainter(deps) {
     try { ctx.drawImage(img, pic.x[i], pic.y[i], pic.w[i], pic.h[i]); } catch (_) { /* undecodable */ }
   }
 
-  // An image that arrives late is drawn over the current window wherever it is placed.
+  // An image that arrives late is drawn over the tiles wherever it is placed.
   function drawLoaded(src) {
     const p = cur;
     const list = p.imgCmds.get(src);
     const slot = p.images.get(src);
     if (!list || !slot) return;
-    const k = p.dpr * p.pic.scale;
-    ctx.save();
-    ctx.setTransform(k, 0, 0, k, 0, -p.top * k);
-    ctx.beginPath();
-    ctx.rect(0, p.top, p.W, p.height);
-    ctx.clip();
-    for (const i of list) drawImageAt(slot.img, p.pic, i);
-    ctx.restore();
+    for (const t of tiles.values()) {
+      enter(t);
+      ctx.beginPath();
+      ctx.rect(0, t.band * BAND, p.W, BAND);
+      ctx.clip();
+      for (const i of list) drawImageAt(slot.img, p.pic, i);
+      ctx.restore();
+    }
   }
 
   function bind() {

@@ -277,36 +277,41 @@ const picture = (function () {
         if (code === OP_IMG) text[i] = table.addShared(c.src === undefined || c.src === null ? '' : String(c.src));
       }
     }
-    const index = indexSpans(n, H, (i, out) => {
-      if (cmds[i] === null || typeof cmds[i] !== 'object') return false;
-      if (op[i] === OP_TEXT) textSpan(y[i], size[i], 1, out);
-      else boxSpan(y[i], h[i], out);
-      return true;
-    });
-
+    const skip = (i) => cmds[i] === null || typeof cmds[i] !== 'object';
     const regions = linkRegions(res);
     const ln = regions.length;
-    const links = {
-      n: ln, x: new Float32Array(ln), y: new Float32Array(ln), w: new Float32Array(ln), h: new Float32Array(ln),
-      href: new Int32Array(ln), index: null
-    };
+    const links = { n: ln, x: new Float32Array(ln), y: new Float32Array(ln), w: new Float32Array(ln), h: new Float32Array(ln), href: new Int32Array(ln) };
     regions.forEach((r, i) => {
       links.x[i] = r.x; links.y[i] = r.y; links.w[i] = r.w; links.h[i] = r.h;
       links.href[i] = table.addShared(r.href);
     });
+    return assemble({
+      vw: vw, H: H, scale: scale, n: n, title: res && typeof res.title === 'string' ? res.title : '',
+      bg: pageBackground(res), op, x, y, w, h, size, weight, flags, align, colour, text, family,
+      strings: table.finish(), links: links
+    }, skip);
+  }
+
+  // A picture from its filled command and link arrays: the band indexes added. skip(i), when
+  // given, tells the commands that are no command at all (they are in no band).
+  function assemble(p, skip) {
+    const { op, y, h, size } = p;
+    const index = indexSpans(p.n, p.H, (i, out) => {
+      if (skip && skip(i)) return false;
+      if (op[i] === OP_TEXT) textSpan(y[i], size[i], 1, out);
+      else boxSpan(y[i], h[i], out);
+      return true;
+    });
+    const links = p.links;
     // The stored numbers are 32-bit, as the engine writes them; index what is stored.
-    links.index = indexSpans(ln, H, (i, out) => { out[0] = links.y[i]; out[1] = links.y[i] + links.h[i]; return true; });
+    links.index = indexSpans(links.n, p.H, (i, out) => { out[0] = links.y[i]; out[1] = links.y[i] + links.h[i]; return true; });
     delete links.index.stamp;
     delete index.stamp;
-    index.size = n;
-    links.index.size = ln;
-
-    return {
-      vw: vw, H: H, scale: scale > 0 ? scale : 1, n: n, title: res && typeof res.title === 'string' ? res.title : '',
-      bg: pageBackground(res),
-      op, x, y, w, h, size, weight, flags, align, colour, text, family,
-      strings: table.finish(), index: index, links: links
-    };
+    index.size = p.n;
+    links.index.size = links.n;
+    p.scale = p.scale > 0 ? p.scale : 1;
+    p.index = index;
+    return p;
   }
 
   // The buffers of a picture, for handing it to another thread without a copy.
@@ -370,7 +375,7 @@ const picture = (function () {
   return {
     BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
     num, fontScale, pageHeight, buildIndex, commandsInBands, commandsBetween, linksBetween,
-    canvasWindow, linkRegions, linkAt, pageBackground, build, transferables, str, count, command, linkCount, link
+    canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, count, command, linkCount, link
   };
 })();
 if (typeof module === 'object' && module) module.exports = picture;

@@ -92,25 +92,26 @@ function createRenderer(deps) {
     await window.__ovixwasm.init(MODULE_URL);
   }
 
-  // The result document's text from the desktop program.
-  function hostRender(html, w) {
-    return host.invoke('ovixSR_page_render', { html: html, w: w });
+  let hostSeq = 0; // numbers the desktop program's renders, later ones higher
+
+  // The result document's text from the desktop program, or null when it dropped the render
+  // for a newer one of the same tab.
+  function hostRender(html, w, tabId) {
+    return host.invoke('ovixSR_page_render', { html: html, w: w, tab: tabId, seq: ++hostSeq }).catch((e) => {
+      if (e && (e.message === 'superseded' || e === 'superseded')) return null;
+      throw e;
+    });
   }
 
-  function parseHere(text, w, scale) {
-    const doc = typeof text === 'string' ? JSON.parse(text) : text;
-    if (!doc || doc.ok !== true) throw new Error((doc && doc.err) || '渲染失败');
-    return picture.build(doc, w, scale);
-  }
 
   async function work(job) {
     const { html, w, scale } = job;
     if (host.desktop) {
-      const text = await hostRender(html, w);
-      if (job.dropped) return null;
+      const text = await hostRender(html, w, job.tab);
+      if (job.dropped || text === null) return null;
       const entry = workerBroken ? null : worker || startWorker();
       if (entry && typeof text === 'string') return ask(entry, { type: 'parse', text: text, w: w, scale: scale });
-      return parseHere(text, w, scale);
+      return resultScan.pictureOfText(text, w, scale);
     }
     if (!workerBroken) {
       const entry = worker || startWorker();
@@ -126,7 +127,7 @@ function createRenderer(deps) {
       }
     }
     await window.__ovixwasm.init(MODULE_URL);
-    return picture.build(window.__ovixwasm.render(html, w), w, scale);
+    return window.__ovixwasm.renderBytes(html, w, (bytes) => resultScan.pictureOf(bytes, w, scale));
   }
 
   let engineCalls = 0;
@@ -145,9 +146,9 @@ function createRenderer(deps) {
   }
 
   // The picture of `html` at width w; resolves with null when a newer request took its turn.
-  function pictureOf(html, w, scale) {
+  function pictureOf(tabId, html, w, scale) {
     return new Promise((resolve, reject) => {
-      const job = { html, w, scale, resolve, reject, dropped: false };
+      const job = { tab: tabId, html, w, scale, resolve, reject, dropped: false };
       if (waiting) { waiting.dropped = true; waiting.resolve(null); }
       waiting = null;
       if (running) waiting = job;
@@ -169,18 +170,10 @@ function createRenderer(deps) {
     }
   }
 
-  function kernelRender(html, w) {
-    if (host.desktop) {
-      return hostRender(html, w).then((text) => {
-        const doc = typeof text === 'string' ? JSON.parse(text) : text;
-        if (!doc || doc.ok !== true) throw new Error((doc && doc.err) || '渲染失败');
-        return doc;
-      });
-    }
-    return Promise.resolve().then(() => init()).then(() => {
-      if (window.__ovixwasm.ready()) return window.__ovixwasm.render(html, w);
-      return window.__ovixwasm.init(MODULE_URL).then(() => window.__ovixwasm.render(html, w));
-    });
+  // A closed tab's render that has not started is never run, here or in the desktop program.
+  function closed(tab) {
+    if (waiting && waiting.tab === tab.id) { waiting.dropped = true; waiting.resolve(null); waiting = null; }
+    if (host.desktop) host.invokeQuietly('ovixSR_page_render_cancel', { tab: tab.id });
   }
 
   // Paints `html` for `tab`; resolves with 'painted', 'failed' or 'dropped'.
@@ -195,7 +188,7 @@ function createRenderer(deps) {
     }, 300);
     let pic;
     try {
-      pic = await pictureOf(html, lw, scale);
+      pic = await pictureOf(tab.id, html, lw, scale);
     } catch (e) {
       clearTimeout(note);
       if (!deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
@@ -213,5 +206,5 @@ function createRenderer(deps) {
     return 'painted';
   }
 
-  return { init, kernelRender, renderToCanvas, cancel };
+  return { init, renderToCanvas, cancel, closed };
 }

@@ -10,11 +10,6 @@ function messageOf(e) {
   return (e && e.message) || String(e);
 }
 
-function finish(id, res, w, scale) {
-  const pic = picture.build(res, w, scale);
-  self.postMessage({ type: 'done', id: id, pic: pic }, picture.transferables(pic));
-}
-
 self.onmessage = (e) => {
   const m = e.data || {};
   if (m.type === 'init') {
@@ -23,13 +18,12 @@ self.onmessage = (e) => {
       (err) => self.postMessage({ type: 'fail', id: m.id, err: messageOf(err) }));
     return;
   }
-  let res;
+  let pic;
   try {
     if (m.type === 'render') {
-      res = self.__ovixwasm.render(m.html, m.w);
+      pic = self.__ovixwasm.renderBytes(m.html, m.w, (bytes) => resultScan.pictureOf(bytes, m.w, m.scale));
     } else if (m.type === 'parse') {
-      res = typeof m.text === 'string' ? JSON.parse(m.text) : m.text;
-      if (!res || res.ok !== true) throw new Error((res && res.err) || '渲染失败');
+      pic = resultScan.pictureOfText(m.text, m.w, m.scale);
     } else {
       return;
     }
@@ -37,9 +31,5 @@ self.onmessage = (e) => {
     self.postMessage({ type: 'fail', id: m.id, err: messageOf(err) });
     return;
   }
-  try {
-    finish(m.id, res, m.w, m.scale);
-  } catch (err) {
-    self.postMessage({ type: 'fail', id: m.id, err: messageOf(err) });
-  }
+  self.postMessage({ type: 'done', id: m.id, pic: pic }, picture.transferables(pic));
 };

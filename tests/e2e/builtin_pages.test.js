@@ -160,8 +160,10 @@ function recordEngineInput(page) {
     window.__engineInput = [];
     const keep = (v) => { if (typeof v === 'string') window.__engineInput.push(v); };
     const glue = window.__ovixwasm;
-    const render = glue.render;
-    glue.render = function (html) { keep(html); return render.apply(this, arguments); };
+    for (const name of ['render', 'renderBytes']) {
+      const render = glue[name];
+      glue[name] = function (html) { keep(html); return render.apply(this, arguments); };
+    }
     const post = Worker.prototype.postMessage;
     Worker.prototype.postMessage = function (m) {
       if (m && typeof m === 'object') Object.values(m).forEach(keep);

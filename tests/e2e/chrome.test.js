@@ -52,15 +52,15 @@ test('status line reports script errors and render failures, and clears on the n
   const engine = page.workers()[0] || page;
   await engine.evaluate(() => {
     const glue = self.__ovixwasm;
-    glue.realRender = glue.render;
-    glue.render = () => { throw new Error('bad document'); };
+    glue.real = { render: glue.render, renderBytes: glue.renderBytes };
+    glue.render = glue.renderBytes = () => { throw new Error('bad document'); };
   });
   await page.click('#btn-reload');
   await page.waitForFunction(() => document.getElementById('page-status').textContent.startsWith('渲染失败'));
   assert.equal(await page.textContent('#page-status'), '渲染失败：bad document');
   assert.deepEqual((await shotPagebox(page)).at(20, 20), before.at(20, 20), 'previous picture stays');
 
-  await engine.evaluate(() => { self.__ovixwasm.render = self.__ovixwasm.realRender; });
+  await engine.evaluate(() => { Object.assign(self.__ovixwasm, self.__ovixwasm.real); });
   const seq = await paintSeq(page);
   await page.click('#btn-reload');
   await waitPaint(page, seq);

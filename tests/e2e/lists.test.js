@@ -346,12 +346,11 @@ test('page titles with markup are shown as text in the tab strip, the dialogs an
   const engine = page.workers()[0] || page;
   await engine.evaluate(() => {
     const glue = self.__ovixwasm;
-    const render = glue.render;
-    glue.render = (html, w) => {
-      const res = render.call(glue, html, w);
-      self.__last = { html, res };
-      return res;
-    };
+    const renderBytes = glue.renderBytes;
+    glue.renderBytes = (html, w, read) => renderBytes.call(glue, html, w, (bytes) => {
+      self.__last = { html, res: JSON.parse(new TextDecoder().decode(bytes.slice())) };
+      return read(bytes);
+    });
   });
   await go(page, `${o}/markup.html`);
   assert.equal(await page.textContent('.tab.active .tab-title'), MARKUP_TITLE);

@@ -76,9 +76,9 @@ async function recordRenders(page) {
   const engine = page.workers()[0] || page;
   await engine.evaluate(() => {
     const glue = self.__ovixwasm;
-    const render = glue.render;
+    const renderBytes = glue.renderBytes;
     self.__htmls = [];
-    glue.render = (html, w) => { self.__htmls.push(html); return render.call(glue, html, w); };
+    glue.renderBytes = (html, w, read) => { self.__htmls.push(html); return renderBytes.call(glue, html, w, read); };
   });
   return () => engine.evaluate(() => self.__htmls[self.__htmls.length - 1] || '');
 }

@@ -11,6 +11,7 @@ export const addresses = require(path.join(src, 'addresses.js'));
 export const strings = require(path.join(src, 'strings.js'));
 export const pages = require(path.join(src, 'pages.js'));
 export const picture = require(path.join(src, 'picture.js'));
+export const resultScan = require(path.join(src, 'result_scan.js'));
 export const charset = require(path.join(src, 'charset.js'));
 export const content = require(path.join(src, 'content.js'));
 export const budget = require(path.join(src, 'budget.js'));

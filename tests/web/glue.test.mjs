@@ -77,10 +77,11 @@ const callsNamed = (calls, name) => calls.filter((c) => c[0] === name);
 describe('init', () => {
   test('before init: not ready, default version, render refuses', () => {
     const { glue } = page();
-    assert.deepEqual(Object.keys(glue).sort(), ['init', 'ready', 'render', 'version']);
+    assert.deepEqual(Object.keys(glue).sort(), ['init', 'ready', 'render', 'renderBytes', 'version']);
     assert.equal(glue.ready(), false);
     assert.equal(glue.version(), 0x00010000);
     assert.throws(() => glue.render('<p>x</p>', 800));
+    assert.throws(() => glue.renderBytes('<p>x</p>', 800, () => 1));
   });
 
   test('instantiates once with an empty env import object', async () => {
@@ -166,6 +167,24 @@ describe('render', () => {
     assert.ok(ex.memory.buffer.byteLength > before);
   });
 
+  test('renderBytes hands the same document as bytes to its reader and returns what it returns', async () => {
+    const { glue, calls } = page();
+    await glue.init('ovixbrowser.wasm');
+    const html = '<title>澄屿 😀</title><p>你好 "q"</p>';
+    const text = JSON.stringify(glue.render(html, 640));
+    const got = glue.renderBytes(html, 640, (bytes) => ({ doc: JSON.parse(new TextDecoder().decode(bytes)), n: bytes.length }));
+    assert.equal(JSON.stringify(got.doc), text);
+    assert.equal(got.n, callsNamed(calls, 'ovixSR_result_len').pop().result >>> 0);
+    assert.equal(callsNamed(calls, 'ovixSR_free').length, 2);
+  });
+
+  test('a reader that throws fails the render like a trap, and the next render works', async () => {
+    const { glue } = page();
+    await glue.init('ovixbrowser.wasm');
+    assert.throws(() => glue.renderBytes('<p>x</p>', 800, () => { throw new Error('unreadable'); }), /unreadable/);
+    assert.equal(glue.render('<title>next</title>', 800).title, 'next');
+  });
+
   test('two renders in a row give their own results', async () => {
     const { glue } = page();
     await glue.init('ovixbrowser.wasm');
@@ -203,6 +222,9 @@ describe('render failures', () => {
       await glue.init('ovixbrowser.wasm');
       assert.throws(() => glue.render('<p>x</p>', 800), (err) => err.message === message);
       assert.deepEqual(callsNamed(calls, 'ovixSR_free').map((c) => c[2]), [8]);
+      let read = false;
+      assert.throws(() => glue.renderBytes('<p>x</p>', 800, () => { read = true; }), (err) => err.message === message);
+      assert.equal(read, false, 'a failed render has no document to read');
     });
   }
 

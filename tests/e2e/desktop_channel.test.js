@@ -1,0 +1,99 @@
+// The shell as the desktop program runs it, with a stand-in for the program's command channel
+// that renders through the engine module and records every command: renders name their tab and
+// carry rising numbers, a render the program dropped for a newer one shows no error, and a
+// closed tab's renders are cancelled.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startWorld, go } = require('./harness');
+
+let world;
+before(async () => {
+  world = await startWorld({
+    pages: {
+      '/a.html': '<title>Page A</title><p>first page</p>',
+      '/b.html': '<title>Page B</title><p>second page</p>',
+      '/c.html': '<title>Page C</title><p>third page</p>'
+    }
+  });
+});
+after(() => world && world.close());
+
+// The channel: renders with the module in the page; window.__dropNext renders are refused with
+// "superseded"; every call is in window.__calls.
+async function desktopChannel(page) {
+  await page.addInitScript(() => {
+    window.__calls = [];
+    window.__dropNext = 0;
+    window.__statusSeen = [];
+    let glue = null;
+    const loadGlue = () => glue || (glue = new Promise((resolve, reject) => {
+      const s = document.createElement('script');
+      s.src = 'wasm_glue.js';
+      s.onload = resolve;
+      s.onerror = reject;
+      document.head.appendChild(s);
+    }).then(() => window.__ovixwasm.init('ovixbrowser.wasm')));
+    window.__OVIX_CHANNEL__ = {
+      invoke: async (cmd, args) => {
+        const seen = Object.assign({}, args);
+        delete seen.html;
+        window.__calls.push({ cmd: cmd, args: seen });
+        if (cmd === 'ovixSR_window_is_maximized') return 'false';
+        if (cmd !== 'ovixSR_page_render') return null;
+        if (window.__dropNext > 0) { window.__dropNext--; throw 'superseded'; }
+        await loadGlue();
+        return window.__ovixwasm.renderBytes(args.html, args.w, (b) => new TextDecoder().decode(b));
+      }
+    };
+    document.addEventListener('DOMContentLoaded', () => {
+      const status = document.getElementById('page-status');
+      const toast = document.getElementById('toast');
+      new MutationObserver(() => window.__statusSeen.push(status.textContent + '|' + toast.textContent))
+        .observe(document.body, { subtree: true, childList: true, characterData: true });
+    });
+  });
+}
+
+const calls = (page, cmd) => page.evaluate((c) => window.__calls.filter((x) => x.cmd === c).map((x) => x.args), cmd);
+
+test('renders name their tab with rising numbers, and closing a tab cancels its renders', async () => {
+  const { context, page } = await world.open({ route: desktopChannel });
+  try {
+    await go(page, world.standin.origin + '/a.html');
+    await page.click('#btn-newtab');
+    await go(page, world.standin.origin + '/b.html');
+    const renders = await calls(page, 'ovixSR_page_render');
+    assert.ok(renders.length >= 3, JSON.stringify(renders));
+    for (const r of renders) assert.equal(typeof r.tab, 'number', JSON.stringify(r));
+    const seqs = renders.map((r) => r.seq);
+    assert.deepEqual(seqs, [...seqs].sort((x, y) => x - y), 'numbers rise');
+    assert.equal(new Set(seqs).size, seqs.length, 'numbers differ');
+    const first = renders[0].tab, last = renders[renders.length - 1].tab;
+    assert.notEqual(first, last, 'the new tab renders under its own id');
+    assert.deepEqual(await calls(page, 'ovixSR_page_render_cancel'), []);
+
+    await page.click('.tab.active .tab-close');
+    await page.waitForFunction(() => window.__calls.some((c) => c.cmd === 'ovixSR_page_render_cancel'));
+    assert.deepEqual(await calls(page, 'ovixSR_page_render_cancel'), [{ tab: last }]);
+  } finally {
+    await context.close();
+  }
+});
+
+test('a render the program dropped for a newer one shows no failure, and the newer one paints', async () => {
+  const { context, page } = await world.open({ route: desktopChannel });
+  try {
+    await go(page, world.standin.origin + '/a.html');
+    await page.evaluate(() => { window.__dropNext = 1; });
+    await page.fill('#addr-input', world.standin.origin + '/b.html');
+    await page.press('#addr-input', 'Enter');
+    await page.waitForFunction(() => window.__dropNext === 0);
+    await go(page, world.standin.origin + '/c.html');
+    assert.equal(await page.textContent('.tab.active .tab-title'), 'Page C');
+    const seen = await page.evaluate(() => window.__statusSeen);
+    assert.ok(!seen.some((s) => /失败|superseded/.test(s)), JSON.stringify(seen));
+  } finally {
+    await context.close();
+  }
+});
