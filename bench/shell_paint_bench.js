@@ -87,7 +87,7 @@ const stats = (xs) => {
   return `median ${q(0.5).toFixed(1)} ms, p95 ${q(0.95).toFixed(1)} ms, max ${s[s.length - 1].toFixed(1)} ms (n=${s.length})`;
 };
 
-(async () => {
+async function main() {
   const html = bigPage(1024 * 1024);
   const print = printPage(1.9 * 1024 * 1024, 1300, 6);
   const small = bigPage(98 * 1024);
@@ -194,4 +194,7 @@ const stats = (xs) => {
     shell.stop();
     await standin.close();
   }
-})().catch((e) => { console.error(e); process.exit(1); });
+}
+
+if (require.main === module) main().catch((e) => { console.error(e); process.exit(1); });
+module.exports = { bigPage, printPage };

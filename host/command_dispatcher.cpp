@@ -3,6 +3,7 @@
 #include "channel_text.h"
 #include "external_url.h"
 #include "render_page.h"
+#include "render_results.h"
 #include "result_writer.h"
 
 namespace ovix::host {
@@ -24,6 +25,13 @@ class ArgReader {
     // False when `key` is present but not a number.
     bool optional_number(std::string_view key) {
         return args_.find(key) == args_.end() || number(key) != nullptr;
+    }
+    // False when `key` is present but not a boolean; `value` is left alone when it is absent.
+    bool optional_bool(std::string_view key, bool& value) {
+        if (args_.find(key) == args_.end()) return true;
+        const ArgValue* v = find(key, ArgValue::Kind::Bool, "a boolean");
+        if (v) value = v->boolean;
+        return v != nullptr;
     }
     CommandReply rejection() const { return CommandReply::failure(error_); }
 
@@ -63,7 +71,13 @@ CommandReply page_render(ArgReader& args, Desktop&) {
     if (!width) return args.rejection();
     // Which tab and request the render is for; the render lane has used them already.
     if (!args.optional_number("tab") || !args.optional_number("seq")) return args.rejection();
-    return CommandReply::value(render_page(*html, static_cast<float>(*width)));
+    // With `fetch`, the document stays here and the reply is the address to fetch it from.
+    bool fetch = false;
+    if (!args.optional_bool("fetch", fetch)) return args.rejection();
+    std::string document = render_page(*html, static_cast<float>(*width));
+    if (!fetch) return CommandReply::value(std::move(document));
+    return CommandReply::value(
+        render_result_address(program_render_results().keep(std::move(document))));
 }
 
 CommandReply page_render_cancel(ArgReader& args, Desktop& desktop) {

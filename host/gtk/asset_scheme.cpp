@@ -7,6 +7,7 @@
 #include "app_config.h"
 #include "assets/asset_table.h"
 #include "gtk/page_proxy.h"
+#include "render_results.h"
 
 namespace ovix::host {
 namespace {
@@ -31,6 +32,27 @@ void serve_asset(WebKitURISchemeRequest* request, std::string_view path) {
     g_bytes_unref(body);
 }
 
+// A kept render result, once, as inert text; only the shell's origin asks for one.
+void serve_render_result(WebKitURISchemeRequest* request, std::string_view name) {
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+    if (origin && std::string_view(origin) != kOrigin) {
+        finish_scheme_request_text(request, 403, "forbidden");
+        return;
+    }
+    std::optional<std::string> document = program_render_results().take(name);
+    if (!document) {
+        finish_scheme_request_text(request, 404, "no such render result");
+        return;
+    }
+    auto* owned = new std::string(std::move(*document));
+    GBytes* body = g_bytes_new_with_free_func(
+        owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
+        owned);
+    finish_scheme_request(request, 200, message_headers(), body);
+    g_bytes_unref(body);
+}
+
 void handle_request(WebKitURISchemeRequest* request, gpointer) {
     GUri* uri =
         g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_ENCODED, nullptr);
@@ -40,6 +62,8 @@ void handle_request(WebKitURISchemeRequest* request, gpointer) {
     } else if (std::string_view(g_uri_get_path(uri)) == kProxyPath) {
         const char* query = g_uri_get_query(uri);
         start_page_proxy(request, query ? query : "");
+    } else if (std::string_view at = g_uri_get_path(uri); at.rfind(kRenderResultPath, 0) == 0) {
+        serve_render_result(request, at.substr(kRenderResultPath.size()));
     } else {
         gchar* path = g_uri_unescape_string(g_uri_get_path(uri), nullptr);
         serve_asset(request, path ? path : "");

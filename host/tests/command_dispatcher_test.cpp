@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render_page.h"
+#include "render_results.h"
 #include "result_writer.h"
 
 namespace ovix::host {
@@ -92,6 +93,29 @@ TEST(CommandDispatcher, RenderTakesItsTabAndNumberAndCancelReachesTheLane) {
     EXPECT_EQ(desktop.calls, std::vector<std::string>{"cancel renders of 4"});
 }
 
+TEST(CommandDispatcher, RenderWithFetchKeepsTheDocumentForOneFetchOfItsAddress) {
+    FakeDesktop desktop;
+    const std::string html = "<title>kept</title><p>fetched</p>";
+    const std::string prefix = "ovix://app" + std::string(kRenderResultPath);
+    CommandReply reply = run("ovixSR_page_render",
+                             args({{"html", ArgValue::from_string(html)},
+                                   {"w", ArgValue::from_number(640)},
+                                   {"fetch", ArgValue::from_bool(true)}}),
+                             desktop);
+    ASSERT_EQ(reply.kind, CommandReply::Kind::Value);
+    ASSERT_EQ(reply.text.rfind(prefix, 0), 0u) << reply.text;
+    const std::string name = reply.text.substr(prefix.size());
+    EXPECT_EQ(program_render_results().take(name), render_page(html, 640));
+    EXPECT_EQ(program_render_results().take(name), std::nullopt);
+    // `fetch` false is the plain reply.
+    reply = run("ovixSR_page_render",
+                args({{"html", ArgValue::from_string(html)},
+                      {"w", ArgValue::from_number(640)},
+                      {"fetch", ArgValue::from_bool(false)}}),
+                desktop);
+    EXPECT_EQ(reply.text, render_page(html, 640));
+}
+
 TEST(CommandDispatcher, RepliesAreAlwaysTextThePageCanTake) {
     FakeDesktop desktop;
     // A message that is not UTF-8 (it cannot come from a page, but any caller may send it).
@@ -145,6 +169,11 @@ TEST(CommandDispatcher, BadArgumentsAreRejectedNamingCommandAndArgument) {
                {"tab", ArgValue::from_number(1)},
                {"seq", ArgValue::null()}}),
          "seq"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")},
+               {"w", ArgValue::from_number(800)},
+               {"fetch", ArgValue::from_number(1)}}),
+         "fetch"},
         {"ovixSR_page_render_cancel", args({}), "tab"},
         {"ovixSR_page_render_cancel", args({{"tab", ArgValue::from_string("1")}}), "tab"},
         {"ovixSR_page_render_error", args({}), "msg"},

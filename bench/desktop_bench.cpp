@@ -1,0 +1,283 @@
+// The desktop program's window (the same web context, window and shell as ovix-browser) timed
+// and weighed on a real display: Enter to first painted frame for the pages of a folder, the
+// longest the page's thread was blocked meanwhile, and the proportional set size of this process
+// and the web engine's processes it started, idle and after a walk through the pages.
+//   ovix-desktop-bench DIR   (run by bench/desktop_bench.sh under Xvfb)
+// DIR holds print.html (the print-shaped page), small.html (98 KB), and the pages of the walk.
+#include <gtk/gtk.h>
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gtk/main_window.h"
+#include "gtk/web_context.h"
+
+namespace {
+
+bool wait_until(const std::function<bool()>& done, double seconds) {
+    const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
+    while (!done()) {
+        if (g_get_monotonic_time() > deadline) return false;
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+    }
+    return true;
+}
+
+void idle_for(double seconds) {
+    wait_until([] { return false; }, seconds);
+}
+
+// JSON.stringify of what `body` (an async function's body) returns, or "TIMEOUT".
+std::string run_js(WebKitWebView* view, const std::string& body, double seconds = 300) {
+    struct Call {
+        bool finished = false;
+        bool abandoned = false;
+        std::string result;
+    };
+    auto* call = new Call;
+    const std::string wrapped = "try { return JSON.stringify(await (async () => {" + body +
+                                "})()); } catch (e) { return 'THROW:' + e; }";
+    webkit_web_view_call_async_javascript_function(
+        view, wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* c = static_cast<Call*>(data);
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                WEBKIT_WEB_VIEW(source), result, &error);
+            if (value) {
+                gchar* text = jsc_value_to_string(value);
+                c->result = text ? text : "";
+                g_free(text);
+                g_object_unref(value);
+            } else {
+                c->result = std::string("ERROR:") + (error ? error->message : "");
+                if (error) g_error_free(error);
+            }
+            c->finished = true;
+            if (c->abandoned) delete c;
+        },
+        call);
+    if (!wait_until([&] { return call->finished; }, seconds)) {
+        call->abandoned = true;
+        return "TIMEOUT";
+    }
+    std::string out = std::move(call->result);
+    delete call;
+    return out;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Serves the files of one folder, HTML and PNG by their extension.
+void serve(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer dir) {
+    const std::string p = path;
+    const std::string body =
+        p.find("..") == std::string::npos ? read_file(*static_cast<std::string*>(dir) + p) : "";
+    const bool png = p.size() > 4 && p.compare(p.size() - 4, 4, ".png") == 0;
+    soup_server_message_set_response(msg, png ? "image/png" : "text/html; charset=utf-8",
+                                     SOUP_MEMORY_COPY, body.data(), body.size());
+    soup_server_message_set_status(msg, body.empty() ? 404 : 200, nullptr);
+}
+
+// This process and every process below it.
+std::vector<int> process_tree() {
+    std::vector<std::pair<int, int>> parent_of;
+    GDir* proc = g_dir_open("/proc", 0, nullptr);
+    while (const char* name = g_dir_read_name(proc)) {
+        const int pid = std::atoi(name);
+        if (pid <= 0) continue;
+        const std::string stat = read_file("/proc/" + std::string(name) + "/stat");
+        const auto close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        int ppid = 0;
+        std::sscanf(stat.c_str() + close + 2, "%*c %d", &ppid);
+        parent_of.emplace_back(pid, ppid);
+    }
+    g_dir_close(proc);
+    std::set<int> tree{static_cast<int>(getpid())};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [pid, ppid] : parent_of) {
+            if (tree.count(ppid) && !tree.count(pid)) grew = tree.insert(pid).second;
+        }
+    }
+    return {tree.begin(), tree.end()};
+}
+
+// Summed proportional set size of the tree in MB, with each process's share.
+std::string pss_report() {
+    long total = 0;
+    std::string parts;
+    for (int pid : process_tree()) {
+        const std::string rollup = read_file("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        const auto at = rollup.find("\nPss:");
+        if (at == std::string::npos) continue;
+        const long kb = std::atol(rollup.c_str() + at + 5);
+        std::string comm = read_file("/proc/" + std::to_string(pid) + "/comm");
+        if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+        total += kb;
+        parts += " " + comm + " " + std::to_string(kb / 1024) + ";";
+    }
+    return std::to_string(total / 1024) + " MB (" + parts.substr(1) + ")";
+}
+
+// Times one load from Enter: [first frame, render reply, longest blocked, render asked] in ms.
+const char* const kLoad = R"js(
+const b = window.__bench;
+b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0;
+const input = document.getElementById('addr-input');
+input.value = URL;
+const t0 = performance.now();
+b.t0 = t0;
+let last = t0;
+const tick = setInterval(() => { const t = performance.now(); b.gap = Math.max(b.gap, t - last); last = t; }, 10);
+input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+await new Promise((resolve) => {
+  const done = () => requestAnimationFrame(() => setTimeout(() => { b.frame = performance.now() - t0; resolve(); }, 0));
+  document.addEventListener('ovix-painted', done, { once: true });
+});
+clearInterval(tick);
+return [b.frame, b.reply ? b.reply - t0 : 0, b.gap, b.asked ? b.asked - t0 : 0];
+)js";
+
+const char* const kHooks = R"js(
+window.__bench = {};
+const invoke = window.__ovix.invoke;
+window.__ovix.invoke = function (cmd, args) {
+  if (cmd === 'ovixSR_page_render') window.__bench.asked = performance.now();
+  const p = invoke.call(this, cmd, args);
+  if (cmd === 'ovixSR_page_render') p.then(() => { window.__bench.reply = performance.now(); }, () => {});
+  return p;
+};
+return true;
+)js";
+
+std::vector<double> numbers(const std::string& json) {
+    std::vector<double> out;
+    std::string s = json;
+    for (char& c : s)
+        if (c == '[' || c == ']' || c == ',') c = ' ';
+    std::istringstream in(s);
+    for (double v; in >> v;) out.push_back(v);
+    return out;
+}
+
+double median(std::vector<double> xs) {
+    if (xs.empty()) return 0;
+    std::sort(xs.begin(), xs.end());
+    return xs[xs.size() / 2];
+}
+
+struct Runs {
+    std::vector<double> frame, reply, gap, asked;
+};
+
+Runs time_loads(WebKitWebView* view, const std::string& url, int runs) {
+    Runs r;
+    std::string script = kLoad;
+    script.replace(script.find("URL"), 3, "'" + url + "'");
+    for (int i = 0; i < runs; ++i) {
+        const std::vector<double> v = numbers(run_js(view, script));
+        if (v.size() != 4) continue;
+        r.asked.push_back(v[3]);
+        r.frame.push_back(v[0]);
+        r.reply.push_back(v[1]);
+        r.gap.push_back(v[2]);
+        idle_for(0.3);
+    }
+    return r;
+}
+
+std::string list(const std::vector<double>& xs) {
+    std::string s;
+    for (double x : xs) s += (s.empty() ? "" : ", ") + std::to_string(static_cast<long>(x));
+    return s;
+}
+
+void report(const char* name, const Runs& r) {
+    std::printf(
+        "%s: Enter to first painted frame median %.0f ms (%s); render asked after %.0f ms,"
+        " its reply after %.0f ms; longest the page's thread was blocked: %s ms\n",
+        name, median(r.frame), list(r.frame).c_str(), median(r.asked), median(r.reply),
+        list(r.gap).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !gtk_init_check(nullptr, nullptr)) {
+        std::fprintf(stderr, "usage: ovix-desktop-bench DIR (with a display)\n");
+        return 2;
+    }
+    std::string dir = argv[1];
+    gchar* tmp = g_dir_make_tmp("ovix-bench-XXXXXX", nullptr);
+    const std::string home = tmp;
+    g_free(tmp);
+    WebKitWebContext* context = ovix::host::create_web_context({home + "/data", home + "/cache"});
+    bool closed = false;
+    ovix::host::MainWindowParts parts =
+        ovix::host::open_main_window(context, [&] { closed = true; });
+    WebKitWebView* view = parts.view;
+
+    SoupServer* server = soup_server_new(nullptr, nullptr);
+    soup_server_add_handler(server, nullptr, serve, &dir, nullptr);
+    soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr);
+    GSList* uris = soup_server_get_uris(server);
+    gchar* base_text = g_uri_to_string(static_cast<GUri*>(uris->data));
+    std::string base = base_text;
+    g_free(base_text);
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    if (!base.empty() && base.back() == '/') base.pop_back();
+
+    // The first calls may meet the start page still replacing the empty one.
+    std::string booted;
+    for (int i = 0; i < 20 && booted != "true"; ++i) {
+        wait_until([view] { return !webkit_web_view_is_loading(view); }, 30);
+        booted = run_js(
+            view,
+            "while (!(+(document.getElementById('view') || {dataset: {}}).dataset.paintSeq > 0))"
+            " await new Promise((r) => setTimeout(r, 50)); return true;",
+            60);
+    }
+    if (booted != "true") {
+        std::fprintf(stderr, "the shell did not paint its start page: %s\n", booted.c_str());
+        return 1;
+    }
+    idle_for(5);
+    std::printf("idle after start: %s\n", pss_report().c_str());
+    run_js(view, kHooks);
+
+    report("98 KB page", time_loads(view, base + "/small.html", 5));
+    report("print-shaped page", time_loads(view, base + "/print.html", 3));
+
+    // The walk: every page of the folder once, in name order.
+    std::vector<std::string> walk;
+    GDir* d = g_dir_open(dir.c_str(), 0, nullptr);
+    while (const char* name = g_dir_read_name(d)) {
+        const std::string n = name;
+        if (n.rfind("walk", 0) == 0) walk.push_back(n);
+    }
+    g_dir_close(d);
+    std::sort(walk.begin(), walk.end());
+    for (const std::string& page : walk) time_loads(view, base + "/" + page, 1);
+    idle_for(5);
+    std::printf("after a walk of %zu more pages: %s\n", walk.size(), pss_report().c_str());
+
+    if (!closed) gtk_widget_destroy(GTK_WIDGET(parts.window));
+    g_object_unref(server);
+    return 0;
+}

@@ -1,0 +1,45 @@
+#!/bin/sh
+# The desktop program's paint times and memory on a private X display (Xvfb): generates the
+# pages (the shell paint benchmark's print-shaped page, a 98 KB page and a walk of 15 pages,
+# two of them the 2 MB print-shaped page) and runs ovix-desktop-bench on them.
+# usage: bench/desktop_bench.sh [BUILD_DIR]
+set -eu
+build=${1:-build}
+cd "$(dirname "$0")/.."
+bench="$build/ovix-desktop-bench"
+[ -x "$bench" ] || bench="$build/host/ovix-desktop-bench"
+[ -x "$bench" ] || { echo "no ovix-desktop-bench in $build (a build with the desktop program)"; exit 1; }
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+mkdir -p "$work/pages"
+node -e '
+const { bigPage, printPage } = require("./bench/shell_paint_bench.js");
+const fs = require("fs");
+const dir = process.argv[1];
+const print = printPage(1.9 * 1024 * 1024, 1300, 6);
+fs.writeFileSync(dir + "/print.html", print);
+fs.writeFileSync(dir + "/small.html", bigPage(98 * 1024));
+const sizes = [40, 98, 300, 60, 150, 0, 500, 20, 98, 250, 0, 80, 120, 60, 200];
+sizes.forEach((kb, i) => {
+  const name = dir + "/walk" + String(i + 1).padStart(2, "0") + ".html";
+  fs.writeFileSync(name, kb ? bigPage(kb * 1024) : print);
+});
+' "$work/pages"
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+mkdir -p "$work/runtime"
+chmod 700 "$work/runtime"
+DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work/runtime" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
+    "$bench" "$work/pages"
