@@ -135,10 +135,11 @@ std::string pss_report() {
     return std::to_string(total / 1024) + " MB (" + parts.substr(1) + ")";
 }
 
-// Times one load from Enter: [first frame, render reply, longest blocked, render asked] in ms.
+// Times one load from Enter, in ms: [first frame, render reply, longest blocked, render asked,
+// picture from the worker].
 const char* const kLoad = R"js(
 const b = window.__bench;
-b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0;
+b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0; b.picture = 0;
 const input = document.getElementById('addr-input');
 input.value = URL;
 const t0 = performance.now();
@@ -151,7 +152,7 @@ await new Promise((resolve) => {
   document.addEventListener('ovix-painted', done, { once: true });
 });
 clearInterval(tick);
-return [b.frame, b.reply ? b.reply - t0 : 0, b.gap, b.asked ? b.asked - t0 : 0];
+return [b.frame, b.reply ? b.reply - t0 : 0, b.gap, b.asked ? b.asked - t0 : 0, b.picture ? b.picture - t0 : 0];
 )js";
 
 const char* const kHooks = R"js(
@@ -162,6 +163,14 @@ window.__ovix.invoke = function (cmd, args) {
   const p = invoke.call(this, cmd, args);
   if (cmd === 'ovixSR_page_render') p.then(() => { window.__bench.reply = performance.now(); }, () => {});
   return p;
+};
+const post = Worker.prototype.postMessage;
+Worker.prototype.postMessage = function (m) {
+  if (!this.__timed) {
+    this.__timed = true;
+    this.addEventListener('message', (e) => { if (e.data && e.data.type === 'done') { window.__bench.picture = performance.now(); if (e.data.pic && e.data.pic.timing) window.__bench.timing = (window.__bench.timing || []).concat([e.data.pic.timing]); } });
+  }
+  return post.apply(this, arguments);
 };
 return true;
 )js";
@@ -183,7 +192,7 @@ double median(std::vector<double> xs) {
 }
 
 struct Runs {
-    std::vector<double> frame, reply, gap, asked;
+    std::vector<double> frame, reply, gap, asked, picture;
 };
 
 Runs time_loads(WebKitWebView* view, const std::string& url, int runs) {
@@ -192,8 +201,9 @@ Runs time_loads(WebKitWebView* view, const std::string& url, int runs) {
     script.replace(script.find("URL"), 3, "'" + url + "'");
     for (int i = 0; i < runs; ++i) {
         const std::vector<double> v = numbers(run_js(view, script));
-        if (v.size() != 4) continue;
+        if (v.size() != 5) continue;
         r.asked.push_back(v[3]);
+        r.picture.push_back(v[4]);
         r.frame.push_back(v[0]);
         r.reply.push_back(v[1]);
         r.gap.push_back(v[2]);
@@ -211,9 +221,10 @@ std::string list(const std::vector<double>& xs) {
 void report(const char* name, const Runs& r) {
     std::printf(
         "%s: Enter to first painted frame median %.0f ms (%s); render asked after %.0f ms,"
-        " its reply after %.0f ms; longest the page's thread was blocked: %s ms\n",
+        " its reply after %.0f ms, the picture after %.0f ms; longest the page's thread was"
+        " blocked: %s ms\n",
         name, median(r.frame), list(r.frame).c_str(), median(r.asked), median(r.reply),
-        list(r.gap).c_str());
+        median(r.picture), list(r.gap).c_str());
 }
 
 }  // namespace
@@ -275,6 +286,7 @@ int main(int argc, char** argv) {
     std::sort(walk.begin(), walk.end());
     for (const std::string& page : walk) time_loads(view, base + "/" + page, 1);
     idle_for(5);
+    std::printf("worker timings %s\n", run_js(view, "return window.__bench.timing").c_str());
     std::printf("after a walk of %zu more pages: %s\n", walk.size(), pss_report().c_str());
 
     if (!closed) gtk_widget_destroy(GTK_WIDGET(parts.window));

@@ -2,6 +2,7 @@
 
 #include "channel_text.h"
 #include "external_url.h"
+#include "packed_text.h"
 #include "render_page.h"
 #include "render_results.h"
 #include "result_writer.h"
@@ -71,13 +72,14 @@ CommandReply page_render(ArgReader& args, Desktop&) {
     if (!width) return args.rejection();
     // Which tab and request the render is for; the render lane has used them already.
     if (!args.optional_number("tab") || !args.optional_number("seq")) return args.rejection();
-    // With `fetch`, the document stays here and the reply is the address to fetch it from.
+    // With `fetch`, the document stays here, packed, and the reply is the address to fetch it
+    // from.
     bool fetch = false;
     if (!args.optional_bool("fetch", fetch)) return args.rejection();
     std::string document = render_page(*html, static_cast<float>(*width));
     if (!fetch) return CommandReply::value(std::move(document));
     return CommandReply::value(
-        render_result_address(program_render_results().keep(std::move(document))));
+        render_result_address(program_render_results().keep(pack_text(document))));
 }
 
 CommandReply page_render_cancel(ArgReader& args, Desktop& desktop) {

@@ -1,7 +1,8 @@
 // Render results that the page fetches instead of receiving them through the command channel:
 // a large document crosses the channel slowly and lands on the page's thread as one string,
 // while a fetched one arrives as bytes wherever it is fetched (the shell's render worker). Each
-// result is kept under an unguessable name, handed out once, and only the newest few are kept.
+// result (packed by the render, see packed_text.h) is kept under an unguessable name, handed out
+// once, and only the newest few are kept.
 #pragma once
 
 #include <cstddef>

@@ -32,7 +32,7 @@ void serve_asset(WebKitURISchemeRequest* request, std::string_view path) {
     g_bytes_unref(body);
 }
 
-// A kept render result, once, as inert text; only the shell's origin asks for one.
+// A kept render result, once, as inert packed bytes; only the shell's origin asks for one.
 void serve_render_result(WebKitURISchemeRequest* request, std::string_view name) {
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
     const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
@@ -49,7 +49,10 @@ void serve_render_result(WebKitURISchemeRequest* request, std::string_view name)
     GBytes* body = g_bytes_new_with_free_func(
         owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
         owned);
-    finish_scheme_request(request, 200, message_headers(), body);
+    HeaderList answer = message_headers();
+    for (auto& [name, value] : answer)
+        if (name == "Content-Type") value = "application/x-ovix-packed";
+    finish_scheme_request(request, 200, answer, body);
     g_bytes_unref(body);
 }
 

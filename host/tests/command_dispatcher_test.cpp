@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "packed_text.h"
 #include "render_page.h"
 #include "render_results.h"
 #include "result_writer.h"
@@ -93,7 +94,7 @@ TEST(CommandDispatcher, RenderTakesItsTabAndNumberAndCancelReachesTheLane) {
     EXPECT_EQ(desktop.calls, std::vector<std::string>{"cancel renders of 4"});
 }
 
-TEST(CommandDispatcher, RenderWithFetchKeepsTheDocumentForOneFetchOfItsAddress) {
+TEST(CommandDispatcher, RenderWithFetchKeepsThePackedDocumentForOneFetchOfItsAddress) {
     FakeDesktop desktop;
     const std::string html = "<title>kept</title><p>fetched</p>";
     const std::string prefix = "ovix://app" + std::string(kRenderResultPath);
@@ -105,7 +106,7 @@ TEST(CommandDispatcher, RenderWithFetchKeepsTheDocumentForOneFetchOfItsAddress) 
     ASSERT_EQ(reply.kind, CommandReply::Kind::Value);
     ASSERT_EQ(reply.text.rfind(prefix, 0), 0u) << reply.text;
     const std::string name = reply.text.substr(prefix.size());
-    EXPECT_EQ(program_render_results().take(name), render_page(html, 640));
+    EXPECT_EQ(program_render_results().take(name), pack_text(render_page(html, 640)));
     EXPECT_EQ(program_render_results().take(name), std::nullopt);
     // `fetch` false is the plain reply.
     reply = run("ovixSR_page_render",

@@ -2,9 +2,9 @@
 // painted and the hit layer rebuilt. Only the latest render of the shell is shown; an older
 // result is dropped, and an older request still waiting is never started.
 //
-// Where a worker can run, the engine work happens there (the web edition's module, or the parsing
-// of the desktop program's reply) and the page's thread receives the finished compact picture;
-// otherwise the same steps run here.
+// Where a worker can run, the engine work happens there (the web edition's module, or fetching and
+// reading the desktop program's result) and the page's thread receives the finished compact
+// picture; otherwise the same steps run here.
 // The page is laid out at the page box's width divided by its display scale (the font setting
 // times the site's zoom) and painted scaled by it, so larger text takes more lines.
 // deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab).
@@ -94,10 +94,13 @@ function createRenderer(deps) {
 
   let hostSeq = 0; // numbers the desktop program's renders, later ones higher
 
-  // The result document's text from the desktop program, or null when it dropped the render
-  // for a newer one of the same tab.
+  // The desktop program's reply to a render: the address its result document can be fetched
+  // from (a document that large crosses the command channel slowly and lands here as one
+  // string), or the document itself; null when the program dropped the render for a newer one
+  // of the same tab.
   function hostRender(html, w, tabId) {
-    return host.invoke('ovixSR_page_render', { html: html, w: w, tab: tabId, seq: ++hostSeq }).catch((e) => {
+    const args = { html: html, w: w, tab: tabId, seq: ++hostSeq, fetch: true };
+    return host.invoke('ovixSR_page_render', args).catch((e) => {
       if (e && (e.message === 'superseded' || e === 'superseded')) return null;
       throw e;
     });
@@ -107,11 +110,14 @@ function createRenderer(deps) {
   async function work(job) {
     const { html, w, scale } = job;
     if (host.desktop) {
-      const text = await hostRender(html, w, job.tab);
-      if (job.dropped || text === null) return null;
+      const reply = await hostRender(html, w, job.tab);
+      if (job.dropped || reply === null) return null;
+      const address = typeof reply === 'string' && reply !== '' && reply[0] !== '{';
       const entry = workerBroken ? null : worker || startWorker();
-      if (entry && typeof text === 'string') return ask(entry, { type: 'parse', text: text, w: w, scale: scale });
-      return resultScan.pictureOfText(text, w, scale);
+      if (entry && address) return ask(entry, { type: 'fetch', url: reply, w: w, scale: scale });
+      if (entry && typeof reply === 'string') return ask(entry, { type: 'parse', text: reply, w: w, scale: scale });
+      if (address) return resultScan.pictureOf(await resultScan.fetchBytes(reply), w, scale);
+      return resultScan.pictureOfText(reply, w, scale);
     }
     if (!workerBroken) {
       const entry = worker || startWorker();

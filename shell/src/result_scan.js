@@ -430,6 +430,50 @@ const resultScan = (function (picture) {
     return pictureOf(new TextEncoder().encode(text), vw, scale);
   }
 
-  return { scan, pictureOf, pictureOfText };
+  // The text of a packed result: its length (4 bytes, little-endian) and one LZ4 block, as the
+  // desktop program packs a result it keeps; null when the bytes are not such a pack.
+  function unpack(src) {
+    if (src.length < 4) return null;
+    const size = (src[0] | (src[1] << 8) | (src[2] << 16) | (src[3] << 24)) >>> 0;
+    const out = new Uint8Array(size);
+    const end = src.length;
+    let i = 4, o = 0;
+    while (i < end) {
+      const token = src[i++];
+      let n = token >> 4;
+      if (n === 15) { let b; do { b = src[i++]; n += b; } while (b === 255 && i < end); }
+      if (i + n > end || o + n > size) return null;
+      if (n > 32) out.set(src.subarray(i, i + n), o);
+      else for (let k = 0; k < n; k++) out[o + k] = src[i + k];
+      i += n;
+      o += n;
+      if (i >= end) break; // the last sequence has literals only
+      const offset = src[i] | (src[i + 1] << 8);
+      i += 2;
+      let len = token & 15;
+      if (len === 15) { let b; do { b = src[i++]; len += b; } while (b === 255 && i < end); }
+      len += 4;
+      const from = o - offset;
+      if (offset === 0 || from < 0 || o + len > size) return null;
+      if (offset >= len && len > 32) out.copyWithin(o, from, from + len);
+      else for (let k = 0; k < len; k++) out[o + k] = out[from + k];
+      o += len;
+    }
+    return o === size ? out : null;
+  }
+
+  // The bytes of a result document the desktop program keeps for one fetch of its address
+  // (packed, as its type says: fewer bytes reach the page sooner).
+  async function fetchBytes(url) {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error('渲染失败');
+    const bytes = new Uint8Array(await response.arrayBuffer());
+    if (!/^application\/x-ovix-packed\b/i.test(response.headers.get('Content-Type') || '')) return bytes;
+    const text = unpack(bytes);
+    if (!text) throw new Error('渲染失败');
+    return text;
+  }
+
+  return { scan, pictureOf, pictureOfText, unpack, fetchBytes };
 })(typeof module === 'object' && module ? require('./picture.js') : picture);
 if (typeof module === 'object' && module) module.exports = resultScan;

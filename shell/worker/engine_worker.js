@@ -1,7 +1,8 @@
 // The engine's side of the page: runs the module (through the same glue the page would use) and
 // turns each result document into a compact picture, so that the page's thread only paints.
 // Messages in: {type: 'init', id, url}, {type: 'render', id, html, w, scale} and, for results made
-// elsewhere, {type: 'parse', id, text, w, scale}. Out: {type: 'done', id, pic} (with the
+// elsewhere, {type: 'fetch', id, url, w, scale} (the result's address) or {type: 'parse', id,
+// text, w, scale}. Out: {type: 'done', id, pic} (with the
 // picture's buffers transferred; no picture for init) or {type: 'fail', id, err}.
 self.window = self; // the glue registers itself on window
 importScripts('wasm_glue.js');
@@ -15,6 +16,12 @@ self.onmessage = (e) => {
   if (m.type === 'init') {
     self.__ovixwasm.init(m.url).then(
       () => self.postMessage({ type: 'done', id: m.id }),
+      (err) => self.postMessage({ type: 'fail', id: m.id, err: messageOf(err) }));
+    return;
+  }
+  if (m.type === 'fetch') {
+    resultScan.fetchBytes(m.url).then((bytes) => resultScan.pictureOf(bytes, m.w, m.scale)).then(
+      (pic) => self.postMessage({ type: 'done', id: m.id, pic: pic }, picture.transferables(pic)),
       (err) => self.postMessage({ type: 'fail', id: m.id, err: messageOf(err) }));
     return;
   }

@@ -19,8 +19,9 @@ before(async () => {
 });
 after(() => world && world.close());
 
-// The channel: renders with the module in the page; window.__dropNext renders are refused with
-// "superseded"; every call is in window.__calls.
+// The channel: renders with the module in the page and answers with an address to fetch the
+// compressed document from (the document itself while window.__inline is set); window.__dropNext renders
+// are refused with "superseded"; every call is in window.__calls.
 async function desktopChannel(page) {
   await page.addInitScript(() => {
     window.__calls = [];
@@ -43,7 +44,11 @@ async function desktopChannel(page) {
         if (cmd !== 'ovixSR_page_render') return null;
         if (window.__dropNext > 0) { window.__dropNext--; throw 'superseded'; }
         await loadGlue();
-        return window.__ovixwasm.renderBytes(args.html, args.w, (b) => new TextDecoder().decode(b));
+        const text = window.__ovixwasm.renderBytes(args.html, args.w, (b) => new TextDecoder().decode(b));
+        // Asked for an address to fetch the document from, unless this channel answers inline.
+        if (args.fetch !== true || window.__inline) return text;
+        const packed = new Blob([text]).stream().pipeThrough(new CompressionStream('gzip'));
+        return URL.createObjectURL(new Blob([await new Response(packed).arrayBuffer()], { type: 'application/gzip' }));
       }
     };
     document.addEventListener('DOMContentLoaded', () => {
@@ -91,6 +96,10 @@ test('a render the program dropped for a newer one shows no failure, and the new
     await page.waitForFunction(() => window.__dropNext === 0);
     await go(page, world.standin.origin + '/c.html');
     assert.equal(await page.textContent('.tab.active .tab-title'), 'Page C');
+    // A channel that answers with the document itself is read as well.
+    await page.evaluate(() => { window.__inline = true; });
+    await go(page, world.standin.origin + '/a.html');
+    assert.equal(await page.textContent('.tab.active .tab-title'), 'Page A');
     const seen = await page.evaluate(() => window.__statusSeen);
     assert.ok(!seen.some((s) => /失败|superseded/.test(s)), JSON.stringify(seen));
   } finally {

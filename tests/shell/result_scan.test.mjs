@@ -145,3 +145,35 @@ describe('giving up', () => {
     assert.deepEqual(resultScan.pictureOfText(good, 640, 1), picture.build(JSON.parse(good), 640, 1));
   });
 });
+
+describe('packed results', () => {
+  // A pack: the length (4 bytes, little-endian), then LZ4 sequences written by hand.
+  const pack = (size, ...seq) => new Uint8Array([size & 255, (size >> 8) & 255, (size >> 16) & 255, size >>> 24, ...seq.flat(Infinity)]);
+  const ascii = (s) => Array.from(s, (c) => c.charCodeAt(0));
+  const text = (u8) => (u8 ? String.fromCharCode(...u8) : null);
+
+  test('literals, matches, overlapping runs and long lengths unpack', () => {
+    const long = 'x'.repeat(300);
+    const cases = [
+      ['empty', pack(0, [0x00]), ''],
+      ['literals only', pack(5, [0x50, ascii('hello')]), 'hello'],
+      ['a match of an earlier part', pack(12, [0x40, ascii('abcd'), 4, 0], [0x40, ascii('WXYZ')]), 'abcdabcdWXYZ'],
+      ['a run from one byte (offset 1)', pack(11, [0x16, ascii('a'), 1, 0], [0x00]), 'aaaaaaaaaaa'],
+      ['literal length past 15', pack(300, [0xf0, 255, 30, ascii(long)]), long],
+      ['match length past 19', pack(300, [0x1f, ascii('x'), 1, 0, 255, 25], [0x00]), long],
+    ];
+    for (const [name, packed, want] of cases) assert.equal(text(resultScan.unpack(packed)), want, name);
+  });
+
+  test('damaged packs give null', () => {
+    const cases = [
+      ['too short for its length', new Uint8Array([1, 0])],
+      ['fewer bytes than it says', pack(6, [0x50, ascii('hello')])],
+      ['more bytes than it says', pack(4, [0x50, ascii('hello')])],
+      ['literals cut short', pack(5, [0x50, ascii('hel')])],
+      ['offset zero', pack(8, [0x40, ascii('abcd'), 0, 0], [0x00])],
+      ['offset before the start', pack(10, [0x42, ascii('abcd'), 9, 0], [0x00])],
+    ];
+    for (const [name, packed] of cases) assert.equal(resultScan.unpack(packed), null, name);
+  });
+});

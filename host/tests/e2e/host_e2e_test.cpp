@@ -12,6 +12,7 @@
 #include "gtk/main_window.h"
 #include "gtk/page_proxy.h"
 #include "gtk/web_context.h"
+#include "packed_text.h"
 #include "proxy_request.h"
 #include "render_page.h"
 #include "result_writer.h"
@@ -441,6 +442,25 @@ TEST_F(Host, CommandsTravelThroughTheChannel) {
                  " const r = JSON.parse(await __ovix.invoke('ovixSR_page_render_error', {msg}));"
                  " return [r.ok, r.err === msg, msg.length]"),
               "[false,true,2014000]");
+}
+
+TEST_F(Host, FetchedRenderResultsArePackedAndServedOnce) {
+    // With `fetch` the reply is an address on the program's origin; its answer is the packed
+    // document as inert bytes, once.
+    const std::string html = "<title>Kept</title><p>" + std::string(2000, 'w') + " 中文</p>";
+    const std::string packed = pack_text(render_page(html, 640));
+    std::string bytes;
+    for (unsigned char c : packed) bytes += (bytes.empty() ? "" : ",") + std::to_string(c);
+    EXPECT_EQ(js("const url = await __ovix.invoke('ovixSR_page_render', {html: '" + html +
+                 "', w: 640, fetch: true});"
+                 " const r = await fetch(url); const b = new Uint8Array(await r.arrayBuffer());"
+                 " const again = await fetch(url);"
+                 " return [url.startsWith('ovix://app/render-result/'), r.status,"
+                 "   r.headers.get('content-type'), r.headers.get('x-content-type-options'),"
+                 "   Array.from(b).join(','), again.status]"),
+              "[true,200,\"application/x-ovix-packed\",\"nosniff\",\"" + bytes + "\",404]");
+    EXPECT_EQ(js("return (await fetch('/render-result/0123456789abcdef0123456789abcdef')).status"),
+              "404");
 }
 
 TEST_F(Host, LoneSurrogatesBecomeReplacementCharacters) {
