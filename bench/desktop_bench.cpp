@@ -168,7 +168,7 @@ const post = Worker.prototype.postMessage;
 Worker.prototype.postMessage = function (m) {
   if (!this.__timed) {
     this.__timed = true;
-    this.addEventListener('message', (e) => { if (e.data && e.data.type === 'done') { window.__bench.picture = performance.now(); if (e.data.pic && e.data.pic.timing) window.__bench.timing = (window.__bench.timing || []).concat([e.data.pic.timing]); } });
+    this.addEventListener('message', (e) => { if (e.data && e.data.type === 'done') { window.__bench.picture = performance.now(); } });
   }
   return post.apply(this, arguments);
 };
@@ -274,6 +274,23 @@ int main(int argc, char** argv) {
 
     report("98 KB page", time_loads(view, base + "/small.html", 5));
     report("print-shaped page", time_loads(view, base + "/print.html", 3));
+    // Frame intervals while the print-shaped page scrolls by 400 px every 8 ms.
+    std::printf("frame interval while scrolling it: %s\n", run_js(view, R"js(
+const box = document.getElementById('pagebox');
+const gaps = [];
+let last = 0, on = true;
+const tick = (t) => { if (last) gaps.push(t - last); last = t; if (on) requestAnimationFrame(tick); };
+requestAnimationFrame(tick);
+for (let i = 0; i < 200; i++) {
+  box.scrollTop += 400;
+  await new Promise((r) => setTimeout(r, 8));
+}
+on = false;
+gaps.sort((a, b) => a - b);
+const q = (f) => Math.round(gaps[Math.min(gaps.length - 1, Math.floor(f * gaps.length))]);
+return 'median ' + q(0.5) + ' ms, p95 ' + q(0.95) + ' ms, max ' + q(1) + ' ms (n=' + gaps.length + ')';
+)js")
+                                                               .c_str());
 
     // The walk: every page of the folder once, in name order.
     std::vector<std::string> walk;
@@ -286,7 +303,6 @@ int main(int argc, char** argv) {
     std::sort(walk.begin(), walk.end());
     for (const std::string& page : walk) time_loads(view, base + "/" + page, 1);
     idle_for(5);
-    std::printf("worker timings %s\n", run_js(view, "return window.__bench.timing").c_str());
     std::printf("after a walk of %zu more pages: %s\n", walk.size(), pss_report().c_str());
 
     if (!closed) gtk_widget_destroy(GTK_WIDGET(parts.window));

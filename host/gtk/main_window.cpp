@@ -191,6 +191,25 @@ void apply_window_background(GtkWindow* window) {
     g_object_unref(css);
 }
 
+// The web view runs only the shell, which paints pages into canvases and plays nothing: what it
+// never uses is switched off, so that the web process does not set it up. That includes the GL
+// compositor: a few canvas tiles are composited in software at no visible cost, and without it
+// the web process needs about 100 MB less (measured with bench/desktop_bench.sh).
+void trim_settings(WebKitSettings* settings) {
+    webkit_settings_set_enable_webgl(settings, FALSE);
+    webkit_settings_set_enable_webaudio(settings, FALSE);
+    webkit_settings_set_enable_media(settings, FALSE);
+    webkit_settings_set_enable_mediasource(settings, FALSE);
+    webkit_settings_set_enable_media_stream(settings, FALSE);
+    webkit_settings_set_enable_media_capabilities(settings, FALSE);
+    webkit_settings_set_enable_encrypted_media(settings, FALSE);
+    webkit_settings_set_enable_webrtc(settings, FALSE);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 // 1280 x 820, but never larger than the monitor's work area.
 void size_window(GtkWindow* window) {
     int width = kInitialWidth, height = kInitialHeight;
@@ -228,6 +247,7 @@ MainWindowParts open_main_window(WebKitWebContext* context, std::function<void()
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    trim_settings(settings);
 
     auto* state = new WindowState{window, view, {}, std::move(on_destroyed)};
     install_command_channel(view);
