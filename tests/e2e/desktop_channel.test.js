@@ -20,7 +20,7 @@ before(async () => {
 after(() => world && world.close());
 
 // The channel: renders with the module in the page and answers with an address to fetch the
-// compressed document from (the document itself while window.__inline is set); window.__dropNext renders
+// packed document from (the document itself while window.__inline is set); window.__dropNext renders
 // are refused with "superseded"; every call is in window.__calls.
 async function desktopChannel(page) {
   await page.addInitScript(() => {
@@ -47,8 +47,12 @@ async function desktopChannel(page) {
         const text = window.__ovixwasm.renderBytes(args.html, args.w, (b) => new TextDecoder().decode(b));
         // Asked for an address to fetch the document from, unless this channel answers inline.
         if (args.fetch !== true || window.__inline) return text;
-        const packed = new Blob([text]).stream().pipeThrough(new CompressionStream('gzip'));
-        return URL.createObjectURL(new Blob([await new Response(packed).arrayBuffer()], { type: 'application/gzip' }));
+        // Packed as the program packs it: the length, then one LZ4 block (of literals only here).
+        const bytes = new TextEncoder().encode(text);
+        const n = bytes.length;
+        const head = [n & 255, (n >> 8) & 255, (n >> 16) & 255, n >>> 24, Math.min(n, 15) << 4];
+        for (let r = n - 15; r >= 0; r -= 255) head.push(Math.min(r, 255));
+        return URL.createObjectURL(new Blob([new Uint8Array(head), bytes], { type: 'application/x-ovix-packed' }));
       }
     };
     document.addEventListener('DOMContentLoaded', () => {
