@@ -390,9 +390,11 @@ TEST_F(Host, ShellLoadsFromTheEmbeddedAssets) {
 TEST_F(Host, ShellRunsUnderItsPolicyWithoutRefusals) {
     // The start page has rendered: the shell's scripts ran, bound their controls and used the
     // channel, all without inline script or eval.
-    EXPECT_EQ(js("for (let i = 0; i < 200 && !(document.getElementById('view').height > 0); i++)"
+    EXPECT_EQ(js("const painted = () => { const c = document.querySelector('#view canvas');"
+                 "   return !!c && c.height > 0; };"
+                 " for (let i = 0; i < 200 && !painted(); i++)"
                  "   await new Promise(r => setTimeout(r, 50));"
-                 " return [document.getElementById('view').height > 0, window.__violations]"),
+                 " return [painted(), window.__violations]"),
               "[true,[]]");
 }
 
