@@ -106,7 +106,6 @@ function createRenderer(deps) {
     });
   }
 
-
   async function work(job) {
     const { html, w, scale } = job;
     if (host.desktop) {

@@ -3,7 +3,8 @@
 // numbers with at most two decimals), so this reader knows only that form: anything else (a
 // failure document, a number it does not know, bytes that are not UTF-8) makes it give up with
 // null, and the caller then reads the text with JSON.parse and picture.build, which give the same
-// picture for every document this reader takes. No DOM, so workers and node load this file too.
+// picture for every document this reader takes. It also fetches and unpacks the results the
+// desktop program keeps packed for the render worker. No DOM, so workers and node load this file.
 const resultScan = (function (picture) {
   'use strict';
 
