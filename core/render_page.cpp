@@ -11,7 +11,7 @@
 namespace ovix {
 
 std::string render_page(std::string_view html, float viewport_width) {
-    const Document doc = parse_html(html);
+    const Document doc = parse_html_borrowed(html);
     const Stylesheet sheet = parse_stylesheet(collect_style_text(doc));
     const std::vector<ComputedStyle> styles = compute_styles(doc, sheet);
     const std::vector<bool> hidden = compute_hidden(doc, styles);
@@ -21,7 +21,7 @@ std::string render_page(std::string_view html, float viewport_width) {
 
 void render_page_to(std::string_view html, float viewport_width,
                     const std::function<void(std::string_view)>& sink) {
-    const Document doc = parse_html(html);
+    const Document doc = parse_html_borrowed(html);
     const Stylesheet sheet = parse_stylesheet(collect_style_text(doc));
     const std::vector<ComputedStyle> styles = compute_styles(doc, sheet);
     const std::vector<bool> hidden = compute_hidden(doc, styles);

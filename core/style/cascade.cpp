@@ -42,7 +42,7 @@ class CascadeWalk {
         filter_.push(keys_, doc_.root);
         while (!stack.empty()) {
             Frame& frame = stack.back();
-            const std::vector<NodeId>& children = doc_.nodes[frame.node].children;
+            const std::span<const NodeId> children = doc_.nodes[frame.node].children;
             if (frame.next_child == children.size()) {
                 filter_.pop(keys_, frame.node);
                 stack.pop_back();
