@@ -1,4 +1,5 @@
-// Times each engine stage on generated pages from 64 KB to 8 MB and reports
+// Times each engine stage on generated pages from 64 KB to 8 MB (1 MB for the shapes built
+// to find superlinear costs) and reports
 // throughput, scaling and peak memory. Usage: ovix-bench [--shape NAME] [--max-mb N]
 // `--memory` prints the heap held after each stage instead; `ovix-bench --page SHAPE BYTES`
 // prints one generated page, for comparing builds.
@@ -104,12 +105,16 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--page") == 0) return print_page(argv[2], argv[3]);
     const char* only = nullptr;
     double max_mb = 8;
+    bool max_given = false;
     bool memory = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--memory") == 0) memory = true;
         if (i + 1 == argc) break;
         if (std::strcmp(argv[i], "--shape") == 0) only = argv[i + 1];
-        if (std::strcmp(argv[i], "--max-mb") == 0) max_mb = std::atof(argv[i + 1]);
+        if (std::strcmp(argv[i], "--max-mb") == 0) {
+            max_mb = std::atof(argv[i + 1]);
+            max_given = true;
+        }
     }
     if (memory) return print_memory(only, max_mb);
     std::printf("%-12s %8s %9s %8s %8s %8s %8s %9s %8s %7s %7s\n", "shape", "input", "output",
@@ -117,7 +122,8 @@ int main(int argc, char** argv) {
     for (const auto& shape : ovix::bench::page_shapes()) {
         if (only && std::strcmp(only, shape.name) != 0) continue;
         double previous = 0;
-        for (std::size_t size = 64 * 1024; size <= max_mb * 1024 * 1024; size *= 2) {
+        const double largest = max_given || shape.max_mb == 0 ? max_mb : shape.max_mb;
+        for (std::size_t size = 64 * 1024; size <= largest * 1024 * 1024; size *= 2) {
             const std::string html = shape.generate(size);
             // Best of several runs: the machine is shared, so single runs are noisy.
             const int repeats = std::clamp(static_cast<int>((8u << 20) / size / 4), 3, 5);

@@ -126,11 +126,95 @@ std::string nested_divs_page(std::size_t target) {
     return out;
 }
 
+namespace {
+
+// A style sheet of rules built by `rule(i)`, then `ancestors` nested divs (opened by
+// `open_div(level)`), then spans of one word inside them, rules and spans taking half of
+// the target each, so both grow with the page.
+template <class Rule, class OpenDiv>
+std::string rules_over_deep_spans(std::size_t target, int ancestors, Rule rule, OpenDiv open_div,
+                                  const char* span = "<span>w</span>\n") {
+    std::string out = "<!doctype html><title>rules</title><style>\n";
+    for (int i = 0; out.size() < target / 2; ++i) out += rule(i);
+    out += "</style>\n";
+    for (int level = 0; level < ancestors; ++level) out += open_div(level);
+    while (out.size() < target) out += span;
+    return out;
+}
+
+std::string plain_div(int) {
+    return "<div>";
+}
+
+}  // namespace
+
+std::string attribute_rules_page(std::size_t target) {
+    return rules_over_deep_spans(
+        target, 500, [](int i) { return "[q" + std::to_string(i) + "] span{color:#123}\n"; },
+        plain_div);
+}
+
+// Every ancestor key is present, but in the wrong order: each rule's nearest x is the
+// outermost div, and no c-class sits above it.
+std::string far_ancestor_rules(std::size_t target, const char* span) {
+    const int rules = static_cast<int>(target / 2 / 26);
+    return rules_over_deep_spans(
+        target, 500, [](int i) { return ".c" + std::to_string(i) + " .x span{color:#123}\n"; },
+        [rules](int level) {
+            if (level > 1) return std::string("<div>");
+            if (level == 0) return std::string("<div class=\"x\">");
+            std::string classes = "<div class=\"";
+            for (int i = 0; i < rules; ++i)
+                classes.append("c").append(std::to_string(i)).append(" ");
+            return classes + "\">";
+        },
+        span);
+}
+
+std::string far_ancestor_rules_page(std::size_t target) {
+    return far_ancestor_rules(target, "<span>w</span>\n");
+}
+
+std::string wrapped_far_ancestor_rules_page(std::size_t target) {
+    // No two spans share a parent.
+    return far_ancestor_rules(target, "<div><span>w</span></div>\n");
+}
+
+std::string universal_rules_page(std::size_t target) {
+    return rules_over_deep_spans(
+        target, 50, [](int i) { return ".u" + std::to_string(i) + " *{color:#123}\n"; }, plain_div);
+}
+
+std::string centred_flex_nesting_page(std::size_t target) {
+    // Each level is a centred flex row of a tall empty item and the next level, so every
+    // level moves everything inside it down.
+    std::string out =
+        "<!doctype html><title>flex</title><style>.r{display:flex;align-items:center}"
+        ".t{min-height:100000000px}</style>\n";
+    for (int level = 0; level < 500; ++level) out += "<div class=\"r\"><div class=\"t\"></div>";
+    out += "<div>";
+    Lcg rng;
+    while (out.size() < target) {
+        out += "<p>";
+        append_words(out, rng, 12);
+        out += "</p>\n";
+    }
+    return out;
+}
+
 const std::vector<PageShape>& page_shapes() {
     static const std::vector<PageShape> shapes = {
-        {"article", article_page},   {"rules2000", many_rules_page},
-        {"links", links_page},       {"dashboard", dashboard_page},
-        {"deep", deep_nesting_page}, {"open-script", open_script_page},
+        {"article", article_page},
+        {"rules2000", many_rules_page},
+        {"links", links_page},
+        {"dashboard", dashboard_page},
+        {"deep", deep_nesting_page},
+        {"open-script", open_script_page},
+        {"attr-rules", attribute_rules_page, 1},
+        {"far-rules", far_ancestor_rules_page, 1},
+        {"far-wrapped", wrapped_far_ancestor_rules_page, 1},
+        {"univ-rules", universal_rules_page, 1},
+        {"flex-centred", centred_flex_nesting_page, 1},
     };
     return shapes;
 }

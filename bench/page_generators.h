@@ -10,6 +10,9 @@ namespace ovix::bench {
 struct PageShape {
     const char* name;
     std::string (*generate)(std::size_t target_bytes);
+    // The largest size the default table runs (0: no cap of its own). The shapes built to
+    // find superlinear costs grow their rules and their elements together.
+    double max_mb = 0;
 };
 
 std::string article_page(std::size_t target_bytes);
@@ -18,6 +21,11 @@ std::string links_page(std::size_t target_bytes);
 std::string dashboard_page(std::size_t target_bytes);
 std::string deep_nesting_page(std::size_t target_bytes);
 std::string open_script_page(std::size_t target_bytes);
+std::string attribute_rules_page(std::size_t target_bytes);
+std::string far_ancestor_rules_page(std::size_t target_bytes);
+std::string wrapped_far_ancestor_rules_page(std::size_t target_bytes);
+std::string universal_rules_page(std::size_t target_bytes);
+std::string centred_flex_nesting_page(std::size_t target_bytes);
 
 // Hostile pages, sized by input bytes like the rest: runs of `<` that start no tag,
 // a flat list of sibling paragraphs, and one `div` nested in the next all the way down.

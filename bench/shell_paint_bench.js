@@ -1,13 +1,19 @@
 #!/usr/bin/env node
-// Shell painting speed in headless Chromium, against the web edition:
-//   1. from pressing Enter in the address bar to the first painted frame, for a local 1 MB page;
-//   2. the repaint done while scrolling that page (time spent in the page box's scroll handling).
-// Targets: 1000 ms and 16 ms. Prints the figures; exits 0 either way (a measurement, not a test).
+// Shell painting speed in headless Chromium, against the web edition. Measures, each from pressing
+// Enter in the address bar to the first painted frame:
+//   1. a local 1 MB page (scrolled afterwards: time spent in the page box's scroll handling);
+//   2. a page shaped like a book's single-page print version (about 1.9 MB of HTML, some 340,000
+//      text runs, 1,300 links, a few images), with the main thread's long tasks during the load
+//      and the frame intervals while scrolling it;
+//   3. a 98 KB page;
+//   4. a 30 MB binary file served without a type, until its error page is painted, with the
+//      page's script heap afterwards.
+// Prints the figures; exits 0 either way (a measurement, not a test).
 //   node bench/shell_paint_bench.js            (web edition from OVIX_WEB_DIR, else build/web)
 'use strict';
 const path = require('path');
 const e2e = path.join(__dirname, '..', 'tests', 'e2e');
-const { startStandin } = require(path.join(e2e, 'standin'));
+const { startStandin, solidPng } = require(path.join(e2e, 'standin'));
 const { startShellServer, launchBrowser, webDir } = require(path.join(e2e, 'harness'));
 
 function bigPage(bytes) {
@@ -26,7 +32,56 @@ function bigPage(bytes) {
   return parts.join('');
 }
 
+// Chapters of prose with inline code, code listings, a link every few paragraphs and an image
+// now and then, like a programming book printed on one page.
+function printPage(bytes, links, images) {
+  const words = ('the compiler verifies that every borrowed reference remains valid throughout execution; therefore ownership ' +
+    'transferred into another function cannot afterwards be accessed by the original caller unless explicitly returned').split(' ');
+  const parts = ['<!DOCTYPE html><html><head><meta charset="utf-8"><title>The Book</title><style>',
+    'body{font-family:serif;margin:0 16px}pre{background:#f6f8fa}code{font-family:monospace;color:#6e2b00}',
+    'h2{border-bottom:1px solid #ddd}.kw{color:#a626a4}.str{color:#50a14f}</style></head><body>'];
+  let size = parts.join('').length;
+  let para = 0, linked = 0, pictured = 0;
+  while (size < bytes) {
+    let p = '';
+    if (para % 40 === 0) p += `<h2 id="ch${para}">Chapter ${para / 40 + 1}: Ownership and borrowing</h2>`;
+    p += `<p class="chapter-paragraph" id="para-${para}">`;
+    for (let k = 0; k < 60; k++) p += words[(para * 13 + k) % words.length] + (k % 19 === 5 ? ' <code class="hljs">let x = 5;</code> ' : ' ');
+    // Links and images spread evenly over the page.
+    if (linked < links * size / bytes) { p += ` see <a href="ch${para % 20}.html#section-${para}">section ${para}</a>`; linked++; }
+    p += '</p>';
+    if (para % 4 === 0) {
+      p += '<pre><code class="language-rust hljs"><span class="kw">fn</span> main() {\n    <span class="kw">let</span> s = String::from(' +
+        '<span class="str">"hello"</span>);\n    takes_ownership(s);\n}</code></pre>';
+    }
+    if (pictured < images * size / bytes) { p += '<p><img src="/img/figure.png" style="width:320px;height:120px"></p>'; pictured++; }
+    parts.push(p);
+    size += Buffer.byteLength(p);
+    para++;
+  }
+  parts.push('</body></html>');
+  return parts.join('');
+}
+
+// 30 MB of bytes with a NUL early on, without a Content-Type.
+function binaryAnswer(req, res) {
+  res.writeHead(200, { 'Access-Control-Allow-Origin': '*', 'Content-Length': String(30 * 1024 * 1024) });
+  const chunk = Buffer.alloc(1024 * 1024, 7);
+  chunk[10] = 0;
+  let sent = 0;
+  const more = () => {
+    while (sent < 30 && !res.destroyed) {
+      sent++;
+      if (!res.write(chunk)) { res.once('drain', more); return; }
+    }
+    res.end();
+  };
+  res.on('error', () => {});
+  more();
+}
+
 const stats = (xs) => {
+  if (!xs.length) return 'none';
   const s = [...xs].sort((a, b) => a - b);
   const q = (f) => s[Math.min(s.length - 1, Math.floor(f * s.length))];
   return `median ${q(0.5).toFixed(1)} ms, p95 ${q(0.95).toFixed(1)} ms, max ${s[s.length - 1].toFixed(1)} ms (n=${s.length})`;
@@ -34,14 +89,21 @@ const stats = (xs) => {
 
 (async () => {
   const html = bigPage(1024 * 1024);
-  const standin = await startStandin({ pages: { '/big.html': html } });
+  const print = printPage(1.9 * 1024 * 1024, 1300, 6);
+  const small = bigPage(98 * 1024);
+  const standin = await startStandin({
+    pages: {
+      '/big.html': html, '/print.html': print, '/small.html': small, '/binary': binaryAnswer,
+      '/img/figure.png': { type: 'image/png', body: solidPng(64, 24, [90, 140, 200]) }
+    }
+  });
   const shell = await startShellServer(webDir());
   const browser = await launchBrowser();
   try {
     const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
     const page = await context.newPage();
     await page.addInitScript(() => {
-      window.__bench = { enter: 0, frames: [], scrolls: [], scrollStart: 0 };
+      window.__bench = { enter: 0, frames: [], scrolls: [], scrollStart: 0, longtasks: [] };
       document.addEventListener('keydown', (e) => { if (e.key === 'Enter') window.__bench.enter = performance.now(); }, true);
       document.addEventListener('ovix-painted', () => {
         const t0 = window.__bench.enter;
@@ -52,20 +114,38 @@ const stats = (xs) => {
       });
       // Capture on the document runs before the page box's own scroll handler.
       document.addEventListener('scroll', () => { window.__bench.scrollStart = performance.now(); }, true);
+      try {
+        new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) window.__bench.longtasks.push({ start: e.startTime, duration: e.duration });
+        }).observe({ entryTypes: ['longtask'] });
+      } catch (_) { /* no long task timing */ }
     });
     await page.goto(shell.origin + '/');
     await page.waitForFunction(() => +(document.getElementById('view').dataset.paintSeq || 0) > 0);
 
-    const url = standin.origin + '/big.html';
-    const runs = 5;
-    for (let i = 0; i < runs; i++) {
-      await page.fill('#addr-input', url);
-      await page.press('#addr-input', 'Enter');
-      await page.waitForFunction((n) => window.__bench.frames.length > n, i, { timeout: 60000 });
+    // Loads `url` `runs` times; returns the Enter-to-frame times and the long tasks of each load.
+    async function load(url, runs) {
+      const out = { frames: [], longest: [] };
+      for (let i = 0; i < runs; i++) {
+        await page.evaluate(() => { window.__bench.frames = []; window.__bench.longtasks = []; });
+        await page.fill('#addr-input', url);
+        await page.press('#addr-input', 'Enter');
+        try {
+          await page.waitForFunction(() => window.__bench.frames.length > 0, null, { timeout: 120000 });
+        } catch (_) {
+          out.frames.push(Infinity); // never painted within two minutes
+          continue;
+        }
+        await page.waitForTimeout(100);
+        const r = await page.evaluate(() => ({ frame: window.__bench.frames[0], tasks: window.__bench.longtasks.map((t) => t.duration) }));
+        out.frames.push(r.frame);
+        out.longest.push(r.tasks.length ? Math.max(...r.tasks) : 0);
+      }
+      return out;
     }
-    const frames = await page.evaluate(() => window.__bench.frames);
-    const pageHeight = await page.evaluate(() => document.getElementById('hitlayer').offsetHeight);
 
+    const big = await load(standin.origin + '/big.html', 5);
+    const pageHeight = await page.evaluate(() => document.getElementById('hitlayer').offsetHeight);
     await page.evaluate(() => {
       const box = document.getElementById('pagebox');
       box.addEventListener('scroll', () => window.__bench.scrolls.push(performance.now() - window.__bench.scrollStart));
@@ -77,9 +157,38 @@ const stats = (xs) => {
     }
     const scrolls = await page.evaluate(() => window.__bench.scrolls);
 
-    console.log(`page: ${(Buffer.byteLength(html) / 1048576).toFixed(2)} MB of HTML, ${pageHeight} px tall`);
-    console.log(`Enter to first painted frame: ${stats(frames)}  (target 1000 ms)`);
-    console.log(`scroll repaint: ${stats(scrolls)}  (target 16 ms)`);
+    const printRuns = await load(standin.origin + '/print.html', 3);
+    const printHeight = await page.evaluate(() => document.getElementById('hitlayer').offsetHeight);
+    const hitElements = await page.evaluate(() => document.querySelectorAll('.hit').length);
+    // Frame intervals while the wheel scrolls the print page.
+    await page.evaluate(() => {
+      const b = window.__bench;
+      b.frameGaps = [];
+      let last = 0;
+      const tick = (t) => { if (last) b.frameGaps.push(t - last); last = t; if (!b.stopFrames) requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+    });
+    for (let i = 0; i < 200; i++) {
+      await page.mouse.wheel(0, 400);
+      await page.waitForTimeout(8);
+    }
+    const frameGaps = await page.evaluate(() => { window.__bench.stopFrames = true; return window.__bench.frameGaps; });
+
+    const smallRuns = await load(standin.origin + '/small.html', 5);
+    const binary = await load(standin.origin + '/binary', 1);
+    const heap = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
+    const binaryTitle = await page.textContent('.tab.active .tab-title');
+
+    const mb = (s) => (Buffer.byteLength(s) / 1048576).toFixed(2);
+    console.log(`1 MB page: ${mb(html)} MB of HTML, ${pageHeight} px tall`);
+    console.log(`  Enter to first painted frame: ${stats(big.frames)}  (target 1000 ms)`);
+    console.log(`  scroll repaint: ${stats(scrolls)}  (target 16 ms)`);
+    console.log(`print-shaped page: ${mb(print)} MB of HTML, ${printHeight} px tall, ${hitElements} link elements in the DOM`);
+    console.log(`  Enter to first painted frame: ${stats(printRuns.frames)}  (target 1500 ms)`);
+    console.log(`  longest main-thread task per load: ${printRuns.longest.map((x) => x.toFixed(0) + ' ms').join(', ')}  (target < 100 ms)`);
+    console.log(`  frame interval while scrolling: ${stats(frameGaps)}  (target p95 20 ms)`);
+    console.log(`98 KB page: Enter to first painted frame: ${stats(smallRuns.frames)}  (target 300 ms)`);
+    console.log(`30 MB binary: error page "${binaryTitle}" after ${binary.frames[0].toFixed(0)} ms (target 2000 ms), page script heap ${(heap / 1048576).toFixed(0)} MB`);
   } finally {
     await browser.close();
     shell.stop();

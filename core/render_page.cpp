@@ -3,47 +3,60 @@
 #include "css/css_parser.h"
 #include "html/html_parser.h"
 #include "layout/layout.h"
-#include "render/paint.h"
+#include "render/link_regions.h"
 #include "render/paint_boxes.h"
 #include "result_writer.h"
 #include "style/cascade.h"
 
 namespace ovix {
 
-std::string render_page(std::string_view html, float viewport_width) {
-    const Document doc = parse_html_borrowed(html);
-    const Stylesheet sheet = parse_stylesheet(collect_style_text(doc));
-    const std::vector<ComputedStyle> styles = compute_styles(doc, sheet);
-    const std::vector<bool> hidden = compute_hidden(doc, styles);
-    const PageLayout page = layout_page(doc, styles, hidden, viewport_width);
-    return write_page(doc, styles, page);
+namespace {
+
+// Every stage before painting, in their fixed order.
+struct LaidOutPage {
+    Document doc;
+    std::vector<ComputedStyle> styles;
+    PageLayout page;
+};
+
+LaidOutPage lay_out(std::string_view html, float viewport_width) {
+    LaidOutPage out{parse_html_borrowed(html), {}, {}};
+    const Stylesheet sheet = parse_stylesheet(collect_style_text(out.doc));
+    out.styles = compute_styles(out.doc, sheet);
+    const std::vector<bool> hidden = compute_hidden(out.doc, out.styles);
+    out.page = layout_page(out.doc, out.styles, hidden, viewport_width);
+    return out;
+}
+
+}  // namespace
+
+std::string render_page(std::string_view html, float viewport_width, std::size_t byte_limit) {
+    const LaidOutPage p = lay_out(html, viewport_width);
+    return write_page(p.doc, p.styles, p.page, byte_limit);
 }
 
 void render_page_to(std::string_view html, float viewport_width,
-                    const std::function<void(std::string_view)>& sink) {
-    const Document doc = parse_html_borrowed(html);
-    const Stylesheet sheet = parse_stylesheet(collect_style_text(doc));
-    const std::vector<ComputedStyle> styles = compute_styles(doc, sheet);
-    const std::vector<bool> hidden = compute_hidden(doc, styles);
-    const PageLayout page = layout_page(doc, styles, hidden, viewport_width);
-    write_page_to(doc, styles, page, sink);
+                    const std::function<void(std::string_view)>& sink, std::size_t byte_limit) {
+    const LaidOutPage p = lay_out(html, viewport_width);
+    write_page_to(p.doc, p.styles, p.page, sink, byte_limit);
 }
 
 std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
-                       const PageLayout& page) {
+                       const PageLayout& page, std::size_t byte_limit) {
     const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
     // The commands stream straight into the document; no display list is kept.
     return write_document(
         doc.title, page.width, page.height,
-        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links);
+        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links, byte_limit);
 }
 
 void write_page_to(const Document& doc, const std::vector<ComputedStyle>& styles,
-                   const PageLayout& page, const std::function<void(std::string_view)>& sink) {
+                   const PageLayout& page, const std::function<void(std::string_view)>& sink,
+                   std::size_t byte_limit) {
     const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
     stream_document(
         sink, doc.title, page.width, page.height,
-        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);
+        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links, byte_limit);
 }
 
 }  // namespace ovix

@@ -1,6 +1,7 @@
 // The engine's single entry: HTML text and a viewport width in, result document out.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,33 +9,38 @@
 
 #include "html/document.h"
 #include "layout/layout.h"
-#include "render/display_list.h"
 #include "style/computed_style.h"
 
 namespace ovix {
 
-struct RenderResult {
-    std::string title;
-    float width = 0;
-    float height = 0;
-    std::vector<DisplayCommand> cmds;
-    std::vector<LinkRegion> links;
-};
+// The largest result document the engine writes. The wire form repeats a text run's
+// family in every text command, so a short page can ask for gigabytes; 256 MiB holds the
+// document of an 8 MB text-heavy article (about 243 MiB) while staying well inside what
+// the desktop channel, the shell's JSON parse and the WebAssembly module's memory take.
+inline constexpr std::size_t kResultByteLimit = std::size_t{256} << 20;
 
-// Always returns a document whose "ok" member is true. `html` must be valid UTF-8.
-std::string render_page(std::string_view html, float viewport_width);
+// What a page whose document would pass the limit gets instead, in the failure form.
+inline constexpr std::string_view kPageTooLargeMessage = "页面过大，无法排版";
+
+// A result document whose "ok" member is true, or, when the document's size bound
+// passes `byte_limit`, the error document with kPageTooLargeMessage. `html` must be
+// valid UTF-8.
+std::string render_page(std::string_view html, float viewport_width,
+                        std::size_t byte_limit = kResultByteLimit);
 
 // The document render_page returns, handed to `sink` in blocks as it is written
 // instead of gathered into one string (for writing it straight to a file or pipe).
 void render_page_to(std::string_view html, float viewport_width,
-                    const std::function<void(std::string_view block)>& sink);
+                    const std::function<void(std::string_view block)>& sink,
+                    std::size_t byte_limit = kResultByteLimit);
 
 // The last stages of render_page: paints a laid-out page and writes its result
 // document, with the title of `doc`.
 std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
-                       const PageLayout& page);
+                       const PageLayout& page, std::size_t byte_limit = kResultByteLimit);
 // write_page into `sink`, as render_page_to.
 void write_page_to(const Document& doc, const std::vector<ComputedStyle>& styles,
-                   const PageLayout& page, const std::function<void(std::string_view)>& sink);
+                   const PageLayout& page, const std::function<void(std::string_view)>& sink,
+                   std::size_t byte_limit = kResultByteLimit);
 
 }  // namespace ovix

@@ -156,8 +156,12 @@ char* write_number(char* p, float value) {
 std::size_t number_bound(float value) {
     const float magnitude = std::fabs(value);
     if (!(magnitude < 1e9f)) return kMaxNumberLength;
-    // A sign, the digits (rounding may add one), a point and two decimals.
-    return 4 + digit_count(static_cast<std::uint32_t>(magnitude) + 1);
+    const auto whole = static_cast<std::uint32_t>(magnitude);
+    const std::size_t sign = std::signbit(value) ? 1 : 0;
+    // Integral: exactly its digits, signed unless zero.
+    if (static_cast<float>(whole) == magnitude) return (whole != 0 ? sign : 0) + digit_count(whole);
+    // The sign, the digits (rounding may add one), a point and two decimals.
+    return sign + digit_count(whole + 1) + 3;
 }
 
 // For each byte: 0 when it stands for itself, otherwise the letter after the

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "render/link_region.h"
 #include "render/paint_boxes.h"
 #include "render_page.h"
 #include "style/computed_style.h"
 
 namespace ovix {
 
-std::string write_result(const RenderResult& result);
 std::string error_document(std::string_view message);
 
 std::string format_number(float value);
@@ -139,10 +139,15 @@ void write_items(ResultWriter& out, std::string_view title, float width, float h
 
 // Writes the document with `emit_commands(sink)` feeding the commands to a sink
 // with ResultWriter's command calls; it is called twice, first to bound the size.
+// A document whose bound passes `byte_limit` is not written: the error document
+// with kPageTooLargeMessage stands for it.
 template <class EmitCommands>
 std::string write_document(std::string_view title, float width, float height,
-                           EmitCommands&& emit_commands, std::span<const LinkRegion> links) {
-    ResultWriter out(bound_document(title, width, height, emit_commands, links));
+                           EmitCommands&& emit_commands, std::span<const LinkRegion> links,
+                           std::size_t byte_limit = kResultByteLimit) {
+    const std::size_t bound = bound_document(title, width, height, emit_commands, links);
+    if (bound > byte_limit) return error_document(kPageTooLargeMessage);
+    ResultWriter out(bound);
     write_items(out, title, width, height, emit_commands, links);
     return out.finish();
 }
@@ -150,8 +155,12 @@ std::string write_document(std::string_view title, float width, float height,
 // write_document with the document handed to `sink` in blocks instead of returned.
 template <class EmitCommands>
 void stream_document(const DocumentBlockSink& sink, std::string_view title, float width,
-                     float height, EmitCommands&& emit_commands,
-                     std::span<const LinkRegion> links) {
+                     float height, EmitCommands&& emit_commands, std::span<const LinkRegion> links,
+                     std::size_t byte_limit = kResultByteLimit) {
+    if (bound_document(title, width, height, emit_commands, links) > byte_limit) {
+        sink(error_document(kPageTooLargeMessage));
+        return;
+    }
     ResultWriter out(sink);
     write_items(out, title, width, height, emit_commands, links);
     out.finish();

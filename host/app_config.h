@@ -21,6 +21,9 @@ inline constexpr std::string_view kOrigin = "ovix://app";
 inline constexpr std::string_view kStartUrl = "ovix://app/index.html";
 inline constexpr std::string_view kProxyPath = "/corsproxy.php";
 
+// The program's own script world. Its message handlers exist only there, out of reach of every
+// page script; the program's scripts in it talk to the shell's page through DOM events.
+inline constexpr std::string_view kScriptWorld = "ovix-host";
 // Script message handler (with reply) behind the injected channel object.
 inline constexpr std::string_view kChannelHandler = "ovix";
 // Message handler through which the page reports its title-bar drag region.

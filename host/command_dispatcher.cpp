@@ -1,5 +1,7 @@
 #include "command_dispatcher.h"
 
+#include "channel_text.h"
+#include "external_url.h"
 #include "render_page.h"
 #include "result_writer.h"
 
@@ -18,6 +20,10 @@ class ArgReader {
     const double* number(std::string_view key) {
         const ArgValue* v = find(key, ArgValue::Kind::Number, "a number");
         return v ? &v->number : nullptr;
+    }
+    // False when `key` is present but not a number.
+    bool optional_number(std::string_view key) {
+        return args_.find(key) == args_.end() || number(key) != nullptr;
     }
     CommandReply rejection() const { return CommandReply::failure(error_); }
 
@@ -55,7 +61,16 @@ CommandReply page_render(ArgReader& args, Desktop&) {
     if (!html) return args.rejection();
     const double* width = args.number("w");
     if (!width) return args.rejection();
+    // Which tab and request the render is for; the render lane has used them already.
+    if (!args.optional_number("tab") || !args.optional_number("seq")) return args.rejection();
     return CommandReply::value(render_page(*html, static_cast<float>(*width)));
+}
+
+CommandReply page_render_cancel(ArgReader& args, Desktop& desktop) {
+    const double* tab = args.number("tab");
+    if (!tab) return args.rejection();
+    desktop.cancel_renders(*tab);
+    return CommandReply::null();
 }
 
 CommandReply page_render_error(ArgReader& args, Desktop&) {
@@ -78,6 +93,14 @@ CommandReply window_toggle_maximize(ArgReader&, Desktop& desktop) {
     return done(maximized ? window->unmaximize() : window->maximize());
 }
 
+CommandReply window_is_maximized(ArgReader&, Desktop& desktop) {
+    MainWindow* window = desktop.main_window();
+    if (!window) return CommandReply::failure(std::string(kNoMainWindow));
+    bool maximized = false;
+    if (OpError error = window->is_maximized(maximized)) return CommandReply::failure(*error);
+    return CommandReply::value(maximized ? "true" : "false");
+}
+
 CommandReply window_close(ArgReader&, Desktop& desktop) {
     MainWindow* window = desktop.main_window();
     if (!window) return CommandReply::failure(std::string(kNoMainWindow));
@@ -87,11 +110,14 @@ CommandReply window_close(ArgReader&, Desktop& desktop) {
 CommandReply open_external(ArgReader& args, Desktop& desktop) {
     const std::string* url = args.string("url");
     if (!url) return args.rejection();
-    if (!is_openable_external_url(*url)) {
-        return CommandReply::failure("refused to open \"" + *url +
+    const std::optional<std::string> handed_over = url_for_system(*url);
+    if (!handed_over) {
+        // Cut, in case the page sent something huge; the reply's UTF-8 is mended afterwards.
+        const std::string shown = url->size() > 200 ? url->substr(0, 200) + "…" : *url;
+        return CommandReply::failure("refused to open \"" + shown +
                                      "\": only http:, https: and mailto: addresses are opened");
     }
-    return done(desktop.open_url(*url));
+    return done(desktop.open_url(*handed_over));
 }
 
 CommandReply app_version(ArgReader&, Desktop&) {
@@ -106,16 +132,14 @@ struct Command {
 constexpr Command kCommands[] = {
     {"ovixSR_page_render", page_render},
     {"ovixSR_page_render_error", page_render_error},
+    {"ovixSR_page_render_cancel", page_render_cancel},
     {"ovixSR_window_minimize", window_minimize},
     {"ovixSR_window_toggle_maximize", window_toggle_maximize},
+    {"ovixSR_window_is_maximized", window_is_maximized},
     {"ovixSR_window_close", window_close},
     {"ovixSR_open_external", open_external},
     {"ovixSR_app_version", app_version},
 };
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 }  // namespace
 
@@ -124,7 +148,13 @@ std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObj
     for (const Command& command : kCommands) {
         if (command.name == name) {
             ArgReader reader(command.name, args);
-            return command.run(reader, desktop);
+            CommandReply reply = command.run(reader, desktop);
+            if (reply.kind == CommandReply::Kind::Value) {
+                reply.text = fit_for_channel(std::move(reply.text));
+            } else if (reply.kind == CommandReply::Kind::Failure) {
+                reply.text = to_valid_utf8(std::move(reply.text));
+            }
+            return reply;
         }
     }
     return std::nullopt;
@@ -132,14 +162,6 @@ std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObj
 
 CommandLane command_lane(std::string_view name) {
     return name == "ovixSR_page_render" ? CommandLane::Render : CommandLane::Quick;
-}
-
-bool is_openable_external_url(std::string_view url) {
-    const std::size_t colon = url.find(':');
-    if (colon == std::string_view::npos) return false;
-    std::string scheme;
-    for (char c : url.substr(0, colon)) scheme += ascii_lower(c);
-    return scheme == "http" || scheme == "https" || scheme == "mailto";
 }
 
 }  // namespace ovix::host

@@ -12,6 +12,8 @@ namespace ovix::host {
 
 inline constexpr std::string_view kAppVersion = "0.1.0";
 inline constexpr std::string_view kNoMainWindow = "找不到主窗口";
+// The failure text of a render dropped unrun because a newer request of its tab came.
+inline constexpr std::string_view kRenderSuperseded = "superseded";
 
 struct CommandReply {
     enum class Kind { Value, Null, Failure };
@@ -31,11 +33,9 @@ enum class CommandLane { Render, Quick };
 CommandLane command_lane(std::string_view name);
 
 // Runs the named command. An empty result means the name is not one of ours: the channel
-// rejects it as unknown.
+// rejects it as unknown. A string value is always a text the page can take (see
+// fit_for_channel).
 std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObject& args,
                                              Desktop& desktop);
-
-// Only these schemes are handed to the system; page links reach the opener too.
-bool is_openable_external_url(std::string_view url);
 
 }  // namespace ovix::host

@@ -1,4 +1,5 @@
-// What the commands need from the window system, so the dispatcher runs without a display.
+// What the commands need from the window system and the render lane, so the dispatcher runs
+// without a display.
 #pragma once
 
 #include <optional>
@@ -27,6 +28,8 @@ class Desktop {
     virtual MainWindow* main_window() = 0;
     // Hands `url` to the system's default handler as one argument; returns once it has started.
     virtual OpError open_url(const std::string& url) = 0;
+    // Drops the renders of `tab` that wait on the render lane.
+    virtual void cancel_renders(double tab) = 0;
 };
 
 }  // namespace ovix::host

@@ -1,6 +1,6 @@
 # Lays out the web edition's served files in DEST, copying only what changed.
 # Shell assets are copied when they exist; the web edition's own files always exist, and so does
-# the shell's script APP_JS, joined by the build from its parts.
+# the shell's script APP_JS and its render worker WORKER_JS, joined by the build from their parts.
 # Every file copied here is also named in DEST/served_files.txt, the list of files the file server
 # answers with (anything else in DEST, such as the build's own files, is never served).
 set(shell_assets index.html style.css assets/bridge.js icon.png testpage.html)
@@ -26,6 +26,7 @@ foreach(asset ${shell_assets})
   endif()
 endforeach()
 copy_if_changed(${APP_JS} ${DEST}/app.js)
+copy_if_changed(${WORKER_JS} ${DEST}/render_worker.js)
 foreach(asset ${web_assets})
   copy_if_changed(${SOURCE_ROOT}/web/${asset} ${DEST}/${asset})
 endforeach()

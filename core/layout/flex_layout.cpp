@@ -20,6 +20,14 @@ void shift_boxes(LayoutTree& tree, BoxId first, BoxId end, float dy) {
     }
 }
 
+// An item's width before growing: its px or percentage width, otherwise its
+// text width plus its horizontal padding.
+float flex_basis(const LayoutContext& ctx, NodeId item, float container_width) {
+    const ComputedStyle& s = ctx.style(item);
+    if (const auto width = definite_width(s.width, container_width)) return *width;
+    return intrinsic_width(ctx, item) + s.padding[kRight] + s.padding[kLeft];
+}
+
 float layout_row(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
                  float cw, const ComputedStyle& style, const std::vector<NodeId>& items) {
     const float n = static_cast<float>(items.size());
@@ -82,12 +90,6 @@ float layout_column(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float
 }
 
 }  // namespace
-
-float flex_basis(const LayoutContext& ctx, NodeId item, float container_width) {
-    const ComputedStyle& s = ctx.style(item);
-    if (const auto width = definite_width(s.width, container_width)) return *width;
-    return intrinsic_width(ctx, item) + s.padding[kRight] + s.padding[kLeft];
-}
 
 float layout_flex(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
                   float cw, const ComputedStyle& style) {

@@ -12,8 +12,4 @@ namespace ovix {
 float layout_flex(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
                   float cw, const ComputedStyle& style);
 
-// An item's width before growing: its px or percentage width, otherwise its
-// text width plus its horizontal padding.
-float flex_basis(const LayoutContext& ctx, NodeId item, float container_width);
-
 }  // namespace ovix

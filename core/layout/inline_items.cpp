@@ -14,13 +14,6 @@ float inline_block_height(const ComputedStyle& s) {
     return s.height.unit == LengthUnit::Px ? s.height.value : 90.0f;
 }
 
-std::vector<InlineItem> build_inline_items(const LayoutContext& ctx, std::span<const NodeId> run) {
-    std::vector<InlineItem> items;
-    std::vector<TextSegment> segments;
-    build_inline_items(ctx, run, items, segments);
-    return items;
-}
-
 void build_inline_items(const LayoutContext& ctx, std::span<const NodeId> run,
                         std::vector<InlineItem>& items, std::vector<TextSegment>& segments) {
     items.clear();

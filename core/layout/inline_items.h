@@ -17,8 +17,7 @@ float inline_block_height(const ComputedStyle& s);
 
 // Cuts a run (node ids in document order) into items; text nodes split at
 // every change of character class.
-std::vector<InlineItem> build_inline_items(const LayoutContext& ctx, std::span<const NodeId> run);
-// The same into `items`, reusing its storage; `segments` is scratch space.
+// `items` is cleared first and its storage reused; `segments` is scratch space.
 void build_inline_items(const LayoutContext& ctx, std::span<const NodeId> run,
                         std::vector<InlineItem>& items, std::vector<TextSegment>& segments);
 

@@ -7,14 +7,10 @@
 
 namespace ovix {
 
-// For every node: the sum over its visible children of the measured text of a
-// text child (at the node's own font size) and the intrinsic width of an
-// element child. Margins, padding, borders and display are ignored.
-std::vector<float> compute_intrinsic_widths(const Document& doc,
-                                            const std::vector<ComputedStyle>& styles,
-                                            const std::vector<bool>& hidden);
-
-// The same for one node, measured once per layout and then remembered in `ctx`.
+// The sum over the node's visible children of the measured text of a text child
+// (at the node's own font size) and the intrinsic width of an element child;
+// margins, padding, borders and display are ignored. Measured once per layout
+// and then remembered in `ctx`.
 float intrinsic_width(const LayoutContext& ctx, NodeId node);
 
 }  // namespace ovix

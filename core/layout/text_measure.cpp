@@ -70,10 +70,6 @@ float measure_text(std::string_view text, float font_size) {
     return total;
 }
 
-void split_segments(std::string_view text, std::vector<TextSegment>& out) {
-    measure_segments(text, 0, out);
-}
-
 void measure_segments(std::string_view text, float font_size, std::vector<TextSegment>& out) {
     const Advances advance(font_size);
     std::size_t start = 0;

@@ -22,11 +22,8 @@ struct TextSegment {
     float width = 0;  // filled by measure_segments only
 };
 
-// Appends the segments of `text` to `out`: a new one starts wherever the
-// class of a character differs from the class of the one before it.
-void split_segments(std::string_view text, std::vector<TextSegment>& out);
-
-// split_segments and measure_text of each segment in one pass.
+// Appends the segments of `text` to `out`, each measured at `font_size`: a new one
+// starts wherever the class of a character differs from the class of the one before it.
 void measure_segments(std::string_view text, float font_size, std::vector<TextSegment>& out);
 
 }  // namespace ovix

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "html/html_parser.h"
-#include "render/paint.h"
+#include "render/link_regions.h"
 
 namespace ovix {
 
@@ -46,14 +46,6 @@ struct Rect {
 };
 
 }  // namespace
-
-std::optional<NodeId> nearest_anchor(const Document& doc, NodeId node) {
-    for (std::size_t steps = 0; node < doc.nodes.size() && steps <= doc.nodes.size(); ++steps) {
-        if (tag_name(doc, node) == "a") return node;
-        node = doc.nodes[node].parent;
-    }
-    return std::nullopt;
-}
 
 std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Document& doc,
                                              const std::vector<ComputedStyle>& styles) {

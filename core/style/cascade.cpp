@@ -25,7 +25,8 @@ class CascadeWalk {
         : doc_(doc),
           index_(build_selector_index(sheet)),
           keys_(build_document_keys(doc, index_.symbols)),
-          filter_(index_.symbols.size()),
+          chain_(index_),
+          candidates_(index_.buckets.size() + 1),
           styles_(doc.nodes.size(), default_style()) {}
 
     std::vector<ComputedStyle> run() {
@@ -39,19 +40,19 @@ class CascadeWalk {
             std::size_t next_child;
         };
         std::vector<Frame> stack{{doc_.root, 0}};
-        filter_.push(keys_, doc_.root);
+        chain_.push(index_, keys_, doc_.root);
         while (!stack.empty()) {
             Frame& frame = stack.back();
             const std::span<const NodeId> children = doc_.nodes[frame.node].children;
             if (frame.next_child == children.size()) {
-                filter_.pop(keys_, frame.node);
+                chain_.pop();
                 stack.pop_back();
                 continue;
             }
             const NodeId child = children[frame.next_child++];
             styles_[child] = style_node(child, styles_[frame.node]);
             if (doc_.nodes[child].kind != NodeKind::Text) {
-                filter_.push(keys_, child);
+                chain_.push(index_, keys_, child);
                 stack.push_back({child, 0});
             }
         }
@@ -95,11 +96,13 @@ class CascadeWalk {
         const NodeKeys& keys = keys_.nodes[node];
         // Each selector sits in one bucket and the node's symbols are distinct,
         // so no selector is seen twice.
-        if (keys.id != kNoSymbol) match_bucket(node, index_.buckets[keys.id]);
+        if (keys.id != kNoSymbol) match_bucket(node, keys.id);
         for (std::uint32_t i = 0; i < keys.class_count; ++i)
-            match_bucket(node, index_.buckets[keys_.pool[keys.first_class + i]]);
-        if (keys.tag != kNoSymbol) match_bucket(node, index_.buckets[keys.tag]);
-        match_bucket(node, index_.universal_bucket);
+            match_bucket(node, keys_.pool[keys.first_class + i]);
+        for (std::uint32_t i = 0; i < keys.attribute_count; ++i)
+            match_bucket(node, keys_.pool[keys.first_attribute + i]);
+        if (keys.tag != kNoSymbol) match_bucket(node, keys.tag);
+        match_bucket(node, static_cast<std::uint32_t>(index_.buckets.size()));
         // Orders are distinct, so this total order gives exactly the sequence a
         // stable sort of the sheet-ordered matches would.
         std::sort(matched_.begin(), matched_.end(),
@@ -109,20 +112,64 @@ class CascadeWalk {
                   });
     }
 
-    void match_bucket(NodeId node, const std::vector<BucketEntry>& bucket) {
-        for (const BucketEntry entry : bucket) {
-            if (!filter_.may_match(entry)) continue;
-            const CompiledSelector& selector = index_.selectors[entry.selector];
-            if (!filter_.may_match(index_, selector)) continue;
-            if (!matches_compiled(doc_, keys_, index_, node, selector)) continue;
-            matched_.push_back({selector.specificity, selector.order, selector.rule});
+    // Adds the selectors of one bucket that match `node`. Which of them can match the
+    // ancestors depends on the parent alone, so siblings share that list.
+    void match_bucket(NodeId node, std::uint32_t bucket_id) {
+        const std::vector<BucketEntry>& bucket =
+            bucket_id < index_.buckets.size() ? index_.buckets[bucket_id] : index_.universal_bucket;
+        if (bucket.empty()) return;
+        const NodeId parent = doc_.nodes[node].parent;
+        SiblingCandidates& candidates = candidates_[bucket_id];
+        if (candidates.parent != parent || parent == kNoNode) {
+            candidates.parent = parent;
+            candidates.selectors.clear();
+            collect_candidates(node, bucket, candidates.selectors);
+        }
+        for (const std::uint32_t id : candidates.selectors) {
+            const CompiledSelector& selector = index_.selectors[id];
+            if (matches_rightmost(keys_, index_, node, selector))
+                matched_.push_back({selector.specificity, selector.order, selector.rule});
         }
     }
+
+    // The selectors of `bucket` whose ancestor compounds match the ancestors of `node`.
+    void collect_candidates(NodeId node, const std::vector<BucketEntry>& bucket,
+                            std::vector<std::uint32_t>& out) const {
+        const auto consider = [&](std::uint32_t id) {
+            const CompiledSelector& selector = index_.selectors[id];
+            if (chain_.may_match(index_, selector) &&
+                ancestors_match(doc_, keys_, index_, chain_, node, selector))
+                out.push_back(id);
+        };
+        const std::vector<std::uint32_t>& active = chain_.active_slots();
+        if (bucket.size() <= 8 * (active.size() + 1)) {
+            for (const BucketEntry entry : bucket)
+                if (chain_.has(entry.quick_slot)) consider(entry.selector);
+            return;
+        }
+        // A long bucket: only the groups of the quick slots some ancestor fills, and the
+        // group that needs none, can hold a match. The order found does not matter.
+        const auto group = [&](std::uint32_t slot) {
+            const auto range = std::equal_range(bucket.begin(), bucket.end(), BucketEntry{0, slot},
+                                                [](const BucketEntry& a, const BucketEntry& b) {
+                                                    return a.quick_slot < b.quick_slot;
+                                                });
+            for (auto it = range.first; it != range.second; ++it) consider(it->selector);
+        };
+        for (const std::uint32_t slot : active) group(slot);
+        group(kNoSlot);
+    }
+
+    struct SiblingCandidates {
+        NodeId parent = kNoNode;
+        std::vector<std::uint32_t> selectors;
+    };
 
     const Document& doc_;
     const SelectorIndex index_;
     const DocumentKeys keys_;
-    AncestorFilter filter_;
+    AncestorChain chain_;
+    std::vector<SiblingCandidates> candidates_;  // by bucket; the universal bucket last
     std::vector<ComputedStyle> styles_;
     std::vector<MatchedSelector> matched_;
 };

@@ -15,7 +15,4 @@ std::vector<ComputedStyle> compute_styles(const Document& doc, const Stylesheet&
 // One flag per node: the node or an ancestor has display none.
 std::vector<bool> compute_hidden(const Document& doc, const std::vector<ComputedStyle>& styles);
 
-bool matches_compound(const Document& doc, NodeId node, const CompoundSelector& compound);
-bool matches_selector(const Document& doc, NodeId node, const Selector& selector);
-
 }  // namespace ovix

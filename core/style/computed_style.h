@@ -62,6 +62,8 @@ struct ComputedStyle {
     TextAlign align_items = TextAlign::Left;
 };
 
-inline ComputedStyle default_style() { return ComputedStyle{}; }
+inline ComputedStyle default_style() {
+    return ComputedStyle{};
+}
 
 }  // namespace ovix

@@ -1,4 +1,4 @@
-// The symbols each node carries, and the ancestor chain's counts of them.
+// The symbols each node carries.
 #include "html/html_parser.h"
 #include "style/selector_index.h"
 #include "style/value_readers.h"
@@ -34,25 +34,13 @@ DocumentKeys build_document_keys(const Document& doc, const SelectorSymbols& sym
             const std::uint32_t symbol = symbols.find(SimpleSelectorKind::Attribute, attr.name);
             if (symbol != kNoSymbol) keys.pool.push_back(symbol);
         }
+        // Distinct too: an attribute written twice is one key.
+        const auto attribute_begin = keys.pool.begin() + node.first_attribute;
+        std::sort(attribute_begin, keys.pool.end());
+        keys.pool.erase(std::unique(attribute_begin, keys.pool.end()), keys.pool.end());
         node.attribute_count = static_cast<std::uint32_t>(keys.pool.size()) - node.first_attribute;
     }
     return keys;
-}
-
-void AncestorFilter::adjust(const DocumentKeys& keys, NodeId id, int delta) {
-    const NodeKeys& node = keys.nodes[id];
-    auto bump = [&](std::uint32_t symbol) {
-        if (symbol != kNoSymbol) counts_[symbol] += static_cast<std::uint32_t>(delta);
-    };
-    bump(node.tag);
-    bump(node.id);
-    for (std::uint32_t i = 0; i < node.class_count; ++i) bump(keys.pool[node.first_class + i]);
-}
-
-bool AncestorFilter::may_match(const SelectorIndex& index, const CompiledSelector& selector) const {
-    for (std::uint32_t i = 0; i < selector.ancestor_key_count; ++i)
-        if (counts_[index.ancestor_keys[selector.first_ancestor_key + i]] == 0) return false;
-    return true;
 }
 
 }  // namespace ovix

@@ -1,5 +1,8 @@
 #include "style/selector_index.h"
 
+#include <algorithm>
+#include <map>
+
 #include "css/css_parser.h"
 #include "unicode/unicode.h"
 
@@ -20,28 +23,37 @@ std::size_t table_of(SimpleSelectorKind kind) {
     }
 }
 
-// The most selective symbol of a compound: an id, else a class, else a type.
-std::uint32_t compound_key(const std::vector<CompiledSimple>& simples, std::uint32_t first,
-                           std::uint32_t count) {
-    std::uint32_t by_class = kNoSymbol;
-    std::uint32_t by_type = kNoSymbol;
-    for (std::uint32_t i = first; i < first + count; ++i) {
-        const CompiledSimple& simple = simples[i];
-        if (simple.kind == SimpleSelectorKind::Id) return simple.symbol;
-        if (simple.kind == SimpleSelectorKind::Class && by_class == kNoSymbol)
-            by_class = simple.symbol;
-        if (simple.kind == SimpleSelectorKind::Type && by_type == kNoSymbol)
-            by_type = simple.symbol;
+// How likely a symbol of this kind is to single out few elements.
+int rank_of(SimpleSelectorKind kind) {
+    switch (kind) {
+        case SimpleSelectorKind::Id:
+            return 4;
+        case SimpleSelectorKind::Class:
+            return 3;
+        case SimpleSelectorKind::Attribute:
+            return 2;
+        case SimpleSelectorKind::Type:
+            return 1;
+        case SimpleSelectorKind::Universal:
+            break;
     }
-    return by_class != kNoSymbol ? by_class : by_type;
+    return 0;
 }
 
-SimpleSelectorKind kind_of_key(const SelectorIndex& index, const CompiledCompound& compound) {
-    for (std::uint32_t i = 0; i < compound.simple_count; ++i) {
-        const CompiledSimple& simple = index.simples[compound.first_simple + i];
-        if (simple.symbol == compound.key) return simple.kind;
+// The most selective symbol of a compound: an id, else a class, else an attribute,
+// else a type; the first of its kind.
+std::uint32_t compound_key(const std::vector<CompiledSimple>& simples, std::uint32_t first,
+                           std::uint32_t count) {
+    std::uint32_t key = kNoSymbol;
+    int best = 0;
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        const int rank = rank_of(simples[i].kind);
+        if (rank > best) {
+            best = rank;
+            key = simples[i].symbol;
+        }
     }
-    return SimpleSelectorKind::Universal;
+    return key;
 }
 
 std::vector<PreparedDeclaration> prepare_declarations(
@@ -55,8 +67,33 @@ std::vector<PreparedDeclaration> prepare_declarations(
     return prepared;
 }
 
-void compile_selector(SelectorIndex& index, const Selector& selector, std::uint32_t rule,
-                      std::uint32_t order) {
+// Hands out one chain slot per distinct compound (by the set of its symbols).
+class ChainSlots {
+  public:
+    explicit ChainSlots(SelectorIndex& index) : index_(index) {}
+
+    std::uint32_t slot_of(const CompiledCompound& compound) {
+        std::vector<std::uint32_t> symbols;
+        for (std::uint32_t i = 0; i < compound.simple_count; ++i) {
+            const CompiledSimple& simple = index_.simples[compound.first_simple + i];
+            if (simple.kind != SimpleSelectorKind::Universal) symbols.push_back(simple.symbol);
+        }
+        std::sort(symbols.begin(), symbols.end());
+        symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
+        const auto [it, inserted] =
+            slots_.try_emplace(std::move(symbols), index_.chain_compounds.size());
+        if (inserted)
+            index_.chain_compounds.push_back({compound.first_simple, compound.simple_count});
+        return static_cast<std::uint32_t>(it->second);
+    }
+
+  private:
+    SelectorIndex& index_;
+    std::map<std::vector<std::uint32_t>, std::size_t> slots_;
+};
+
+void compile_selector(SelectorIndex& index, ChainSlots& chain_slots, const Selector& selector,
+                      std::uint32_t rule, std::uint32_t order) {
     CompiledSelector compiled;
     compiled.rule = rule;
     compiled.order = order;
@@ -67,8 +104,7 @@ void compile_selector(SelectorIndex& index, const Selector& selector, std::uint3
         CompiledCompound compound;
         compound.first_simple = static_cast<std::uint32_t>(index.simples.size());
         compound.simple_count = static_cast<std::uint32_t>(selector.compounds[c].size());
-        if (c > 0 && c - 1 < selector.combinators.size())
-            compound.combinator = selector.combinators[c - 1];
+        if (c > 0) compound.combinator = selector.combinators[c - 1];
         for (const SimpleSelector& simple : selector.compounds[c]) {
             const std::uint32_t symbol = simple.kind == SimpleSelectorKind::Universal
                                              ? kNoSymbol
@@ -76,31 +112,37 @@ void compile_selector(SelectorIndex& index, const Selector& selector, std::uint3
             index.simples.push_back({simple.kind, symbol});
         }
         compound.key = compound_key(index.simples, compound.first_simple, compound.simple_count);
+        const bool looked_for_by_descendant_step =
+            c + 1 < selector.compounds.size() && selector.combinators[c] == Combinator::Descendant;
+        if (looked_for_by_descendant_step) compound.chain_slot = chain_slots.slot_of(compound);
         index.compounds.push_back(compound);
     }
-    compiled.first_ancestor_key = static_cast<std::uint32_t>(index.ancestor_keys.size());
-    for (std::uint32_t c = 0; c + 1 < compiled.compound_count; ++c) {
-        const std::uint32_t key = index.compounds[compiled.first_compound + c].key;
-        if (key != kNoSymbol) index.ancestor_keys.push_back(key);
+    compiled.first_chain_check = static_cast<std::uint32_t>(index.chain_checks.size());
+    for (std::uint32_t c = 0; c < compiled.compound_count; ++c) {
+        const std::uint32_t slot = index.compounds[compiled.first_compound + c].chain_slot;
+        if (slot != kNoSlot) index.chain_checks.push_back(slot);
     }
-    compiled.ancestor_key_count =
-        static_cast<std::uint32_t>(index.ancestor_keys.size()) - compiled.first_ancestor_key;
+    compiled.chain_check_count =
+        static_cast<std::uint32_t>(index.chain_checks.size()) - compiled.first_chain_check;
     index.selectors.push_back(compiled);
 }
 
-// The ancestor key most likely to be missing: the nearest ancestor compound's,
-// preferring an id or a class over a type.
-std::uint32_t quick_key(const SelectorIndex& index, const CompiledSelector& selector) {
-    std::uint32_t best = kNoSymbol;
+// The chain slot most likely to be empty: the nearest descendant step's, preferring
+// a compound keyed by an id, class or attribute over one keyed by a type.
+std::uint32_t quick_slot(const SelectorIndex& index, const CompiledSelector& selector) {
+    std::uint32_t best = kNoSlot;
     int best_rank = 0;
     for (std::uint32_t c = selector.first_compound + selector.compound_count - 1;
          c-- > selector.first_compound;) {
         const CompiledCompound& compound = index.compounds[c];
-        if (compound.key == kNoSymbol) continue;
-        const SimpleSelectorKind kind = kind_of_key(index, compound);
-        const int rank = kind == SimpleSelectorKind::Type ? 1 : 2;
+        if (compound.chain_slot == kNoSlot || compound.key == kNoSymbol) continue;
+        int rank = 0;
+        for (std::uint32_t i = 0; i < compound.simple_count; ++i) {
+            const CompiledSimple& simple = index.simples[compound.first_simple + i];
+            if (simple.symbol == compound.key) rank = rank_of(simple.kind) > 1 ? 2 : 1;
+        }
         if (rank > best_rank) {
-            best = compound.key;
+            best = compound.chain_slot;
             best_rank = rank;
         }
     }
@@ -123,14 +165,14 @@ std::uint32_t SelectorSymbols::find(SimpleSelectorKind kind, std::string_view na
 
 SelectorIndex build_selector_index(const Stylesheet& sheet) {
     SelectorIndex index;
+    ChainSlots chain_slots(index);
     std::uint32_t order = 0;
     for (std::size_t r = 0; r < sheet.rules.size(); ++r) {
         const Rule& rule = sheet.rules[r];
         index.rule_declarations.push_back(prepare_declarations(rule.declarations));
         for (const Selector& selector : rule.selectors) {
-            ++order;                                   // every selector counts, matching or not
-            if (selector.compounds.empty()) continue;  // the parser never stores one
-            compile_selector(index, selector, static_cast<std::uint32_t>(r), order);
+            ++order;  // every selector counts, matching or not
+            compile_selector(index, chain_slots, selector, static_cast<std::uint32_t>(r), order);
         }
     }
     index.buckets.resize(index.symbols.size());
@@ -138,8 +180,25 @@ SelectorIndex build_selector_index(const Stylesheet& sheet) {
         const CompiledSelector& selector = index.selectors[i];
         const std::uint32_t key =
             index.compounds[selector.first_compound + selector.compound_count - 1].key;
-        const BucketEntry entry{i, quick_key(index, selector)};
+        const BucketEntry entry{i, quick_slot(index, selector)};
         (key == kNoSymbol ? index.universal_bucket : index.buckets[key]).push_back(entry);
+    }
+    const auto by_quick_slot = [](const BucketEntry& a, const BucketEntry& b) {
+        return a.quick_slot < b.quick_slot;
+    };
+    for (std::vector<BucketEntry>& bucket : index.buckets)
+        std::sort(bucket.begin(), bucket.end(), by_quick_slot);
+    std::sort(index.universal_bucket.begin(), index.universal_bucket.end(), by_quick_slot);
+    index.chain_slots_by_key.resize(index.symbols.size());
+    for (std::uint32_t slot = 0; slot < index.chain_compounds.size(); ++slot) {
+        const ChainCompound& compound = index.chain_compounds[slot];
+        const std::uint32_t key =
+            compound_key(index.simples, compound.first_simple, compound.simple_count);
+        if (key == kNoSymbol) {
+            index.keyless_chain_slot = slot;
+        } else {
+            index.chain_slots_by_key[key].push_back(slot);
+        }
     }
     return index;
 }

@@ -17,6 +17,7 @@
 namespace ovix {
 
 inline constexpr std::uint32_t kNoSymbol = std::numeric_limits<std::uint32_t>::max();
+inline constexpr std::uint32_t kNoSlot = std::numeric_limits<std::uint32_t>::max();
 
 // One number per (kind, name) used by the sheet's selectors; names the sheet
 // never mentions have no number and can match nothing.
@@ -46,11 +47,14 @@ struct CompiledSimple {
 struct CompiledCompound {
     std::uint32_t first_simple = 0;
     std::uint32_t simple_count = 0;
-    // An id, class or type symbol every element matching this compound carries;
-    // kNoSymbol when the compound has none.
+    // An id, class, attribute or type symbol every element matching this compound
+    // carries; kNoSymbol when the compound has none.
     std::uint32_t key = kNoSymbol;
     // Joins this compound to the previous one; unused for the first compound.
     Combinator combinator = Combinator::Descendant;
+    // For a compound that a descendant step looks for: its slot among the distinct
+    // such compounds (`SelectorIndex::chain_compounds`); kNoSlot otherwise.
+    std::uint32_t chain_slot = kNoSlot;
 };
 
 struct CompiledSelector {
@@ -59,16 +63,23 @@ struct CompiledSelector {
     Specificity specificity;
     std::uint32_t first_compound = 0;
     std::uint32_t compound_count = 0;
-    // Keys of the ancestor compounds, in `SelectorIndex::ancestor_keys`.
-    std::uint32_t first_ancestor_key = 0;
-    std::uint32_t ancestor_key_count = 0;
+    // Chain slots of the compounds its descendant steps look for, in `SelectorIndex::chain_checks`.
+    std::uint32_t first_chain_check = 0;
+    std::uint32_t chain_check_count = 0;
 };
 
 struct BucketEntry {
     std::uint32_t selector = 0;
-    // One ancestor key kept next to the entry, so that most selectors whose
-    // ancestors are absent are skipped without touching the selector itself.
-    std::uint32_t quick_key = kNoSymbol;
+    // One chain slot kept next to the entry, so that most selectors whose ancestors
+    // are absent are skipped without touching the selector itself.
+    std::uint32_t quick_slot = kNoSlot;
+};
+
+// A distinct compound that descendant steps look for, shared by every selector
+// that has it.
+struct ChainCompound {
+    std::uint32_t first_simple = 0;
+    std::uint32_t simple_count = 0;
 };
 
 struct PreparedDeclaration {
@@ -81,15 +92,20 @@ struct SelectorIndex {
     SelectorSymbols symbols;
     std::vector<CompiledSimple> simples;
     std::vector<CompiledCompound> compounds;
-    std::vector<std::uint32_t> ancestor_keys;
+    std::vector<std::uint32_t> chain_checks;
     // In sheet order.
     std::vector<CompiledSelector> selectors;
     // Per rule, its declarations that can change a style.
     std::vector<std::vector<PreparedDeclaration>> rule_declarations;
-    // Selectors by the key symbol of their rightmost compound, in sheet order.
+    // Selectors by the key symbol of their rightmost compound, grouped by quick slot.
     // Every selector sits in exactly one bucket.
     std::vector<std::vector<BucketEntry>> buckets;
     std::vector<BucketEntry> universal_bucket;
+    // The compounds descendant steps look for, and their slots by key symbol; a
+    // compound of universal selectors only matches every element and has no key.
+    std::vector<ChainCompound> chain_compounds;
+    std::vector<std::vector<std::uint32_t>> chain_slots_by_key;
+    std::uint32_t keyless_chain_slot = kNoSlot;
 };
 
 SelectorIndex build_selector_index(const Stylesheet& sheet);
@@ -98,9 +114,9 @@ SelectorIndex build_selector_index(const Stylesheet& sheet);
 struct NodeKeys {
     std::uint32_t tag = kNoSymbol;
     std::uint32_t id = kNoSymbol;
-    std::uint32_t first_class = 0;  // distinct class symbols, in `DocumentKeys::pool`
+    std::uint32_t first_class = 0;  // distinct class symbols, ascending, in `DocumentKeys::pool`
     std::uint32_t class_count = 0;
-    std::uint32_t first_attribute = 0;  // attribute name symbols, in `DocumentKeys::pool`
+    std::uint32_t first_attribute = 0;  // distinct attribute symbols, ascending, likewise
     std::uint32_t attribute_count = 0;
 };
 
@@ -111,27 +127,45 @@ struct DocumentKeys {
 
 DocumentKeys build_document_keys(const Document& doc, const SelectorSymbols& symbols);
 
-// Counts of the id, class and type symbols carried by the current chain of
-// ancestors; a selector whose ancestor compounds need a symbol missing here
-// cannot match. The walk pushes a node before its children, relying on each
-// node's `parent` being the node whose children list holds it.
-class AncestorFilter {
+// The ancestors of the element being styled, root first, and for every chain
+// compound the ancestors that match it, so that a descendant step finds its
+// nearest matching ancestor without walking up. The walk pushes a node before
+// its children, relying on each node's `parent` being the node whose children
+// list holds it.
+class AncestorChain {
   public:
-    explicit AncestorFilter(std::uint32_t symbol_count) : counts_(symbol_count, 0) {}
-    void push(const DocumentKeys& keys, NodeId node) { adjust(keys, node, 1); }
-    void pop(const DocumentKeys& keys, NodeId node) { adjust(keys, node, -1); }
-    // A first, cheap check on the key stored with a bucket entry.
-    bool may_match(BucketEntry entry) const {
-        return entry.quick_key == kNoSymbol || counts_[entry.quick_key] != 0;
-    }
+    struct Entry {
+        NodeId node;
+        std::uint32_t depth;  // 0 for the root
+    };
+
+    explicit AncestorChain(const SelectorIndex& index) : stacks_(index.chain_compounds.size()) {}
+    void push(const SelectorIndex& index, const DocumentKeys& keys, NodeId node);
+    void pop();
+    // The element being styled sits at this depth, below every node pushed.
+    std::uint32_t depth() const { return static_cast<std::uint32_t>(level_marks_.size()); }
+    // Whether some ancestor matches the compound of `slot` (kNoSlot: no need).
+    bool has(std::uint32_t slot) const { return slot == kNoSlot || !stacks_[slot].empty(); }
+    // The slots some ancestor matches.
+    const std::vector<std::uint32_t>& active_slots() const { return active_; }
     bool may_match(const SelectorIndex& index, const CompiledSelector& selector) const;
+    // The deepest ancestor above `depth` matching the compound of `slot`, or null.
+    const Entry* nearest(std::uint32_t slot, std::uint32_t depth) const;
 
   private:
-    void adjust(const DocumentKeys& keys, NodeId node, int delta);
-    std::vector<std::uint32_t> counts_;
+    std::vector<std::vector<Entry>> stacks_;
+    std::vector<std::uint32_t> pushed_slots_;  // the slots of every push, in order
+    std::vector<std::uint32_t> level_marks_;   // size of pushed_slots_ before each node's push
+    // Slots fill and empty in stack order, so the non-empty ones form a stack too.
+    std::vector<std::uint32_t> active_;
 };
 
-bool matches_compiled(const Document& doc, const DocumentKeys& keys, const SelectorIndex& index,
-                      NodeId node, const CompiledSelector& selector);
+// Whether `node` matches the selector's rightmost compound.
+bool matches_rightmost(const DocumentKeys& keys, const SelectorIndex& index, NodeId node,
+                       const CompiledSelector& selector);
+// Whether the selector's other compounds match the ancestors of `node`, the element
+// being styled. The answer depends on the chain alone, so siblings share it.
+bool ancestors_match(const Document& doc, const DocumentKeys& keys, const SelectorIndex& index,
+                     const AncestorChain& chain, NodeId node, const CompiledSelector& selector);
 
 }  // namespace ovix

@@ -26,7 +26,6 @@ std::string to_lower(std::string_view utf8);
 char32_t decode_utf8_at(std::string_view s, std::size_t& pos);
 std::u32string decode_utf8(std::string_view s);
 void append_utf8(std::string& out, char32_t c);
-std::string encode_utf8(std::u32string_view s);
 
 // Trims characters with the White_Space property from both ends.
 std::string_view trim_white_space(std::string_view utf8);

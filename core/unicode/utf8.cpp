@@ -117,13 +117,6 @@ void append_utf8(std::string& out, char32_t c) {
     }
 }
 
-std::string encode_utf8(std::u32string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char32_t c : s) append_utf8(out, c);
-    return out;
-}
-
 std::string_view trim_white_space(std::string_view s) {
     std::size_t begin = 0;
     while (begin < s.size()) {

@@ -6,7 +6,6 @@
 
 #include "app_config.h"
 #include "assets/asset_table.h"
-#include "content_policy.h"
 #include "gtk/page_proxy.h"
 
 namespace ovix::host {
@@ -28,7 +27,7 @@ void serve_asset(WebKitURISchemeRequest* request, std::string_view path) {
     GBytes* body = g_bytes_new_with_free_func(
         owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); },
         owned);
-    finish_scheme_request(request, 200, content_type_for(path), body);
+    finish_scheme_request(request, 200, asset_headers(content_type_for(path)), body);
     g_bytes_unref(body);
 }
 
@@ -58,29 +57,28 @@ void register_asset_scheme(WebKitWebContext* context) {
 }
 
 void finish_scheme_request(WebKitURISchemeRequest* request, unsigned status,
-                           std::string_view content_type, GBytes* body) {
+                           const HeaderList& headers, GBytes* body) {
     GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
     WebKitURISchemeResponse* response =
         webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
     webkit_uri_scheme_response_set_status(response, status, nullptr);
-    const std::string type(content_type);
+    const std::string type(header_value(headers, "Content-Type").value_or("text/plain"));
     webkit_uri_scheme_response_set_content_type(response, type.c_str());
     // The header set replaces the content type given above, so it carries the type too.
-    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", type.c_str());
-    soup_message_headers_append(headers, "Content-Security-Policy",
-                                content_security_policy().c_str());
-    soup_message_headers_append(headers, "Cache-Control", "no-cache");
-    webkit_uri_scheme_response_set_http_headers(response, headers);
+    SoupMessageHeaders* soup_headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : headers) {
+        soup_message_headers_append(soup_headers, name.c_str(), value.c_str());
+    }
+    webkit_uri_scheme_response_set_http_headers(response, soup_headers);
     webkit_uri_scheme_request_finish_with_response(request, response);
     g_object_unref(response);
     g_object_unref(stream);
 }
 
 void finish_scheme_request_text(WebKitURISchemeRequest* request, unsigned status,
-                                std::string_view text) {
+                                std::string_view text, std::optional<std::string_view> error_kind) {
     GBytes* body = g_bytes_new(text.data(), text.size());
-    finish_scheme_request(request, status, "text/plain; charset=utf-8", body);
+    finish_scheme_request(request, status, message_headers(error_kind), body);
     g_bytes_unref(body);
 }
 

@@ -3,26 +3,101 @@
 #include <string>
 
 #include "app_config.h"
+#include "app_origin.h"
 #include "command_dispatcher.h"
 #include "gtk/gtk_desktop.h"
+#include "gtk/shell_scripts.h"
+#include "render_queue.h"
 
 namespace ovix::host {
 
-const char* const kChannelScript = R"js(
+namespace {
+
+// In the shell's page: the channel object. A request goes out as a DOM event to the program's
+// own world and its answer comes back as one; the page world never holds the handler.
+const char* const kPageWorldScript = R"js(
 (function () {
   'use strict';
-  var handler = window.webkit.messageHandlers.ovix;
-  Object.defineProperty(window, '__OVIX_CHANNEL__', {
-    value: Object.freeze({
-      invoke: function (cmd, args) {
-        return handler.postMessage({ cmd: String(cmd), args: args === undefined ? {} : args });
+  if (window !== window.top || location.href.split('#')[0] !== @SHELL_PAGE@) return;
+  var doc = document;
+  var listen = EventTarget.prototype.addEventListener;
+  var unlisten = EventTarget.prototype.removeEventListener;
+  var dispatch = EventTarget.prototype.dispatchEvent;
+  var Custom = CustomEvent;
+  var stringify = JSON.stringify;
+  var next = 0;
+  function invoke(cmd, args) {
+    return new Promise(function (resolve, reject) {
+      var id = String(++next);
+      var request;
+      try {
+        request = stringify({ id: id, cmd: String(cmd), args: args === undefined ? {} : args });
+      } catch (e) {
+        reject('the arguments cannot be sent: ' + (e && e.message !== undefined ? e.message : e));
+        return;
       }
-    })
-  });
+      var done = 'ovix-channel-resolve-' + id;
+      var failed = 'ovix-channel-reject-' + id;
+      function settle(event) {
+        unlisten.call(doc, done, settle);
+        unlisten.call(doc, failed, settle);
+        (event.type === done ? resolve : reject)(event.detail);
+      }
+      listen.call(doc, done, settle);
+      listen.call(doc, failed, settle);
+      dispatch.call(doc, new Custom('ovix-channel-request', { detail: request }));
+    });
+  }
+  Object.defineProperty(window, '__OVIX_CHANNEL__', { value: Object.freeze({ invoke: invoke }) });
 })();
 )js";
 
-namespace {
+// In the program's own world of the top frame: the only code that can reach the handler. It
+// checks on every request that the frame still shows the shell's page and says so in the
+// message, which the program checks again.
+const char* const kOwnWorldScript = R"js(
+(function () {
+  'use strict';
+  if (window !== window.top) return;
+  var handler = window.webkit.messageHandlers.ovix;
+  function onShellPage() {
+    return window === window.top && location.href.split('#')[0] === @SHELL_PAGE@;
+  }
+  // Text leaves for the program as UTF-8, where a lone surrogate has no form; the conversion
+  // would end the text there. Each one becomes U+FFFD instead.
+  function wellFormed(text) {
+    return text.isWellFormed() ? text : text.toWellFormed();
+  }
+  function clean(value) {
+    if (typeof value === 'string') return wellFormed(value);
+    if (Array.isArray(value)) return value.map(clean);
+    if (value === null || typeof value !== 'object') return value;
+    var copy = {};
+    Object.keys(value).forEach(function (key) { copy[wellFormed(key)] = clean(value[key]); });
+    return copy;
+  }
+  function reason(error) {
+    if (typeof error === 'string') return error;
+    return error && error.message !== undefined ? String(error.message) : String(error);
+  }
+  document.addEventListener('ovix-channel-request', function (event) {
+    var request;
+    try { request = JSON.parse(event.detail); } catch (e) { return; }
+    if (!request || typeof request.id !== 'string') return;
+    var id = request.id;
+    function reply(kind, value) {
+      document.dispatchEvent(new CustomEvent('ovix-channel-' + kind + '-' + id, { detail: value }));
+    }
+    if (!onShellPage()) {
+      reply('reject', 'commands are accepted only from the program\'s own page');
+      return;
+    }
+    handler.postMessage({ cmd: clean(request.cmd), args: clean(request.args), page: location.href })
+      .then(function (value) { reply('resolve', value); },
+            function (error) { reply('reject', reason(error)); });
+  });
+})();
+)js";
 
 struct Job {
     WebKitScriptMessageReply* reply;
@@ -32,10 +107,19 @@ struct Job {
     std::optional<CommandReply> result;
 };
 
-bool is_own_page(WebKitWebView* view) {
+// The main frame shows the shell's page, and the message says it comes from there.
+bool from_shell_page(WebKitWebView* view, JSCValue* message) {
     const char* uri = webkit_web_view_get_uri(view);
-    const std::string prefix = std::string(kOrigin) + "/";
-    return uri && std::string_view(uri).starts_with(prefix);
+    if (!uri || !is_shell_page(uri)) return false;
+    JSCValue* page = jsc_value_object_get_property(message, "page");
+    bool shell = false;
+    if (jsc_value_is_string(page)) {
+        gchar* text = jsc_value_to_string(page);
+        shell = is_shell_page(text);
+        g_free(text);
+    }
+    g_object_unref(page);
+    return shell;
 }
 
 ArgValue to_arg_value(JSCValue* v) {
@@ -91,28 +175,47 @@ gboolean deliver(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void run_job(gpointer data, gpointer) {
-    auto* job = static_cast<Job*>(data);
+void run_job(Job* job) {
     GtkDesktop desktop;
     job->result = dispatch_command(job->name, job->args, desktop);
     job->args.clear();
     g_main_context_invoke(nullptr, deliver, job);
 }
 
-// One single-thread queue per lane: renders keep their order among themselves, and quick
-// commands never wait behind a render. Quick commands stay off the main thread too, because a
-// maximise waits on its thread for the window manager to apply it.
-GThreadPool* command_worker(CommandLane lane) {
-    static GThreadPool* renders = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
-    static GThreadPool* quick = g_thread_pool_new(run_job, nullptr, 1, FALSE, nullptr);
-    return lane == CommandLane::Render ? renders : quick;
+// Renders queue on a lane of their own, in the order sent, and a newer request of a tab drops
+// that tab's waiting ones (see RenderQueue). The queue lives as long as the program.
+RenderQueue& render_lane() {
+    static RenderQueue* lane = new RenderQueue;
+    return *lane;
+}
+
+// Everything else is quick and never waits behind a render. Quick commands stay off the main
+// thread too, because a maximise waits on its thread for the window manager to apply it.
+GThreadPool* quick_lane() {
+    static GThreadPool* quick =
+        g_thread_pool_new([](gpointer job, gpointer) { run_job(static_cast<Job*>(job)); }, nullptr,
+                          1, FALSE, nullptr);
+    return quick;
+}
+
+void queue_job(Job* job) {
+    if (command_lane(job->name) == CommandLane::Quick) {
+        g_thread_pool_push(quick_lane(), job, nullptr);
+        return;
+    }
+    render_lane().push({render_key(job->args), [job] { run_job(job); },
+                        [job] {
+                            job->args.clear();
+                            job->result = CommandReply::failure(std::string(kRenderSuperseded));
+                            g_main_context_invoke(nullptr, deliver, job);
+                        }});
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer view) {
-    if (!is_own_page(WEBKIT_WEB_VIEW(view))) {
+    if (!jsc_value_is_object(message) || !from_shell_page(WEBKIT_WEB_VIEW(view), message)) {
         webkit_script_message_reply_return_error_message(
-            reply, "commands are accepted only from the program's own pages");
+            reply, "commands are accepted only from the program's own page");
         return TRUE;
     }
     JSCValue* cmd = jsc_value_object_get_property(message, "cmd");
@@ -129,25 +232,26 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     }
     g_object_unref(cmd);
     g_object_unref(args);
-    g_thread_pool_push(command_worker(command_lane(job->name)), job, nullptr);
+    queue_job(job);
     return TRUE;
 }
 
 }  // namespace
 
+std::size_t cancel_queued_renders(double tab) {
+    return render_lane().cancel(tab);
+}
+
 void install_command_channel(WebKitWebView* view) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     const std::string handler(kChannelHandler);
-    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(),
-                                                                           nullptr);
+    const std::string world(kScriptWorld);
     const std::string signal = "script-message-with-reply-received::" + handler;
     g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), view);
-
-    WebKitUserScript* script =
-        webkit_user_script_new(kChannelScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(),
+                                                                           world.c_str());
+    add_shell_script(content, kOwnWorldScript, /*own_world=*/true);
+    add_shell_script(content, kPageWorldScript, /*own_world=*/false);
 }
 
 }  // namespace ovix::host

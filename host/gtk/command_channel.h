@@ -1,17 +1,20 @@
-// The page's command channel: a script message handler with reply, served by worker threads
-// so a render blocks neither the window nor the quick commands.
+// The page's command channel: window.__OVIX_CHANNEL__.invoke(cmd, args) -> Promise in the
+// shell's page, carried by a script message handler (with reply) that exists only in the
+// program's own script world, and served by worker threads so a render blocks neither the
+// window nor the quick commands.
 #pragma once
+
+#include <cstddef>
 
 #include <webkit2/webkit2.h>
 
 namespace ovix::host {
 
-// Script run at document start that defines the channel object the bridge looks for:
-// window.__OVIX_CHANNEL__.invoke(cmd, args) -> Promise.
-extern const char* const kChannelScript;
-
-// Registers the handler on the view's content manager and adds the channel script.
-// Commands are obeyed only while the view shows a page of the program's own origin.
+// Registers the handler and adds the channel's scripts. Commands are obeyed only from the main
+// frame while it shows the shell's page; no other frame or document can reach the handler.
 void install_command_channel(WebKitWebView* view);
+
+// Drops the renders of `tab` that have not started yet; returns how many.
+std::size_t cancel_queued_renders(double tab);
 
 }  // namespace ovix::host

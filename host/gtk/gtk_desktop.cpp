@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app_config.h"
+#include "gtk/command_channel.h"
 
 namespace ovix::host {
 namespace {
@@ -106,6 +107,10 @@ OpError GtkDesktop::open_url(const std::string& url) {
         if (error) g_error_free(error);
         return text;
     });
+}
+
+void GtkDesktop::cancel_renders(double tab) {
+    cancel_queued_renders(tab);
 }
 
 }  // namespace ovix::host

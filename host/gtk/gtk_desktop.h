@@ -11,6 +11,7 @@ class GtkDesktop final : public Desktop {
   public:
     MainWindow* main_window() override;
     OpError open_url(const std::string& url) override;
+    void cancel_renders(double tab) override;
 };
 
 // The toplevel named "main", or null. Main thread only.

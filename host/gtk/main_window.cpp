@@ -5,12 +5,15 @@
 #include <string>
 
 #include "app_config.h"
+#include "app_origin.h"
 #include "command_dispatcher.h"
 #include "dpi_report.h"
 #include "drag_region.h"
+#include "external_url.h"
 #include "gtk/command_channel.h"
 #include "gtk/gtk_desktop.h"
 #include "gtk/resize_grips.h"
+#include "gtk/shell_scripts.h"
 
 namespace ovix::host {
 namespace {
@@ -18,9 +21,11 @@ namespace {
 constexpr double kResizeBorder = 6;
 
 // Reports the title bar and its links and buttons whenever the layout may have changed.
+// It runs in the program's own world, the only one that holds the handler.
 const char* const kDragRegionScript = R"js(
 (function () {
   'use strict';
+  if (window !== window.top || location.href.split('#')[0] !== @SHELL_PAGE@) return;
   var handler = window.webkit.messageHandlers.ovixDragRegion;
   function rect(e) { var r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; }
   function report() {
@@ -62,7 +67,7 @@ void on_drag_region(WebKitUserContentManager*, WebKitJavascriptResult* result, g
     auto* state = static_cast<WindowState*>(data);
     JSCValue* message = webkit_javascript_result_get_js_value(result);
     const char* uri = webkit_web_view_get_uri(state->view);
-    if (!uri || !std::string_view(uri).starts_with(std::string(kOrigin) + "/")) return;
+    if (!uri || !is_shell_page(uri)) return;
     DragRegion region;
     JSCValue* bar = jsc_value_object_get_property(message, "bar");
     JSCValue* holes = jsc_value_object_get_property(message, "holes");
@@ -116,29 +121,64 @@ gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data
     return TRUE;
 }
 
-bool is_own_uri(const char* uri) {
-    return uri && std::string_view(uri).starts_with(std::string(kOrigin) + "/");
-}
-
-// The view never leaves the program's origin; links meant for a new window go to the system.
+// The main frame shows the shell's page and nothing else; no frame inside it ever shows a page
+// of the program's origin (the navigation step cannot tell frames apart, the response step
+// can). Links meant for a new window go to the system.
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
-    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        const char* uri =
+            webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response) &&
+            (!uri || is_app_origin(uri))) {
+            webkit_policy_decision_ignore(decision);
+            return TRUE;
+        }
+        return FALSE;
+    }
     auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(navigation);
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         GtkDesktop desktop;
-        if (uri && is_openable_external_url(uri)) desktop.open_url(uri);
+        if (const auto handed_over = uri ? url_for_system(uri) : std::nullopt) {
+            desktop.open_url(*handed_over);
+        }
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
-    if (!is_own_uri(uri)) {
+    if (!uri || !is_shell_page(uri)) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
     return FALSE;
+}
+
+// The web view's own menu is for browsing the page it shows: "Reload" there would start the
+// shell afresh and lose every tab. Only a text field keeps its editing actions; everywhere else
+// the shell shows its own menu, or none.
+gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                         gpointer) {
+    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+    for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<WebKitContextMenuItem*>(l->data);
+        switch (webkit_context_menu_item_get_stock_action(item)) {
+            case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+            case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+            case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+            case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+            case WEBKIT_CONTEXT_MENU_ACTION_DELETE:
+            case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+                if (!webkit_context_menu_item_is_separator(item)) break;
+                [[fallthrough]];
+            default:
+                webkit_context_menu_remove(menu, item);
+        }
+    }
+    g_list_free(items);
+    return webkit_context_menu_get_n_items(menu) == 0;  // TRUE: no menu at all
 }
 
 void apply_window_background(GtkWindow* window) {
@@ -193,17 +233,16 @@ MainWindowParts open_main_window(WebKitWebContext* context, std::function<void()
     install_command_channel(view);
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     const std::string drag_handler(kDragRegionHandler);
-    webkit_user_content_manager_register_script_message_handler(content, drag_handler.c_str());
+    const std::string world(kScriptWorld);
     g_signal_connect(content, ("script-message-received::" + drag_handler).c_str(),
                      G_CALLBACK(on_drag_region), state);
-    WebKitUserScript* drag_script =
-        webkit_user_script_new(kDragRegionScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, drag_script);
-    webkit_user_script_unref(drag_script);
+    webkit_user_content_manager_register_script_message_handler_in_world(
+        content, drag_handler.c_str(), world.c_str());
+    add_shell_script(content, kDragRegionScript, /*own_world=*/true);
 
     g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), state);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+    g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          auto* s = static_cast<WindowState*>(data);
                          if (s->on_destroyed) s->on_destroyed();

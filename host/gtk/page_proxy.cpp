@@ -6,15 +6,20 @@
 
 #include "app_config.h"
 #include "gtk/asset_scheme.h"
+#include "proxy_answer.h"
 #include "proxy_request.h"
 
 namespace ovix::host {
 namespace {
 
 constexpr gsize kReadChunk = 256 * 1024;
+constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
+double time_limit_seconds = kProxyTimeoutSeconds;
+unsigned active_fetches = 0;  // main thread only
 
 SoupSession* proxy_session() {
-    // One session for the program's life: it pools connections between page loads.
+    // One session for the program's life: it pools connections between page loads. Content
+    // codings (gzip, br) are undone by the session; the page's bytes themselves never are.
     static SoupSession* session = soup_session_new_with_options(
         "user-agent", "Mozilla/5.0 OVIX_Browser/0.1.0", "timeout", kProxyTimeoutSeconds, nullptr);
     return session;
@@ -22,39 +27,94 @@ SoupSession* proxy_session() {
 
 struct ProxyJob {
     WebKitURISchemeRequest* request = nullptr;
+    GUri* address = nullptr;  // of the current hop
     SoupMessage* message = nullptr;
     GInputStream* stream = nullptr;
     GCancellable* cancellable = g_cancellable_new();
     guint timer = 0;
     bool timed_out = false;
+    unsigned redirects = 0;
     GByteArray* body = g_byte_array_new();
 
     explicit ProxyJob(WebKitURISchemeRequest* r)
-        : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {}
+        : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {
+        ++active_fetches;
+    }
     ~ProxyJob() {
+        --active_fetches;
         if (timer) g_source_remove(timer);
-        if (stream) g_object_unref(stream);
-        if (message) g_object_unref(message);
+        g_cancellable_cancel(cancellable);  // stops whatever is still being read
+        drop_hop();
+        if (address) g_uri_unref(address);
         g_object_unref(cancellable);
         g_byte_array_unref(body);
         g_object_unref(request);
     }
+    void drop_hop() {
+        if (stream) g_object_unref(stream);
+        if (message) g_object_unref(message);
+        stream = nullptr;
+        message = nullptr;
+    }
+    std::string host() const {
+        const char* h = g_uri_get_host(address);
+        return h ? h : "";
+    }
+    unsigned port() const {
+        const int p = g_uri_get_port(address);
+        if (p > 0) return static_cast<unsigned>(p);
+        return std::string_view(g_uri_get_scheme(address)) == "https" ? 443 : 80;
+    }
 };
 
-void fail(ProxyJob* job, std::string message) {
-    if (job->timed_out) message = "timed out after 20 s";
-    finish_scheme_request_text(job->request, 502, message);
+void answer(WebKitURISchemeRequest* request, const ProxyAnswer& a) {
+    finish_scheme_request_text(request, a.status, a.reason, a.kind);
+}
+
+void fail(ProxyJob* job, ProxyFailure failure, std::string_view detail = {}) {
+    if (job->timed_out) failure = ProxyFailure::Timeout;
+    answer(job->request, failure_answer(failure, job->host(), job->port(), detail));
     delete job;
 }
 
-void succeed(ProxyJob* job) {
-    std::string type = "text/html; charset=utf-8";
-    if (const char* given = soup_message_headers_get_one(
-            soup_message_get_response_headers(job->message), "Content-Type")) {
-        type = given;
+ProxyFailure failure_of(const GError* error) {
+    if (error->domain == G_RESOLVER_ERROR) return ProxyFailure::Dns;
+    if (error->domain == G_TLS_ERROR) return ProxyFailure::Tls;
+    if (error->domain == SOUP_SESSION_ERROR &&
+        error->code == SOUP_SESSION_ERROR_TOO_MANY_REDIRECTS) {
+        return ProxyFailure::Redirects;
     }
+    if (error->domain == G_IO_ERROR) {
+        switch (error->code) {
+            case G_IO_ERROR_CONNECTION_REFUSED:
+                return ProxyFailure::Refused;
+            case G_IO_ERROR_HOST_NOT_FOUND:
+                return ProxyFailure::Dns;
+            case G_IO_ERROR_TIMED_OUT:
+                return ProxyFailure::Timeout;
+            default:
+                break;
+        }
+    }
+    return ProxyFailure::Other;
+}
+
+void fail_with(ProxyJob* job, GError* error) {
+    const std::string detail = error->message;
+    const ProxyFailure failure = failure_of(error);
+    g_error_free(error);
+    fail(job, failure, detail);
+}
+
+void succeed(ProxyJob* job) {
+    const char* upstream_type = soup_message_headers_get_one(
+        soup_message_get_response_headers(job->message), "Content-Type");
     GBytes* body = g_byte_array_free_to_bytes(g_byte_array_ref(job->body));
-    finish_scheme_request(job->request, soup_message_get_status(job->message), type, body);
+    finish_scheme_request(
+        job->request, soup_message_get_status(job->message),
+        proxied_headers(upstream_type ? std::optional<std::string_view>(upstream_type)
+                                      : std::nullopt),
+        body);
     g_bytes_unref(body);
     delete job;
 }
@@ -64,8 +124,7 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
     if (!chunk) {
-        fail(job, error->message);
-        g_error_free(error);
+        fail_with(job, error);
         return;
     }
     const gsize size = g_bytes_get_size(chunk);
@@ -74,15 +133,40 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
         succeed(job);
         return;
     }
+    if (job->body->len + size > kProxyBodyLimit) {
+        g_bytes_unref(chunk);
+        fail(job, ProxyFailure::TooLarge);  // and the rest is not read
+        return;
+    }
     g_byte_array_append(job->body, static_cast<const guint8*>(g_bytes_get_data(chunk, nullptr)),
                         static_cast<guint>(size));
     g_bytes_unref(chunk);
-    if (job->body->len > kProxyBodyLimit) {
-        fail(job, "response larger than 20 MB");
-        return;
-    }
     g_input_stream_read_bytes_async(job->stream, kReadChunk, G_PRIORITY_DEFAULT, job->cancellable,
                                     on_read, job);
+}
+
+void send_hop(ProxyJob* job);
+
+// Follows a redirect by hand, so the hops are counted across the whole chain and every hop is
+// checked like the first address.
+void follow(ProxyJob* job, const char* location) {
+    if (++job->redirects > kProxyMaxRedirects) {
+        fail(job, ProxyFailure::Redirects);
+        return;
+    }
+    GUri* next = g_uri_parse_relative(job->address, location, kUriFlags, nullptr);
+    gchar* text = next ? g_uri_to_string(next) : nullptr;
+    const bool usable = text && is_proxy_target(text);
+    g_free(text);
+    if (!usable) {
+        if (next) g_uri_unref(next);
+        fail(job, ProxyFailure::Other, next ? "重定向到不支持的地址" : "重定向地址无效");
+        return;
+    }
+    g_uri_unref(job->address);
+    job->address = next;
+    job->drop_hop();
+    send_hop(job);
 }
 
 void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
@@ -90,12 +174,29 @@ void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
     job->stream = soup_session_send_finish(SOUP_SESSION(source), result, &error);
     if (!job->stream) {
-        fail(job, error->message);
-        g_error_free(error);
+        fail_with(job, error);
+        return;
+    }
+    SoupMessageHeaders* headers = soup_message_get_response_headers(job->message);
+    const char* location = soup_message_headers_get_one(headers, "Location");
+    if (is_followed_redirect(soup_message_get_status(job->message)) && location) {
+        follow(job, location);
+        return;
+    }
+    if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
+        soup_message_headers_get_content_length(headers) > static_cast<goffset>(kProxyBodyLimit)) {
+        fail(job, ProxyFailure::TooLarge);
         return;
     }
     g_input_stream_read_bytes_async(job->stream, kReadChunk, G_PRIORITY_DEFAULT, job->cancellable,
                                     on_read, job);
+}
+
+void send_hop(ProxyJob* job) {
+    job->message = soup_message_new_from_uri("GET", job->address);
+    soup_message_add_flags(job->message, SOUP_MESSAGE_NO_REDIRECT);
+    soup_session_send_async(proxy_session(), job->message, G_PRIORITY_DEFAULT, job->cancellable,
+                            on_sent, job);
 }
 
 gboolean on_timeout(gpointer data) {
@@ -108,23 +209,42 @@ gboolean on_timeout(gpointer data) {
 
 }  // namespace
 
+void set_page_proxy_time_limit(double seconds) {
+    time_limit_seconds = seconds;
+}
+
 void start_page_proxy(WebKitURISchemeRequest* request, std::string_view query) {
-    const std::optional<std::string> target = query_parameter(query, "u");
-    if (!target || !is_proxy_target(*target)) {
-        finish_scheme_request_text(request, 400,
-                                   "the parameter u must be an http or https address");
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (method && std::string_view(method) != "GET") {
+        answer(request, invalid_address_answer());
         return;
     }
-    SoupMessage* message = soup_message_new("GET", target->c_str());
-    if (!message) {
-        finish_scheme_request_text(request, 400, "not a valid address: " + *target);
+    // Only the shell's own page fetches through the proxy; a request that says it comes from
+    // anywhere else is refused.
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+    if (origin && std::string_view(origin) != kOrigin) {
+        answer(request, forbidden_answer());
+        return;
+    }
+    const std::optional<std::string> target = query_parameter(query, "u");
+    GUri* address = target && is_proxy_target(*target)
+                        ? g_uri_parse(target->c_str(), kUriFlags, nullptr)
+                        : nullptr;
+    if (!address || !g_uri_get_host(address) || !*g_uri_get_host(address)) {
+        if (address) g_uri_unref(address);
+        answer(request, invalid_address_answer());
+        return;
+    }
+    if (active_fetches >= kProxyMaxActive) {
+        g_uri_unref(address);
+        answer(request, busy_answer());
         return;
     }
     auto* job = new ProxyJob(request);
-    job->message = message;
-    job->timer = g_timeout_add_seconds(kProxyTimeoutSeconds, on_timeout, job);
-    soup_session_send_async(proxy_session(), message, G_PRIORITY_DEFAULT, job->cancellable, on_sent,
-                            job);
+    job->address = address;
+    job->timer = g_timeout_add(static_cast<guint>(time_limit_seconds * 1000), on_timeout, job);
+    send_hop(job);
 }
 
 }  // namespace ovix::host

@@ -25,6 +25,9 @@ class FakeDesktop final : public Desktop, public MainWindow {
         calls.push_back("open " + url);
         return failure;
     }
+    void cancel_renders(double tab) override {
+        calls.push_back("cancel renders of " + std::to_string(static_cast<int>(tab)));
+    }
     OpError minimize() override { return record("minimize"); }
     OpError is_maximized(bool& m) override {
         calls.push_back("is_maximized");
@@ -73,6 +76,36 @@ TEST(CommandDispatcher, RenderPassesTheEngineDocumentThroughAsAString) {
     EXPECT_TRUE(desktop.calls.empty());
 }
 
+TEST(CommandDispatcher, RenderTakesItsTabAndNumberAndCancelReachesTheLane) {
+    FakeDesktop desktop;
+    const std::string html = "<p>tagged</p>";
+    CommandReply reply = run("ovixSR_page_render",
+                             args({{"html", ArgValue::from_string(html)},
+                                   {"w", ArgValue::from_number(500)},
+                                   {"tab", ArgValue::from_number(4)},
+                                   {"seq", ArgValue::from_number(17)}}),
+                             desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Value);
+    EXPECT_EQ(reply.text, render_page(html, 500));
+    reply = run("ovixSR_page_render_cancel", args({{"tab", ArgValue::from_number(4)}}), desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Null);
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"cancel renders of 4"});
+}
+
+TEST(CommandDispatcher, RepliesAreAlwaysTextThePageCanTake) {
+    FakeDesktop desktop;
+    // A message that is not UTF-8 (it cannot come from a page, but any caller may send it).
+    CommandReply reply = run("ovixSR_page_render_error",
+                             args({{"msg", ArgValue::from_string("bad \xC3 byte")}}), desktop);
+    EXPECT_EQ(reply.text, "{\"ok\":false,\"err\":\"bad \xEF\xBF\xBD byte\"}");
+    reply = run("ovixSR_open_external",
+                args({{"url", ArgValue::from_string("file:///\xE4\xB8" + std::string(300, 'x'))}}),
+                desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
+    EXPECT_NE(reply.text.find("file:///\xEF\xBF\xBD"), std::string::npos) << reply.text;
+    EXPECT_LT(reply.text.size(), 300u);
+}
+
 TEST(CommandDispatcher, RenderErrorWrapsTheMessage) {
     FakeDesktop desktop;
     const std::string msg = "bad \"quote\" \\ and\nnewline";
@@ -101,6 +134,19 @@ TEST(CommandDispatcher, BadArgumentsAreRejectedNamingCommandAndArgument) {
          args({{"html", ArgValue::from_string("<p>")}, {"w", ArgValue::from_string("800")}}), "w"},
         {"ovixSR_page_render",
          args({{"html", ArgValue::from_string("<p>")}, {"w", ArgValue::other()}}), "w"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")},
+               {"w", ArgValue::from_number(800)},
+               {"tab", ArgValue::from_string("1")}}),
+         "tab"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")},
+               {"w", ArgValue::from_number(800)},
+               {"tab", ArgValue::from_number(1)},
+               {"seq", ArgValue::null()}}),
+         "seq"},
+        {"ovixSR_page_render_cancel", args({}), "tab"},
+        {"ovixSR_page_render_cancel", args({{"tab", ArgValue::from_string("1")}}), "tab"},
         {"ovixSR_page_render_error", args({}), "msg"},
         {"ovixSR_page_render_error", args({{"msg", ArgValue::from_bool(false)}}), "msg"},
         {"ovixSR_open_external", args({}), "url"},
@@ -122,16 +168,21 @@ TEST(CommandDispatcher, WindowCommandsActOnTheMainWindow) {
     EXPECT_EQ(run("ovixSR_window_minimize", {}, desktop).kind, CommandReply::Kind::Null);
     EXPECT_EQ(run("ovixSR_window_toggle_maximize", {}, desktop).kind, CommandReply::Kind::Null);
     EXPECT_TRUE(desktop.maximized);
+    CommandReply state = run("ovixSR_window_is_maximized", {}, desktop);
+    EXPECT_EQ(state.kind, CommandReply::Kind::Value);
+    EXPECT_EQ(state.text, "true");
     EXPECT_EQ(run("ovixSR_window_toggle_maximize", {}, desktop).kind, CommandReply::Kind::Null);
     EXPECT_FALSE(desktop.maximized);
+    EXPECT_EQ(run("ovixSR_window_is_maximized", {}, desktop).text, "false");
     EXPECT_EQ(run("ovixSR_window_close", {}, desktop).kind, CommandReply::Kind::Null);
-    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"minimize", "is_maximized", "maximize",
-                                                       "is_maximized", "unmaximize", "close"}));
+    EXPECT_EQ(desktop.calls,
+              (std::vector<std::string>{"minimize", "is_maximized", "maximize", "is_maximized",
+                                        "is_maximized", "unmaximize", "is_maximized", "close"}));
 }
 
 TEST(CommandDispatcher, WindowCommandsFailWithoutMainWindowOrOnWindowErrors) {
-    for (const char* command :
-         {"ovixSR_window_minimize", "ovixSR_window_toggle_maximize", "ovixSR_window_close"}) {
+    for (const char* command : {"ovixSR_window_minimize", "ovixSR_window_toggle_maximize",
+                                "ovixSR_window_is_maximized", "ovixSR_window_close"}) {
         FakeDesktop gone;
         gone.has_window = false;
         CommandReply reply = run(command, {}, gone);
@@ -140,7 +191,7 @@ TEST(CommandDispatcher, WindowCommandsFailWithoutMainWindowOrOnWindowErrors) {
         EXPECT_TRUE(gone.calls.empty());
 
         FakeDesktop failing;
-        failing.failure = "X error: BadWindow";
+        failing.failure = failing.state_read_failure = "X error: BadWindow";
         reply = run(command, {}, failing);
         EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
         EXPECT_EQ(reply.text, "X error: BadWindow");
@@ -154,6 +205,9 @@ TEST(CommandDispatcher, ToggleStopsWhenTheStateCannotBeRead) {
     EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
     EXPECT_EQ(reply.text, "state unavailable");
     EXPECT_EQ(desktop.calls, std::vector<std::string>{"is_maximized"});
+    reply = run("ovixSR_window_is_maximized", {}, desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
+    EXPECT_EQ(reply.text, "state unavailable");
 }
 
 TEST(CommandDispatcher, OpenExternalHandsWebAndMailAddressesOverUnchanged) {
@@ -175,6 +229,39 @@ TEST(CommandDispatcher, OpenExternalHandsWebAndMailAddressesOverUnchanged) {
                              args({{"url", ArgValue::from_string("https://x.test/")}}), failing);
     EXPECT_EQ(reply.kind, CommandReply::Kind::Failure);
     EXPECT_EQ(reply.text, "no handler for https");
+}
+
+TEST(CommandDispatcher, MailAddressesKeepOnlyRecipientsSubjectAndBody) {
+    struct Case {
+        const char* given;
+        const char* handed_over;
+    };
+    const Case cases[] = {
+        {"mailto:a@b.test?attach=/etc/passwd", "mailto:a@b.test"},
+        {"mailto:a@b.test?subject=Hi&attach=%2Fetc%2Fpasswd&body=x",
+         "mailto:a@b.test?subject=Hi&body=x"},
+        // Names are compared without regard to case or escapes.
+        {"mailto:a@b.test?ATTACH=/etc/passwd&Subject=Hi", "mailto:a@b.test?Subject=Hi"},
+        {"MAILTO:a@b.test?att%61ch=/etc/shadow", "MAILTO:a@b.test"},
+        {"mailto:a@b.test?attachment=x&file=y&x-attach=z&subject=s", "mailto:a@b.test?subject=s"},
+        {"mailto:?to=a@b.test&cc=c@d.test&bcc=e@f.test",
+         "mailto:?to=a@b.test&cc=c@d.test&bcc=e@f.test"},
+        {"mailto:a@b.test?body=line1%0D%0Aline2%26attach%3Dx",
+         "mailto:a@b.test?body=line1%0D%0Aline2%26attach%3Dx"},
+        {"mailto:a@b.test?&&subject=x&", "mailto:a@b.test?subject=x"},
+        {"mailto:a@b.test?subject=a#attach=/etc/passwd", "mailto:a@b.test?subject=a"},
+        {"mailto:a@b.test", "mailto:a@b.test"},
+        // Web addresses go over as they are, query and fragment included.
+        {"https://a.test/p?attach=1#x", "https://a.test/p?attach=1#x"},
+    };
+    for (const Case& c : cases) {
+        FakeDesktop desktop;
+        CommandReply reply =
+            run("ovixSR_open_external", args({{"url", ArgValue::from_string(c.given)}}), desktop);
+        EXPECT_EQ(reply.kind, CommandReply::Kind::Null) << c.given;
+        EXPECT_EQ(desktop.calls, std::vector<std::string>{std::string("open ") + c.handed_over})
+            << c.given;
+    }
 }
 
 TEST(CommandDispatcher, OpenExternalRefusesOtherSchemes) {
@@ -223,8 +310,10 @@ TEST(CommandDispatcher, OnlyRendersQueueBehindRenders) {
     const Case cases[] = {
         {"ovixSR_page_render", CommandLane::Render},
         {"ovixSR_page_render_error", CommandLane::Quick},
+        {"ovixSR_page_render_cancel", CommandLane::Quick},
         {"ovixSR_window_minimize", CommandLane::Quick},
         {"ovixSR_window_toggle_maximize", CommandLane::Quick},
+        {"ovixSR_window_is_maximized", CommandLane::Quick},
         {"ovixSR_window_close", CommandLane::Quick},
         {"ovixSR_open_external", CommandLane::Quick},
         {"ovixSR_app_version", CommandLane::Quick},

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "app_origin.h"
 #include "content_policy.h"
 #include "dpi_report.h"
 #include "drag_region.h"
+#include "proxy_answer.h"
 #include "proxy_request.h"
+#include "response_headers.h"
 
 namespace ovix::host {
 namespace {
@@ -11,12 +14,62 @@ namespace {
 TEST(ContentPolicy, DirectivesInOrder) {
     EXPECT_EQ(content_security_policy(),
               "default-src 'self'; "
-              "script-src 'self' 'unsafe-eval' 'unsafe-inline' 'wasm-unsafe-eval'; "
+              "script-src 'self' 'wasm-unsafe-eval'; "
               "style-src 'self' 'unsafe-inline'; "
               "img-src 'self' data: blob: https:; "
               "connect-src 'self' ipc: http://ipc.localhost https://vantreo.example; "
               "font-src 'self' data:; "
-              "worker-src 'self' blob:");
+              "worker-src 'self' blob:; "
+              "frame-ancestors 'none'");
+}
+
+TEST(ResponseHeaders, OnlyTheShellsFilesAreDocuments) {
+    const HeaderList asset = asset_headers("text/html; charset=utf-8");
+    EXPECT_EQ(header_value(asset, "content-type"), "text/html; charset=utf-8");
+    EXPECT_EQ(header_value(asset, "Content-Security-Policy"), content_security_policy());
+    EXPECT_EQ(header_value(asset, "X-Content-Type-Options"), "nosniff");
+
+    // A proxied page stays inert text whatever the upstream said it is.
+    const HeaderList proxied = proxied_headers("text/html; charset=GBK");
+    EXPECT_EQ(header_value(proxied, "Content-Type"), "text/plain");
+    EXPECT_EQ(header_value(proxied, "X-OvixSR-Content-Type"), "text/html; charset=GBK");
+    EXPECT_EQ(header_value(proxied, "X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(header_value(proxied, "Content-Security-Policy"),
+              "sandbox; default-src 'none'; frame-ancestors 'none'");
+    EXPECT_EQ(header_value(proxied_headers(std::nullopt), "X-OvixSR-Content-Type"), std::nullopt);
+
+    const HeaderList failure = message_headers("dns");
+    EXPECT_EQ(header_value(failure, "Content-Type"), "text/plain; charset=utf-8");
+    EXPECT_EQ(header_value(failure, "X-OvixSR-Error"), "dns");
+    EXPECT_EQ(header_value(failure, "Content-Security-Policy"), kInertContentPolicy);
+    EXPECT_EQ(header_value(message_headers(), "X-OvixSR-Error"), std::nullopt);
+}
+
+TEST(AppOrigin, OnlyTheShellPageCountsAsTheShell) {
+    struct Case {
+        const char* uri;
+        bool shell, app;
+    };
+    const Case cases[] = {
+        {"ovix://app/index.html", true, true},
+        {"ovix://app/index.html#top", true, true},
+        {"ovix://app/", false, true},
+        {"ovix://app", false, true},
+        {"ovix://app/index.html?x=1", false, true},
+        {"ovix://app/index.htmlx", false, true},
+        {"ovix://app/testpage.html", false, true},
+        {"ovix://app/corsproxy.php?u=http%3A%2F%2Fa.test%2F", false, true},
+        {"ovix://app:1/index.html", false, true},
+        {"ovix://apple/index.html", false, false},
+        {"ovix://app.test/index.html", false, false},
+        {"http://app/index.html", false, false},
+        {"about:blank", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_shell_page(c.uri), c.shell) << c.uri;
+        EXPECT_EQ(is_app_origin(c.uri), c.app) << c.uri;
+    }
 }
 
 TEST(DpiReport, ZoomAndLine) {
@@ -86,6 +139,49 @@ TEST(ProxyRequest, OnlyWebTargets) {
     for (const char* url : {"file:///etc/passwd", "ftp://a.test/", "ovix://app/index.html",
                             "about:start", "", "http:/a", " http://a.test/"}) {
         EXPECT_FALSE(is_proxy_target(url)) << url;
+    }
+}
+
+TEST(ProxyAnswer, KindsAndReasons) {
+    struct Case {
+        ProxyAnswer answer;
+        unsigned status;
+        const char* kind;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {failure_answer(ProxyFailure::Refused, "127.0.0.1", 8080, "x"), 502, "refused",
+         "无法连接到 127.0.0.1:8080（连接被拒绝）"},
+        {failure_answer(ProxyFailure::Refused, "::1", 80, "x"), 502, "refused",
+         "无法连接到 [::1]:80（连接被拒绝）"},
+        {failure_answer(ProxyFailure::Dns, "nowhere.invalid", 80, "x"), 502, "dns",
+         "无法解析主机名 nowhere.invalid"},
+        {failure_answer(ProxyFailure::Timeout, "slow.test", 443, "x"), 502, "timeout",
+         "连接 slow.test 超时"},
+        {failure_answer(ProxyFailure::Tls, "bad.test", 443, "x"), 502, "tls",
+         "与 bad.test 的安全连接失败"},
+        {failure_answer(ProxyFailure::TooLarge, "big.test", 80, "x"), 502, "too-large",
+         "页面过大（超过 20 MB）"},
+        {failure_answer(ProxyFailure::Redirects, "loop.test", 80, "x"), 502, "redirects",
+         "重定向次数过多"},
+        {failure_answer(ProxyFailure::Other, "odd.test", 80, "连接被重置"), 502, "other",
+         "无法连接到 odd.test（连接被重置）"},
+        {invalid_address_answer(), 400, "invalid", "无效的地址"},
+        {forbidden_answer(), 403, "forbidden", "拒绝代理此地址"},
+        {busy_answer(), 503, "busy", "代理繁忙，请稍后再试"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.answer.status, c.status) << c.reason;
+        EXPECT_EQ(c.answer.kind, c.kind);
+        EXPECT_EQ(c.answer.reason, c.reason);
+    }
+}
+
+TEST(ProxyRequest, FollowsOnlyRedirectStatuses) {
+    for (unsigned status : {301u, 302u, 303u, 307u, 308u})
+        EXPECT_TRUE(is_followed_redirect(status));
+    for (unsigned status : {200u, 300u, 304u, 305u, 306u, 404u}) {
+        EXPECT_FALSE(is_followed_redirect(status)) << status;
     }
 }
 

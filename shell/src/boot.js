@@ -18,7 +18,8 @@ async function boot() {
   const loader = createLoader({
     config, host, store, toast: notices.toast,
     isDark: () => document.body.classList.contains('dark'),
-    openTab: () => tabs.newTab()
+    openTab: () => tabs.newTab(),
+    pageWidth: () => Math.max(200, el.pagebox.clientWidth)
   });
   const dialogs = createDialogs({
     store, toast: notices.toast, mask: el.mask, btnStar: el.btnStar,
@@ -39,7 +40,7 @@ async function boot() {
   });
   pageText = createPageText({ painter, viewclip: el.viewclip });
   const hitLayer = createHitLayer({
-    layer: el.hitlayer,
+    layer: el.hitlayer, pagebox: el.pagebox,
     follow: (href, e) => linkActions.follow(href, e)
   });
   const zoom = createPageZoom({
@@ -52,7 +53,8 @@ async function boot() {
     isOpen: (tab) => tabs.isOpen(tab)
   });
   tabs = createTabs({
-    el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas
+    el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
+    cancelRender: renderer.cancel, setStatus: notices.setStatus
   });
   const chrome = createChrome({
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
@@ -97,13 +99,11 @@ async function boot() {
   session.bind();
   windowState.bind();
 
-  if (!host.desktop) {
-    try {
-      await window.__ovixwasm.init('ovixbrowser.wasm');
-    } catch (e) {
-      notices.setStatus('内核加载失败：' + strings.errorText(e));
-      return;
-    }
+  try {
+    await renderer.init();
+  } catch (e) {
+    notices.setStatus('内核加载失败：' + strings.errorText(e));
+    return;
   }
   session.start();
 }

@@ -8,7 +8,8 @@ const PANEL_ADDRESSES = {
   'about:update': 'modal-update'
 };
 
-// deps: config, host, store, toast, isDark() for the start page's colours, openTab() for action:newtab.
+// deps: config, host, store, toast, isDark() for the start page's colours, openTab() for action:newtab,
+// pageWidth() for fitting a lone image.
 function createLoader(deps) {
   const { config, host, store } = deps;
 
@@ -27,17 +28,129 @@ function createLoader(deps) {
     return addresses.proxied(base, url);
   }
 
-  async function fetchPage(url) {
-    let res;
+  // A failure whose error page carries its own title.
+  function loadError(message, pageTitle) {
+    const e = new Error(message);
+    if (pageTitle) e.pageTitle = pageTitle;
+    return e;
+  }
+
+  function tooLarge(reason) {
+    return loadError(reason || '页面过大（超过 20 MB）', '页面过大');
+  }
+
+  function dropBody(res) {
+    if (res.body) res.body.cancel().catch(() => {});
+  }
+
+  // The direct request, or the proxied one when the direct one got no response at all.
+  async function request(url, signal) {
+    const init = { redirect: 'follow', cache: 'no-cache', signal: signal };
     try {
-      res = await fetch(url, { redirect: 'follow', cache: 'no-cache' });
-    } catch (_) {
-      // No response at all (network, cross-origin or policy refusal): the proxy carries it.
-      res = await fetch(proxyUrl(url), { redirect: 'follow', cache: 'no-cache' });
+      return { res: await fetch(url, init), proxied: false };
+    } catch (e) {
+      if (signal && signal.aborted) throw e;
     }
-    if (!res.ok) throw new Error('HTTP ' + res.status);
-    const bytes = await res.arrayBuffer();
-    return new TextDecoder('utf-8').decode(bytes);
+    // No response at all (network, cross-origin or policy refusal): the proxy carries it.
+    return { res: await fetch(proxyUrl(url), init), proxied: true };
+  }
+
+  // Reads the body up to the size limit, reporting the bytes so far. `head(bytes)` sees the first
+  // bytes once and returns true to stop reading there. Resolves with the bytes, or null when
+  // stopped at the head.
+  async function readBody(res, onBytes, head) {
+    if (!res.body) return new Uint8Array(await res.arrayBuffer());
+    const reader = res.body.getReader();
+    const chunks = [];
+    let total = 0;
+    let headSeen = !head;
+    const joined = () => {
+      const out = new Uint8Array(total);
+      let at = 0;
+      for (const c of chunks) { out.set(c, at); at += c.length; }
+      return out;
+    };
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (value) {
+        chunks.push(value);
+        total += value.length;
+        if (total > content.SIZE_LIMIT) {
+          reader.cancel().catch(() => {});
+          throw tooLarge();
+        }
+        onBytes(total);
+      }
+      if (!headSeen && (done || total >= content.SNIFF_BYTES)) {
+        headSeen = true;
+        if (head(joined())) {
+          reader.cancel().catch(() => {});
+          return null;
+        }
+      }
+      if (done) return joined();
+    }
+  }
+
+  // Natural size of the image at `url`, as the page's own image loading sees it.
+  function imageSize(url, signal) {
+    return new Promise((resolve, reject) => {
+      const img = new Image();
+      const stop = () => { img.src = ''; reject(new DOMException('stopped', 'AbortError')); };
+      if (signal) signal.addEventListener('abort', stop, { once: true });
+      img.onload = () => resolve({ w: img.naturalWidth, h: img.naturalHeight });
+      img.onerror = () => reject(loadError('图片无法显示（无法读取或解码）', '无法显示此内容'));
+      img.src = url;
+    });
+  }
+
+  // The HTML shown for `url`: the page itself, or a generated page for plain text and images.
+  // opts: signal (stops the load), progress({phase: 'connect' | 'receive', host, bytes}).
+  async function fetchPage(url, opts) {
+    const signal = opts && opts.signal;
+    const progress = (opts && opts.progress) || (() => {});
+    let host = '';
+    try { host = new URL(url).host; } catch (_) { /* not an address */ }
+    progress({ phase: 'connect', host: host });
+    const { res, proxied } = await request(url, signal);
+    const failure = proxied ? res.headers.get('X-OvixSR-Error') : null;
+    if (failure !== null) {
+      // The proxy could not reach the page; its body says why.
+      const reason = (await res.text().catch(() => '')).trim();
+      if (failure.trim().toLowerCase() === 'too-large') throw tooLarge(reason);
+      throw loadError('HTTP ' + res.status + (reason ? '：' + reason : ''));
+    }
+    if (!res.ok) {
+      dropBody(res);
+      throw loadError('HTTP ' + res.status);
+    }
+    let type = proxied ? res.headers.get('X-OvixSR-Content-Type') : res.headers.get('Content-Type');
+    if (type !== null && !content.essence(type)) type = null;
+    if (Number(res.headers.get('Content-Length')) > content.SIZE_LIMIT) {
+      dropBody(res);
+      throw tooLarge();
+    }
+    let kind = type === null ? '' : content.kindOf(type);
+    let bytes = null;
+    if (kind === 'html' || kind === 'text' || kind === '') {
+      bytes = await readBody(res, (n) => progress({ phase: 'receive', host: host, bytes: n }),
+        kind ? null : (head) => {
+          type = content.sniff(head);
+          kind = content.kindOf(type);
+          return kind !== 'html';
+        });
+    } else {
+      dropBody(res);
+    }
+    if (kind === 'image') {
+      const size = await imageSize(url, signal);
+      return content.imagePage(url, size.w, size.h, deps.pageWidth ? deps.pageWidth() : 800);
+    }
+    if (kind === 'other') {
+      throw loadError('此地址的内容类型为 ' + content.essence(type) + '，浏览器无法显示，可以在系统浏览器中打开。', '无法显示此内容');
+    }
+    const text = charset.decode(bytes, type);
+    return kind === 'text' ? content.textPage(url, text) : text;
   }
 
   function startHtml() {

@@ -22,19 +22,14 @@ function createPageText(deps) {
     return c ? c.pic : null;
   }
 
-  // Every read of the picture's commands goes through these two.
-  function commandAt(pic, i) {
-    return pic.cmds[i];
-  }
-
+  // The picture's text runs in command order, as the text model takes them.
   function textCommands(pic) {
     const out = [];
-    const cmds = pic.cmds;
-    for (let i = 0; i < cmds.length; i++) {
-      const c = cmds[i];
-      if (c && c.op === 'text' && c.t !== undefined && c.t !== null && c.t !== '') {
-        out.push({ i: i, x: c.x, y: c.y, s: c.s, t: String(c.t) });
-      }
+    const n = picture.count(pic);
+    for (let i = 0; i < n; i++) {
+      if (pic.op[i] !== picture.OP_TEXT || pic.text[i] < 0) continue;
+      const t = picture.str(pic, pic.text[i]);
+      if (t !== '') out.push({ i: i, x: pic.x[i], y: pic.y[i], s: pic.size[i], t: t });
     }
     return out;
   }
@@ -52,7 +47,7 @@ function createPageText(deps) {
     };
     return (run, t) => {
       if (run.fit === undefined) {
-        const r = textfit.runOf(commandAt(pic, run.i));
+        const r = textfit.runAt(pic, run.i);
         const full = natural(r.font, r.text);
         run.font = r.font;
         run.fit = full > r.room && full > 0 ? r.room / full : 1;
@@ -82,19 +77,40 @@ function createPageText(deps) {
   }
 
   function pageWidth(pic) {
-    const edge = textmodel.rightEdge(pic.cmds, pic.vw);
+    const edge = rightEdge(pic);
     if (edge <= pic.vw + 0.5) return pic.vw; // a hair past the edge is no reason to scroll
     return Math.max(pic.vw, Math.min(edge, PAGE_WIDTH_CAP / zoomOf(pic)));
+  }
+
+  // Rightmost painted x of the picture, at least its layout width (as textmodel.rightEdge). A run
+  // is never wider than one em per UTF-16 unit, so only runs that could reach further are read.
+  function rightEdge(pic) {
+    let right = pic.vw;
+    const offs = pic.strings.offs;
+    const n = picture.count(pic);
+    for (let i = 0; i < n; i++) {
+      const op = pic.op[i];
+      const x = pic.x[i];
+      if (op === picture.OP_TEXT) {
+        const k = pic.text[i];
+        if (k < 0) continue;
+        const s = pic.size[i] || 16;
+        if (s > 0 && x + (offs[k + 1] - offs[k]) * s <= right) continue;
+        right = Math.max(right, x + textmodel.engineAdvance(picture.str(pic, k), s));
+      } else if (op !== picture.OP_NONE) {
+        right = Math.max(right, x + Math.max(0, pic.w[i]));
+      }
+    }
+    return right;
   }
 
   function imageAt(x, y) {
     const pic = shownPic();
     if (!pic) return null;
-    for (let i = pic.cmds.length - 1; i >= 0; i--) {
-      const c = commandAt(pic, i);
-      if (!c || c.op !== 'img') continue;
-      const cx = picture.num(c.x), cy = picture.num(c.y), w = picture.num(c.w), h = picture.num(c.h);
-      if (x >= cx && x < cx + w && y >= cy && y < cy + h) return c.src === undefined || c.src === null ? '' : String(c.src);
+    for (let i = picture.count(pic) - 1; i >= 0; i--) {
+      if (pic.op[i] !== picture.OP_IMG) continue;
+      const c = picture.command(pic, i);
+      if (x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h) return c.src;
     }
     return null;
   }

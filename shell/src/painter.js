@@ -15,7 +15,6 @@ const TEXT_INK = '#181a20';
 // the highlights to paint under text command i ([{ x0, x1, color }] or null).
 function createPainter(deps) {
   const { pagebox, viewclip, view } = deps;
-  const num = picture.num;
   const ctx = view.getContext('2d');
   let shownEntry = null; // entry whose picture the page box shows
   // What the canvas shows: the picture, its images (kept across repaints of one entry), the
@@ -139,11 +138,11 @@ function createPainter(deps) {
     ctx.lineWidth = 1;
     const list = picture.commandsBetween(pic, a, b);
     const imgs = [];
+    const op = pic.op;
     for (let k = 0; k < list.length; k++) {
       const i = list[k];
-      const c = pic.cmds[i];
-      if (c.op === 'img') imgs.push(i);
-      else paintCommand(c, i);
+      if (op[i] === picture.OP_IMG) imgs.push(i);
+      else paintCommand(pic, i);
     }
     for (const i of imgs) paintImage(i);
     ctx.restore();
@@ -151,12 +150,17 @@ function createPainter(deps) {
     p.fill = '';
   }
 
-  function paintCommand(c, i) {
-    switch (c.op) {
-      case 'bg': {
-        const x = num(c.x), y = num(c.y), w = num(c.w), h = num(c.h);
-        setFill(c.c || '#000000');
-        const r = Math.min(num(c.r), w / 2, h / 2);
+  function colourOf(pic, i, fallback) {
+    const k = pic.colour[i];
+    return k < 0 ? fallback : picture.str(pic, k);
+  }
+
+  function paintCommand(pic, i) {
+    switch (pic.op[i]) {
+      case picture.OP_BG: {
+        const x = pic.x[i], y = pic.y[i], w = pic.w[i], h = pic.h[i];
+        setFill(colourOf(pic, i, '#000000'));
+        const r = Math.min(pic.size[i], w / 2, h / 2);
         if (r > 0) {
           roundRectPath(x, y, w, h, r);
           ctx.fill();
@@ -165,12 +169,12 @@ function createPainter(deps) {
         }
         break;
       }
-      case 'border':
-        setFill(c.c || '#000000');
-        ctx.strokeRect(num(c.x), num(c.y), num(c.w), num(c.h));
+      case picture.OP_BORDER:
+        setFill(colourOf(pic, i, '#000000'));
+        ctx.strokeRect(pic.x[i], pic.y[i], pic.w[i], pic.h[i]);
         break;
-      case 'text':
-        drawTextRun(c, deps.marksOf ? deps.marksOf(i) : null);
+      case picture.OP_TEXT:
+        drawTextRun(pic, i, deps.marksOf ? deps.marksOf(i) : null);
         break;
     }
   }
@@ -178,10 +182,10 @@ function createPainter(deps) {
   // One run, never wider than the room the engine gave it: a wider run is squeezed horizontally
   // (the maximum width of fillText), a narrower one keeps its natural width. The underline spans
   // what was drawn. Highlights (selection, find) go under the run.
-  function drawTextRun(c, marks) {
-    const run = textfit.runOf(c);
+  function drawTextRun(pic, i, marks) {
+    const run = textfit.runAt(pic, i);
     if (!run.text) return;
-    const x = num(c.x), y = num(c.y);
+    const x = pic.x[i], y = pic.y[i];
     if (marks) {
       for (const m of marks) {
         setFill(m.color);
@@ -189,9 +193,9 @@ function createPainter(deps) {
       }
     }
     setFont(run.font);
-    setFill(c.c || TEXT_INK);
+    setFill(colourOf(pic, i, TEXT_INK));
     ctx.fillText(run.text, x, y, run.room);
-    if (c.dec === true) {
+    if (pic.flags[i] & picture.F_DEC) {
       const fs = run.size;
       const thick = Math.max(1, fs * 0.05);
       const w = textfit.drawnWidth(ctx.measureText(run.text).width, run.room);
@@ -201,14 +205,14 @@ function createPainter(deps) {
 
   function paintImage(i) {
     const p = cur;
-    const c = p.pic.cmds[i];
-    const x = num(c.x), y = num(c.y), w = num(c.w), h = num(c.h);
+    const pic = p.pic;
+    const x = pic.x[i], y = pic.y[i], w = pic.w[i], h = pic.h[i];
     ctx.fillStyle = '#eef0f4';
     ctx.fillRect(x, y, w, h);
     ctx.strokeStyle = '#d3d7de';
     ctx.strokeRect(x, y, w, h);
     p.fill = '';
-    const src = deps.resolveRef(c.src === undefined || c.src === null ? '' : c.src);
+    const src = deps.resolveRef(picture.str(pic, pic.text[i]));
     if (!src) return;
     let slot = p.images.get(src);
     if (!slot) {
@@ -223,11 +227,11 @@ function createPainter(deps) {
     let list = p.imgCmds.get(src);
     if (!list) p.imgCmds.set(src, (list = []));
     if (list.indexOf(i) < 0) list.push(i);
-    if (slot.state === 'ready') drawImageAt(slot.img, c);
+    if (slot.state === 'ready') drawImageAt(slot.img, pic, i);
   }
 
-  function drawImageAt(img, c) {
-    try { ctx.drawImage(img, num(c.x), num(c.y), num(c.w), num(c.h)); } catch (_) { /* undecodable */ }
+  function drawImageAt(img, pic, i) {
+    try { ctx.drawImage(img, pic.x[i], pic.y[i], pic.w[i], pic.h[i]); } catch (_) { /* undecodable */ }
   }
 
   // An image that arrives late is drawn over the current window wherever it is placed.
@@ -242,7 +246,7 @@ function createPainter(deps) {
     ctx.beginPath();
     ctx.rect(0, p.top, p.W, p.height);
     ctx.clip();
-    for (const i of list) drawImageAt(slot.img, p.pic.cmds[i]);
+    for (const i of list) drawImageAt(slot.img, p.pic, i);
     ctx.restore();
   }
 
@@ -250,8 +254,13 @@ function createPainter(deps) {
     pagebox.addEventListener('scroll', () => placeWindow(false), { passive: true });
   }
 
+  // The picture the page box shows, or null.
+  function shown() {
+    return cur ? cur.pic : null;
+  }
+
   return {
-    show, bind, refresh,
+    show, bind, refresh, shown,
     current: () => (cur ? { pic: cur.pic, entry: shownEntry } : null),
     onShown: (fn) => { shownListeners.push(fn); }
   };

@@ -1,11 +1,24 @@
-// The picture of one render result, ready to paint: its commands indexed by horizontal bands of
-// BAND page pixels, so that painting some rows visits only the commands reaching into them, and
-// its link regions with the lookup of the link under a point. No DOM, so node loads this file too.
+// The picture of one render result, ready to paint, in a compact form: one typed array per command
+// field and one table holding every string, so that it can be built where the engine runs (a
+// worker) and handed over without copying. Its commands and its link regions are indexed by
+// horizontal bands of BAND page pixels, so that painting some rows, or finding the link under the
+// pointer, visits only what reaches into them. No DOM, so node and workers load this file too.
+//
+// Reading a picture: count(pic), command(pic, i) for one command as a plain object, or the arrays
+// themselves (op, x, y, w, h, size, weight, flags, colour, text, family, align) with str(pic, k)
+// for string indices; linkCount(pic), link(pic, i), linkAt(pic, x, y), linksBetween(pic, a, b).
 const picture = (function () {
   'use strict';
 
   const BAND = 256;
   const MARGIN = 2 * BAND; // page rows kept painted above and below the visible part
+
+  // Command kinds in the op array.
+  const OP_NONE = 0, OP_BG = 1, OP_BORDER = 2, OP_TEXT = 3, OP_IMG = 4;
+  const OP_NAMES = ['', 'bg', 'border', 'text', 'img'];
+  const OP_CODES = { bg: OP_BG, border: OP_BORDER, text: OP_TEXT, img: OP_IMG };
+  // Bits of the flags array.
+  const F_DEC = 1, F_MONO = 2;
 
   function num(v) {
     const n = +v;
@@ -25,33 +38,28 @@ const picture = (function () {
     return Math.max(0, num(res && res.height));
   }
 
-  // Vertical extent of one command, in page pixels, generous enough to hold glyphs and underlines.
-  function commandSpan(c, scale, out) {
-    const y = num(c.y);
-    if (c.op === 'text') {
-      const fs = (num(c.s) || 16) * scale;
-      out[0] = y - fs * 1.3;
-      out[1] = y + fs * 0.6 + 1;
-    } else {
-      const h = num(c.h);
-      out[0] = Math.min(y, y + h) - 1;
-      out[1] = Math.max(y, y + h) + 1;
-    }
+  // Vertical extent of a text run with its baseline at y, generous enough for glyphs and underline.
+  function textSpan(y, s, scale, out) {
+    const fs = (s || 16) * scale;
+    out[0] = y - fs * 1.3;
+    out[1] = y + fs * 0.6 + 1;
   }
 
-  // For each band, the indices of the commands reaching into it, in list order; commands wholly
-  // above or below the page are in no band.
-  function buildIndex(cmds, H, scale) {
-    const n = cmds.length;
+  function boxSpan(y, h, out) {
+    out[0] = Math.min(y, y + h) - 1;
+    out[1] = Math.max(y, y + h) + 1;
+  }
+
+  // For each band, the indices of the items reaching into it, in list order; an item wholly above
+  // or below the page is in no band. spanOf(i, out) writes item i's vertical extent.
+  function indexSpans(n, H, spanOf) {
     const bands = Math.max(1, Math.ceil(H / BAND));
     const first = new Int32Array(n);
     const last = new Int32Array(n);
     const counts = new Int32Array(bands + 1);
     const span = [0, 0];
     for (let i = 0; i < n; i++) {
-      const c = cmds[i];
-      commandSpan(c, scale, span);
-      if (!c || span[1] <= 0 || span[0] >= H) { first[i] = -1; continue; }
+      if (!spanOf(i, span) || span[1] <= 0 || span[0] >= H) { first[i] = -1; continue; }
       const b0 = Math.max(0, Math.floor(span[0] / BAND));
       const b1 = Math.min(bands - 1, Math.floor(span[1] / BAND));
       first[i] = b0;
@@ -68,10 +76,22 @@ const picture = (function () {
     return { bands: bands, starts: counts, items: items, stamp: new Uint32Array(n), stampSeq: 0 };
   }
 
-  // Indices of the commands reaching into bands b0..b1, in list order, each once.
+  // The band index of a list of commands as the engine writes them.
+  function buildIndex(cmds, H, scale) {
+    return indexSpans(cmds.length, H, (i, out) => {
+      const c = cmds[i];
+      if (!c) return false;
+      if (c.op === 'text') textSpan(num(c.y), num(c.s), scale, out);
+      else boxSpan(num(c.y), num(c.h), out);
+      return true;
+    });
+  }
+
+  // Indices of the items reaching into bands b0..b1, in list order, each once.
   function commandsInBands(index, b0, b1) {
     const { starts, items } = index;
     if (b0 === b1) return items.subarray(starts[b0], starts[b0 + 1]);
+    if (!index.stamp) index.stamp = new Uint32Array(index.size || 0);
     const stamp = index.stamp;
     const mark = ++index.stampSeq;
     const out = [];
@@ -85,13 +105,21 @@ const picture = (function () {
     return out;
   }
 
+  function itemsBetween(index, count, a, b) {
+    const b0 = Math.max(0, Math.floor(a / BAND));
+    const b1 = Math.min(index.bands - 1, Math.floor((b - 0.001) / BAND));
+    if (b0 > b1 || !count) return [];
+    return commandsInBands(index, b0, b1);
+  }
+
   // Indices of the commands that may paint into page rows [a, b), in list order.
   function commandsBetween(pic, a, b) {
-    const bands = pic.index.bands;
-    const b0 = Math.max(0, Math.floor(a / BAND));
-    const b1 = Math.min(bands - 1, Math.floor((b - 0.001) / BAND));
-    if (b0 > b1 || !pic.cmds.length) return [];
-    return commandsInBands(pic.index, b0, b1);
+    return itemsBetween(pic.index, pic.n, a, b);
+  }
+
+  // Indices of the link regions reaching into page rows [a, b), in list order.
+  function linksBetween(pic, a, b) {
+    return itemsBetween(pic.links.index, pic.links.n, a, b);
   }
 
   // The page rows the canvas covers for a scroll position: the visible part plus MARGIN above and
@@ -104,26 +132,100 @@ const picture = (function () {
     return { top: Math.min(maxTop, Math.max(0, top)), height: want };
   }
 
+  function hrefText(v) {
+    return v === undefined || v === null ? '' : String(v);
+  }
+
   // The link regions that can be hit: those with an area, in list order, later ones on top.
   function linkRegions(res) {
     const links = Array.isArray(res && res.links) ? res.links : [];
     const out = [];
     for (const l of links) {
+      if (!l) continue;
       const w = num(l.w), h = num(l.h);
       if (!(w > 0 && h > 0)) continue;
-      out.push({ x: num(l.x), y: num(l.y), w: w, h: h, href: l.href === undefined || l.href === null ? '' : String(l.href) });
+      out.push({ x: num(l.x), y: num(l.y), w: w, h: h, href: hrefText(l.href) });
     }
     return out;
   }
 
-  // The topmost region under page point (x, y), or null.
-  function linkAt(regions, x, y) {
+  function inRect(x, y, rx, ry, rw, rh) {
+    return x >= rx && x < rx + rw && y >= ry && y < ry + rh;
+  }
+
+  // The topmost of a list of regions under page point (x, y), or null.
+  function regionAt(regions, x, y) {
     for (let i = regions.length - 1; i >= 0; i--) {
       const r = regions[i];
-      if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return r;
+      if (inRect(x, y, r.x, r.y, r.w, r.h)) return r;
     }
     return null;
   }
+
+  // --- the string table ---
+
+  // Collects strings into one UTF-16 buffer; repeated strings (colours, families, addresses) can
+  // share one entry.
+  function createStringTable(expectedChars) {
+    let chars = new Uint16Array(Math.max(1024, expectedChars | 0));
+    let offs = new Uint32Array(1024);
+    let count = 0, used = 0;
+    const shared = new Map();
+
+    function add(s) {
+      const len = s.length;
+      if (used + len > chars.length) {
+        const grown = new Uint16Array(Math.max(chars.length * 2, used + len));
+        grown.set(chars.subarray(0, used));
+        chars = grown;
+      }
+      if (count + 2 > offs.length) {
+        const grown = new Uint32Array(offs.length * 2);
+        grown.set(offs);
+        offs = grown;
+      }
+      for (let k = 0; k < len; k++) chars[used + k] = s.charCodeAt(k);
+      used += len;
+      count++;
+      offs[count] = used;
+      return count - 1;
+    }
+
+    function addShared(s) {
+      let k = shared.get(s);
+      if (k === undefined) { k = add(s); shared.set(s, k); }
+      return k;
+    }
+
+    function finish() {
+      return { chars: chars.slice(0, used), offs: offs.slice(0, count + 1) };
+    }
+
+    return { add, addShared, finish };
+  }
+
+  const utf16 = typeof TextDecoder === 'function' ? new TextDecoder('utf-16le') : null;
+
+  // String k of a picture's table ('' for -1).
+  function str(pic, k) {
+    if (k < 0) return '';
+    const cache = pic.cache || (pic.cache = new Map());
+    let s = cache.get(k);
+    if (s !== undefined) return s;
+    const { chars, offs } = pic.strings;
+    const a = offs[k], b = offs[k + 1];
+    if (b - a < 2048 || !utf16) {
+      s = '';
+      for (let p = a; p < b; p += 2048) s += String.fromCharCode.apply(null, chars.subarray(p, Math.min(b, p + 2048)));
+    } else {
+      s = utf16.decode(chars.subarray(a, b));
+    }
+    if (cache.size > 4096) cache.clear();
+    cache.set(k, s);
+    return s;
+  }
+
+  // --- building ---
 
   // The document's background, for the canvas under the page and the page area below a short
   // page: the body's fill, which is the first command and covers the whole page; white without.
@@ -134,20 +236,141 @@ const picture = (function () {
     return num(c.w) >= num(res.width) && num(c.h) >= pageHeight(res) ? c.c.toLowerCase() : '#ffffff';
   }
 
-  // Everything painting needs from a result, for a page laid out at width vw and shown at `scale`
+  // The compact picture of a result document for a page laid out at width vw and shown at `scale`
   // (page pixels are drawn scale times as large; glyphs keep their laid-out size in page pixels).
   function build(res, vw, scale) {
     const H = pageHeight(res);
     const cmds = Array.isArray(res && res.cmds) ? res.cmds : [];
+    const n = cmds.length;
+    const op = new Uint8Array(n);
+    const x = new Float32Array(n), y = new Float32Array(n), w = new Float32Array(n), h = new Float32Array(n);
+    const size = new Float32Array(n); // text: font size; bg: corner radius
+    const weight = new Uint16Array(n);
+    const flags = new Uint8Array(n);
+    const align = new Uint8Array(n);
+    const colour = new Int32Array(n).fill(-1);
+    const text = new Int32Array(n).fill(-1); // text: the run; img: the address
+    const family = new Int32Array(n).fill(-1);
+    const table = createStringTable(n * 8);
+    for (let i = 0; i < n; i++) {
+      const c = cmds[i];
+      if (!c || typeof c !== 'object') continue;
+      const code = OP_CODES[c.op] || OP_NONE;
+      op[i] = code;
+      x[i] = num(c.x);
+      y[i] = num(c.y);
+      if (c.c !== undefined && c.c !== null && c.c !== '') colour[i] = table.addShared(String(c.c));
+      if (code === OP_TEXT) {
+        size[i] = num(c.s);
+        weight[i] = Math.max(0, Math.min(65535, num(c.w)));
+        align[i] = num(c.al) & 255;
+        const fam = c.fam === undefined || c.fam === null ? '' : String(c.fam);
+        family[i] = table.addShared(fam);
+        let f = c.dec === true ? F_DEC : 0;
+        if (fam === 'monospace') f |= F_MONO;
+        flags[i] = f;
+        text[i] = table.add(c.t === undefined || c.t === null ? '' : String(c.t));
+      } else {
+        w[i] = num(c.w);
+        h[i] = num(c.h);
+        if (code === OP_BG) size[i] = num(c.r);
+        if (code === OP_IMG) text[i] = table.addShared(c.src === undefined || c.src === null ? '' : String(c.src));
+      }
+    }
+    const index = indexSpans(n, H, (i, out) => {
+      if (cmds[i] === null || typeof cmds[i] !== 'object') return false;
+      if (op[i] === OP_TEXT) textSpan(y[i], size[i], 1, out);
+      else boxSpan(y[i], h[i], out);
+      return true;
+    });
+
+    const regions = linkRegions(res);
+    const ln = regions.length;
+    const links = {
+      n: ln, x: new Float32Array(ln), y: new Float32Array(ln), w: new Float32Array(ln), h: new Float32Array(ln),
+      href: new Int32Array(ln), index: null
+    };
+    regions.forEach((r, i) => {
+      links.x[i] = r.x; links.y[i] = r.y; links.w[i] = r.w; links.h[i] = r.h;
+      links.href[i] = table.addShared(r.href);
+    });
+    // The stored numbers are 32-bit, as the engine writes them; index what is stored.
+    links.index = indexSpans(ln, H, (i, out) => { out[0] = links.y[i]; out[1] = links.y[i] + links.h[i]; return true; });
+    delete links.index.stamp;
+    delete index.stamp;
+    index.size = n;
+    links.index.size = ln;
+
     return {
-      res: res, vw: vw, H: H, scale: scale > 0 ? scale : 1, cmds: cmds, bg: pageBackground(res),
-      index: buildIndex(cmds, H, 1)
+      vw: vw, H: H, scale: scale > 0 ? scale : 1, n: n, title: res && typeof res.title === 'string' ? res.title : '',
+      bg: pageBackground(res),
+      op, x, y, w, h, size, weight, flags, align, colour, text, family,
+      strings: table.finish(), index: index, links: links
     };
   }
 
+  // The buffers of a picture, for handing it to another thread without a copy.
+  function transferables(pic) {
+    const out = [];
+    for (const k of ['op', 'x', 'y', 'w', 'h', 'size', 'weight', 'flags', 'align', 'colour', 'text', 'family']) out.push(pic[k].buffer);
+    out.push(pic.strings.chars.buffer, pic.strings.offs.buffer, pic.index.starts.buffer, pic.index.items.buffer);
+    const l = pic.links;
+    out.push(l.x.buffer, l.y.buffer, l.w.buffer, l.h.buffer, l.href.buffer, l.index.starts.buffer, l.index.items.buffer);
+    return out;
+  }
+
+  // --- reading ---
+
+  function count(pic) {
+    return pic.n;
+  }
+
+  // Command i as a plain object: op, x, y, w, h, and by kind r (bg), text, size, weight, family,
+  // colour, dec, align (text), src (img). colour is '' when the engine gave none.
+  function command(pic, i) {
+    const kind = pic.op[i];
+    const c = { op: OP_NAMES[kind], x: pic.x[i], y: pic.y[i], w: pic.w[i], h: pic.h[i], colour: str(pic, pic.colour[i]) };
+    if (kind === OP_BG) c.r = pic.size[i];
+    if (kind === OP_TEXT) {
+      c.text = str(pic, pic.text[i]);
+      c.size = pic.size[i];
+      c.weight = pic.weight[i];
+      c.family = str(pic, pic.family[i]);
+      c.dec = (pic.flags[i] & F_DEC) !== 0;
+      c.align = pic.align[i];
+    }
+    if (kind === OP_IMG) c.src = str(pic, pic.text[i]);
+    return c;
+  }
+
+  function linkCount(pic) {
+    return pic.links.n;
+  }
+
+  function link(pic, i) {
+    const l = pic.links;
+    return { x: l.x[i], y: l.y[i], w: l.w[i], h: l.h[i], href: str(pic, l.href[i]), index: i };
+  }
+
+  // The topmost link region under page point (x, y) of a picture, or null; with a list of
+  // regions instead of a picture, the topmost of the list.
+  function linkAt(pic, x, y) {
+    if (Array.isArray(pic)) return regionAt(pic, x, y);
+    if (!pic || !pic.links.n || y < 0 || y >= pic.H) return null;
+    const l = pic.links;
+    const b = Math.min(l.index.bands - 1, Math.floor(y / BAND));
+    const { starts, items } = l.index;
+    for (let k = starts[b + 1] - 1; k >= starts[b]; k--) {
+      const i = items[k];
+      if (inRect(x, y, l.x[i], l.y[i], l.w[i], l.h[i])) return link(pic, i);
+    }
+    return null;
+  }
+
   return {
-    BAND, MARGIN, num, fontScale, pageHeight, buildIndex, commandsInBands, commandsBetween,
-    canvasWindow, linkRegions, linkAt, pageBackground, build
+    BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
+    num, fontScale, pageHeight, buildIndex, commandsInBands, commandsBetween, linksBetween,
+    canvasWindow, linkRegions, linkAt, pageBackground, build, transferables, str, count, command, linkCount, link
   };
 })();
 if (typeof module === 'object' && module) module.exports = picture;

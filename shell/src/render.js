@@ -1,46 +1,217 @@
-// One render of an entry: the engine call of the edition, then the picture painted and the hit
-// layer rebuilt. Only the latest render of the shell is shown; an older result is dropped.
+// One render of an entry: the engine call of the edition, the picture built from its result, then
+// painted and the hit layer rebuilt. Only the latest render of the shell is shown; an older
+// result is dropped, and an older request still waiting is never started.
+//
+// Where a worker can run, the engine work happens there (the web edition's module, or the parsing
+// of the desktop program's reply) and the page's thread receives the finished compact picture;
+// otherwise the same steps run here.
 // The page is laid out at the page box's width divided by its display scale (the font setting
 // times the site's zoom) and painted scaled by it, so larger text takes more lines.
 // deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab).
+const WORKER_URL = 'render_worker.js';
+const MODULE_URL = 'ovixbrowser.wasm';
+
 function createRenderer(deps) {
   const { host, store, painter, hitLayer, pagebox, view } = deps;
   let paintSeq = 0; // renders requested
+  let worker = null; // { w: Worker, ready: Promise } while one is usable
+  let workerBroken = !host.desktop && typeof Worker !== 'function';
+  let jobSeq = 0;
+  const replies = new Map(); // job id -> { resolve, reject }
+  let running = null; // the job the engine side works on
+  let waiting = null; // the next job, replaced by any newer one
+
+  function startWorker() {
+    let w;
+    try {
+      w = new Worker(WORKER_URL);
+    } catch (_) {
+      workerBroken = true;
+      return null;
+    }
+    const entry = { w: w, ready: null };
+    w.onmessage = (e) => {
+      const m = e.data || {};
+      const r = replies.get(m.id);
+      if (!r) return;
+      replies.delete(m.id);
+      if (m.type === 'done') r.resolve(m.pic);
+      else r.reject(new Error(m.err || '渲染失败'));
+    };
+    // A worker that cannot load or dies fails what it holds; later renders run on this thread.
+    w.onerror = (e) => {
+      e.preventDefault();
+      dropWorker(entry, new Error(e.message || '渲染进程出错'));
+      workerBroken = true;
+    };
+    entry.ready = host.desktop ? Promise.resolve() : new Promise((resolve, reject) => {
+      const id = ++jobSeq;
+      replies.set(id, { resolve, reject });
+      w.postMessage({ type: 'init', id: id, url: MODULE_URL });
+    });
+    worker = entry;
+    return entry;
+  }
+
+  function dropWorker(entry, err) {
+    if (worker !== entry) return;
+    worker = null;
+    entry.w.terminate();
+    const pending = Array.from(replies.values());
+    replies.clear();
+    for (const r of pending) r.reject(err);
+  }
+
+  function ask(entry, msg) {
+    return new Promise((resolve, reject) => {
+      const id = ++jobSeq;
+      replies.set(id, { resolve, reject });
+      entry.w.postMessage(Object.assign({ id: id }, msg));
+    });
+  }
+
+  // Makes the engine ready: the worker's module in the web edition, or this page's when no
+  // worker can run it.
+  async function init() {
+    if (host.desktop) {
+      if (!workerBroken) startWorker();
+      return;
+    }
+    if (!workerBroken) {
+      const entry = worker || startWorker();
+      if (entry) {
+        try {
+          await entry.ready;
+          return;
+        } catch (_) {
+          dropWorker(entry, new Error('内核加载失败'));
+          workerBroken = true;
+        }
+      }
+    }
+    await window.__ovixwasm.init(MODULE_URL);
+  }
+
+  // The result document's text from the desktop program.
+  function hostRender(html, w) {
+    return host.invoke('ovixSR_page_render', { html: html, w: w });
+  }
+
+  function parseHere(text, w, scale) {
+    const doc = typeof text === 'string' ? JSON.parse(text) : text;
+    if (!doc || doc.ok !== true) throw new Error((doc && doc.err) || '渲染失败');
+    return picture.build(doc, w, scale);
+  }
+
+  async function work(job) {
+    const { html, w, scale } = job;
+    if (host.desktop) {
+      const text = await hostRender(html, w);
+      if (job.dropped) return null;
+      const entry = workerBroken ? null : worker || startWorker();
+      if (entry && typeof text === 'string') return ask(entry, { type: 'parse', text: text, w: w, scale: scale });
+      return parseHere(text, w, scale);
+    }
+    if (!workerBroken) {
+      const entry = worker || startWorker();
+      if (entry) {
+        try {
+          await entry.ready;
+        } catch (e) {
+          if (job.dropped) throw e; // stopped while the worker started: it is not broken
+          dropWorker(entry, new Error('内核加载失败'));
+          workerBroken = true;
+        }
+        if (!workerBroken) return ask(entry, { type: 'render', html: html, w: w, scale: scale });
+      }
+    }
+    await window.__ovixwasm.init(MODULE_URL);
+    return picture.build(window.__ovixwasm.render(html, w), w, scale);
+  }
+
+  let engineCalls = 0;
+
+  function run(job) {
+    running = job;
+    view.dataset.renders = String(++engineCalls); // for tests and benchmarks
+    Promise.resolve().then(() => work(job)).then(job.resolve, job.reject).finally(() => {
+      if (running === job) running = null;
+      if (!running && waiting) {
+        const next = waiting;
+        waiting = null;
+        run(next);
+      }
+    });
+  }
+
+  // The picture of `html` at width w; resolves with null when a newer request took its turn.
+  function pictureOf(html, w, scale) {
+    return new Promise((resolve, reject) => {
+      const job = { html, w, scale, resolve, reject, dropped: false };
+      if (waiting) { waiting.dropped = true; waiting.resolve(null); }
+      waiting = null;
+      if (running) waiting = job;
+      else run(job);
+    });
+  }
+
+  // Drops every render requested so far. A module render in the worker cannot be interrupted,
+  // so that worker is replaced by a fresh one.
+  function cancel() {
+    paintSeq++;
+    if (waiting) { waiting.dropped = true; waiting.resolve(null); waiting = null; }
+    if (running) {
+      running.dropped = true;
+      if (!host.desktop && worker) {
+        const err = new Error('已停止');
+        dropWorker(worker, err);
+      }
+    }
+  }
 
   function kernelRender(html, w) {
     if (host.desktop) {
-      return host.invoke('ovixSR_page_render', { html: html, w: w })
-        .then((text) => {
-          const doc = typeof text === 'string' ? JSON.parse(text) : text;
-          if (!doc || doc.ok !== true) throw new Error((doc && doc.err) || '渲染失败');
-          return doc;
-        });
+      return hostRender(html, w).then((text) => {
+        const doc = typeof text === 'string' ? JSON.parse(text) : text;
+        if (!doc || doc.ok !== true) throw new Error((doc && doc.err) || '渲染失败');
+        return doc;
+      });
     }
-    return Promise.resolve().then(() => window.__ovixwasm.render(html, w));
+    return Promise.resolve().then(() => init()).then(() => {
+      if (window.__ovixwasm.ready()) return window.__ovixwasm.render(html, w);
+      return window.__ovixwasm.init(MODULE_URL).then(() => window.__ovixwasm.render(html, w));
+    });
   }
 
+  // Paints `html` for `tab`; resolves with 'painted', 'failed' or 'dropped'.
   async function renderToCanvas(tab, html, entry) {
     const seq = ++paintSeq;
     const vw = Math.max(200, pagebox.clientWidth);
     const zoom = deps.zoom.levelFor(entry ? entry.url : tab.url);
     const scale = picture.fontScale(store.setting('font')) * zoom;
     const lw = pageZoom.layoutWidth(vw, scale);
-    let res;
+    const note = setTimeout(() => {
+      if (seq === paintSeq && deps.isOpen(tab)) deps.setStatus('正在排版…');
+    }, 300);
+    let pic;
     try {
-      res = await kernelRender(html, lw);
+      pic = await pictureOf(html, lw, scale);
     } catch (e) {
-      if (deps.isOpen(tab) && seq === paintSeq) deps.setStatus('渲染失败：' + strings.errorText(e));
-      return;
+      clearTimeout(note);
+      if (!deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
+      deps.setStatus('渲染失败：' + strings.errorText(e));
+      return 'failed';
     }
-    if (!deps.isOpen(tab) || seq !== paintSeq) return;
-    const pic = picture.build(res, lw, scale);
-    hitLayer.buildHits(res, lw, scale);
+    clearTimeout(note);
+    if (!pic || !deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
+    hitLayer.show(pic);
     painter.show(pic, entry);
     deps.zoom.show(zoom);
     deps.setStatus('');
     view.dataset.paintSeq = String(paintSeq);
     document.dispatchEvent(new CustomEvent('ovix-painted'));
+    return 'painted';
   }
 
-  return { kernelRender, renderToCanvas };
+  return { init, kernelRender, renderToCanvas, cancel };
 }

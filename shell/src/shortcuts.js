@@ -23,7 +23,8 @@ function createShortcuts(deps) {
     else if (key === 'Escape' && (chrome.menuOpen() || dialogs.anyOpen())) {
       chrome.hideMenu();
       dialogs.closeModals();
-    } else handled = false;
+    } else if (key === 'Escape' && tabs.busy(tabs.activeTab())) tabs.stop();
+    else handled = false;
     if (handled) {
       e.preventDefault();
       e.stopPropagation();

@@ -1,18 +1,111 @@
 // Tabs and their entries, the tab strip, and navigation: every address the user reaches goes
 // through navigate(), which turns it into an entry of the active tab (or opens a panel, or runs
-// an action). Entries keep their HTML, so back and forward repaint without fetching.
+// an action). Entries keep their HTML within a budget shared by all tabs, so back and forward
+// mostly repaint without fetching; an entry whose HTML was given up is fetched again.
+//
+// A tab is busy (tab.nav) from the start of a navigation until its page is painted: first
+// loading (the fetch, which can be stopped), then rendering (which can be stopped too, putting
+// back the entries as they were, so the previous page stays).
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
-// loader, dialogs (openModal, updateStarState), checkUpdate(), renderToCanvas(tab, html, entry).
+// loader, dialogs (openModal, updateStarState), checkUpdate(), renderToCanvas(tab, html, entry)
+// (a promise settled once painted or dropped), cancelRender(), setStatus(text).
 // Entries may carry: scroll (where the page was left, kept by the page box), stay (where a
 // same-document jump without a target stays), failed (an error page), generated (a page made by
-// the shell under another address, which reload repaints instead of fetching).
+// the shell under another address, which reload repaints instead of fetching), made (how a
+// built-in page was made, to make it again after a theme change), fetched (a web page whose HTML
+// may be given up and fetched again).
 function createTabs(deps) {
   const { el, store, loader, dialogs } = deps;
   let tabs = [];
   let activeId = 0;
   let tabSeq = 0;
+  let navSeq = 0;
+  let addrTyped = false; // the user edited the address since the shell last wrote it
   const changeListeners = [];
   const closeListeners = [];
+
+  // Writes the address input, unless the user is typing there and this is not their own doing.
+  function showAddress(text, force) {
+    if (!force && addrTyped) return;
+    el.addr.value = text;
+    addrTyped = false;
+  }
+
+  function busy(tab) {
+    return !!(tab && tab.nav);
+  }
+
+  // The reload button stops the active tab while it is busy.
+  function updateStop() {
+    const stopping = busy(activeTab());
+    el.btnReload.classList.toggle('stop', stopping);
+    el.btnReload.title = stopping ? '停止' : '刷新';
+  }
+
+  function beginNav(tab) {
+    if (tab.nav) tab.nav.abort.abort(); // superseded: the older load ends without an entry
+    tab.nav = { seq: ++navSeq, abort: new AbortController(), phase: 'load', undo: null };
+    updateStop();
+    return tab.nav;
+  }
+
+  function endNav(tab, nav) {
+    if (tab.nav !== nav) return;
+    tab.nav = null;
+    updateStop();
+  }
+
+  // Status line while a load takes longer than a moment: connecting, then bytes received.
+  function watchLoad(tab, nav) {
+    let last = null;
+    let shown = false;
+    const show = () => {
+      if (!last || tab.nav !== nav || tab.id !== activeId) return;
+      deps.setStatus(last.phase === 'connect'
+        ? '正在连接 ' + last.host + '…'
+        : '正在接收 ' + last.host + '… ' + content.byteSize(last.bytes));
+    };
+    const timer = setTimeout(() => { shown = true; show(); }, 300);
+    return {
+      report(p) { last = p; if (shown) show(); },
+      end() {
+        clearTimeout(timer);
+        if (shown && tab.nav === nav && tab.id === activeId) deps.setStatus('正在排版…');
+      }
+    };
+  }
+
+  // Stops the active tab's load or the render of its new page; the previous page stays.
+  function stop() {
+    const tab = activeTab();
+    if (!tab || !tab.nav) return;
+    const nav = tab.nav;
+    tab.nav = null;
+    nav.abort.abort();
+    if (nav.phase === 'render') {
+      deps.cancelRender();
+      if (nav.undo) {
+        tab.entries = nav.undo.entries;
+        tab.ei = nav.undo.ei;
+        tab.url = nav.undo.url;
+        tab.title = nav.undo.title;
+        const entry = tab.entries[tab.ei];
+        document.title = (entry ? entry.title : tab.title) + ' - ' + APP_NAME;
+      }
+    }
+    tab.loading = false;
+    showAddress(tab.url, true);
+    updateNavButtons(tab);
+    dialogs.updateStarState();
+    renderTabs();
+    updateStop();
+    deps.setStatus('已停止');
+  }
+
+  // Gives up the HTML of entries beyond the shared budget.
+  function trimHistory() {
+    for (const e of budget.entriesToDrop(tabs, budget.HISTORY_BUDGET)) e.html = null;
+  }
 
   function activeTab() {
     return getTab(activeId);
@@ -77,7 +170,10 @@ function createTabs(deps) {
   function closeTab(id) {
     const idx = tabs.findIndex((t) => t.id === id);
     if (idx < 0) return;
-    for (const fn of closeListeners) fn(tabs[idx], idx);
+    const closing = tabs[idx];
+    for (const fn of closeListeners) fn(closing, idx);
+    if (closing.nav) closing.nav.abort.abort();
+    closing.nav = null;
     tabs.splice(idx, 1);
     if (!tabs.length) {
       freshTab('about:start');
@@ -98,8 +194,9 @@ function createTabs(deps) {
     activeId = id;
     for (const node of el.tabs.children) node.classList.toggle('active', +node.dataset.id === id);
     if (!tab) return;
-    el.addr.value = tab.url;
+    showAddress(tab.url, true);
     updateNavButtons(tab);
+    updateStop();
     dialogs.updateStarState();
     if (!tab.loading) applyEntry(tab, true);
     changed();
@@ -112,24 +209,28 @@ function createTabs(deps) {
     const tab = o.tab || activeTab();
     if (!tab || !isOpen(tab)) return;
     const u = loader.normalizeUrl(url);
+    const nav = beginNav(tab);
     tab.loading = true;
     renderTabs();
-    if (tab.id === activeId) el.addr.value = u;
+    if (tab.id === activeId) showAddress(u, true);
 
     const panel = loader.panelFor(u);
     if (panel) {
       tab.loading = false;
+      endNav(tab, nav);
       renderTabs();
       if (u === 'about:update') deps.checkUpdate();
       else dialogs.openModal(panel);
       return;
     }
     if (u === 'about:newtab') {
+      endNav(tab, nav);
       navigate('about:start', { tab: tab });
       return;
     }
     if (u.startsWith('action:')) {
       tab.loading = false;
+      endNav(tab, nav);
       renderTabs();
       loader.handleAction(u);
       return;
@@ -138,80 +239,152 @@ function createTabs(deps) {
     // Another fragment of the page already shown: no fetch, a new entry of the same page.
     const here = tab.entries[tab.ei];
     if (!o.reload && here && typeof here.html === 'string' && fragments.sameDocument(here.url, u)) {
-      pushEntry(tab, u, here.title, here.html, here.made);
+      const undo = snapshot(tab);
+      pushEntry(tab, u, here.title, here.html, here.made, here.fetched);
       tab.entries[tab.ei].stay = here.scroll;
       tab.loading = false;
       renderTabs();
-      applyEntry(tab, false);
+      await paintNav(tab, nav, undo);
       return;
     }
 
     let html = loader.builtinHtml(u);
     const made = loader.builtinMade(u);
+    let fetched = false;
     if (html === null) {
+      const watch = watchLoad(tab, nav);
       try {
-        html = await loader.fetchPage(u);
+        html = await loader.fetchPage(u, { signal: nav.abort.signal, progress: watch.report });
+        fetched = true;
       } catch (e) {
+        watch.end();
+        if (tab.nav !== nav) return; // stopped or superseded: nothing of it stays
+        const title = (e && e.pageTitle) || '无法打开页面';
         tab.loading = false;
+        const undo = snapshot(tab);
+        const heading = (e && e.pageTitle) || '无法打开此页面';
         const msg = (e && e.message) || '网络请求失败';
-        pushEntry(tab, u, '无法打开页面', loader.errorHtml('无法打开此页面', msg, u), loader.errorMade('无法打开此页面', msg, u));
+        pushEntry(tab, u, title, loader.errorHtml(heading, msg, u), loader.errorMade(heading, msg, u));
         tab.entries[tab.ei].failed = true;
         renderTabs(); // after the push, so that the strip shows the error entry's title
-        applyEntry(tab, false);
+        await paintNav(tab, nav, undo);
         return;
       }
+      watch.end();
+      if (tab.nav !== nav) return;
       store.recordHistory(u, '');
     }
-    pushEntry(tab, u, loader.titleFromHtml(html), html, made);
+    const undo = snapshot(tab);
+    pushEntry(tab, u, loader.titleFromHtml(html), html, made, fetched);
     if (o.scroll) tab.entries[tab.ei].scroll = o.scroll;
     tab.loading = false;
     renderTabs();
-    applyEntry(tab, false);
+    await paintNav(tab, nav, undo);
   }
 
-  // made: how a generated page was made (the loader makes it again after a theme change).
-  function pushEntry(tab, url, title, html, made) {
+  function snapshot(tab) {
+    return { entries: tab.entries.slice(), ei: tab.ei, url: tab.url, title: tab.title };
+  }
+
+  // The render of a navigation's new entry; stopping it puts `undo` back.
+  async function paintNav(tab, nav, undo) {
+    nav.phase = 'render';
+    nav.undo = undo;
+    try {
+      await applyEntry(tab, false);
+    } finally {
+      endNav(tab, nav);
+    }
+  }
+
+  // made: how a generated page was made (the loader makes it again after a theme change);
+  // fetched: a web page, whose HTML the history budget may give up.
+  function pushEntry(tab, url, title, html, made, fetched) {
     tab.entries.length = tab.ei + 1;
-    const entry = { url: url, title: title, html: html };
+    const entry = { url: url, title: title, html: html, fetched: fetched === true };
     if (made) entry.made = made;
     tab.entries.push(entry);
     tab.ei = tab.entries.length - 1;
     tab.url = url;
     tab.title = title;
+    trimHistory();
     if (tab.id !== activeId) return; // a background tab shows its page when activated
-    el.addr.value = url;
+    showAddress(url, false);
     updateNavButtons(tab);
     dialogs.updateStarState();
   }
 
+  // Paints the current entry; a promise settled once it is painted or dropped.
   function applyEntry(tab, silent) {
     const entry = tab.entries[tab.ei];
-    if (!entry) return;
+    if (!entry) return Promise.resolve();
     tab.url = entry.url;
     tab.title = entry.title;
-    if (tab.id !== activeId) return;
-    if (!silent) el.addr.value = entry.url;
+    if (tab.id !== activeId) return Promise.resolve();
+    if (!silent) showAddress(entry.url, false);
     updateNavButtons(tab);
     document.title = entry.title + ' - ' + APP_NAME;
     dialogs.updateStarState();
-    deps.renderToCanvas(tab, loader.entryHtml(entry), entry);
+    const html = loader.entryHtml(entry);
+    if (html === null) return reviveEntry(tab, entry);
+    return deps.renderToCanvas(tab, html, entry);
+  }
+
+  // An entry that gave up its HTML is fetched again, then painted if it is still shown.
+  async function reviveEntry(tab, entry) {
+    const nav = beginNav(tab);
+    tab.loading = true;
+    renderTabs();
+    const watch = watchLoad(tab, nav);
+    let html;
+    let failed = null;
+    try {
+      html = await loader.fetchPage(entry.url, { signal: nav.abort.signal, progress: watch.report });
+    } catch (e) {
+      failed = e;
+    }
+    watch.end();
+    if (tab.nav !== nav) return;
+    tab.loading = false;
+    renderTabs();
+    if (failed) {
+      // Shown for now; the entry stays without HTML, so a later visit tries again.
+      html = loader.errorHtml(failed.pageTitle || '无法打开此页面', failed.message || '网络请求失败', entry.url);
+    } else {
+      entry.html = html;
+      entry.title = loader.titleFromHtml(html);
+      tab.title = entry.title;
+      trimHistory();
+      renderTabs();
+    }
+    try {
+      if (tab.entries[tab.ei] === entry && tab.id === activeId) {
+        document.title = entry.title + ' - ' + APP_NAME;
+        nav.phase = 'render';
+        await deps.renderToCanvas(tab, html, entry);
+      }
+    } finally {
+      endNav(tab, nav);
+    }
   }
 
   function goBack() {
     const tab = activeTab();
+    if (tab && tab.nav) stop();
     if (!tab || tab.ei <= 0) return;
     tab.ei -= 1;
     tab.url = tab.entries[tab.ei].url;
-    el.addr.value = tab.url;
+    showAddress(tab.url, true);
     applyEntry(tab, false);
   }
 
   function goForward() {
     const tab = activeTab();
+    if (tab && tab.nav) stop();
     if (!tab || tab.ei < 0 || tab.ei >= tab.entries.length - 1) return;
     tab.ei += 1;
     tab.url = tab.entries[tab.ei].url;
-    el.addr.value = tab.url;
+    showAddress(tab.url, true);
     applyEntry(tab, false);
   }
 
@@ -242,7 +415,8 @@ function createTabs(deps) {
     const tab = activeTab();
     if (!tab || tab.loading) return;
     const entry = tab.entries[tab.ei];
-    if (entry) deps.renderToCanvas(tab, loader.entryHtml(entry), entry);
+    const html = entry ? loader.entryHtml(entry) : null;
+    if (html !== null) deps.renderToCanvas(tab, html, entry);
   }
 
   function renderTabs() {
@@ -278,7 +452,8 @@ function createTabs(deps) {
     });
     el.btnBack.addEventListener('click', goBack);
     el.btnForward.addEventListener('click', goForward);
-    el.btnReload.addEventListener('click', reload);
+    el.btnReload.addEventListener('click', () => (busy(activeTab()) ? stop() : reload()));
+    el.addr.addEventListener('input', () => { addrTyped = true; });
     el.btnHome.addEventListener('click', () => navigate('about:start'));
     el.btnGo.addEventListener('click', () => navigate(el.addr.value));
     el.addr.addEventListener('keydown', (e) => {
@@ -296,7 +471,7 @@ function createTabs(deps) {
 
   return {
     activeTab, getTab, isOpen, resolveRef, newTab, openPage, restoreTab, closeTab, closeActive, setActive,
-    navigate, goBack, goForward, reload, cycleTab, repaintActive, bind, list,
+    navigate, goBack, goForward, reload, stop, busy, cycleTab, repaintActive, bind, list,
     onChange: (fn) => { changeListeners.push(fn); },
     onClose: (fn) => { closeListeners.push(fn); }
   };

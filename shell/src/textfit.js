@@ -51,11 +51,19 @@ const textfit = (function () {
     return { text: text, size: size, font: font, room: roomOf(text, size) };
   }
 
+  // The run of text command i of a compact picture.
+  function runAt(pic, i) {
+    return runOf({
+      t: picture.str(pic, pic.text[i]), s: pic.size[i], w: pic.weight[i],
+      fam: (pic.flags[i] & picture.F_MONO) ? 'monospace' : ''
+    });
+  }
+
   // Width a run is drawn at: its natural width, squeezed into the room when wider, never stretched.
   function drawnWidth(natural, room) {
     return Math.max(0, Math.min(natural, room));
   }
 
-  return { STACK_SANS, STACK_MONO, TEXT_SIZE, shareOf, roomOf, runOf, drawnWidth };
+  return { STACK_SANS, STACK_MONO, TEXT_SIZE, shareOf, roomOf, runOf, runAt, drawnWidth };
 })();
 if (typeof module === 'object' && module) module.exports = textfit;

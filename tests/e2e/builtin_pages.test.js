@@ -170,8 +170,7 @@ function recordEngineInput(page) {
   });
 }
 
-test('error page shows the reason the proxy gives for a refused connection',
-  { todo: 'the fetch does not pass the proxy\'s reason on yet' }, async () => {
+test('error page shows the reason the proxy gives for a refused connection', async () => {
     const { page, context } = await world.open({ config: { proxyUrl: proxy.url } });
     await recordEngineInput(page);
     await go(page, 'http://127.0.0.1:1/');

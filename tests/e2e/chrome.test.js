@@ -48,8 +48,10 @@ test('status line reports script errors and render failures, and clears on the n
   await page.waitForFunction(() => document.getElementById('page-status').textContent === '页面异常：nope');
 
   const before = await shotPagebox(page);
-  await page.evaluate(() => {
-    const glue = window.__ovixwasm;
+  // The engine's glue lives in the render worker when there is one.
+  const engine = page.workers()[0] || page;
+  await engine.evaluate(() => {
+    const glue = self.__ovixwasm;
     glue.realRender = glue.render;
     glue.render = () => { throw new Error('bad document'); };
   });
@@ -58,7 +60,7 @@ test('status line reports script errors and render failures, and clears on the n
   assert.equal(await page.textContent('#page-status'), '渲染失败：bad document');
   assert.deepEqual((await shotPagebox(page)).at(20, 20), before.at(20, 20), 'previous picture stays');
 
-  await page.evaluate(() => { window.__ovixwasm.render = window.__ovixwasm.realRender; });
+  await engine.evaluate(() => { self.__ovixwasm.render = self.__ovixwasm.realRender; });
   const seq = await paintSeq(page);
   await page.click('#btn-reload');
   await waitPaint(page, seq);

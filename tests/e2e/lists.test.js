@@ -342,12 +342,14 @@ test('page titles with markup are shown as text in the tab strip, the dialogs an
   const { page, context } = await world.open({
     storage: { 'ovixms.favorites': JSON.stringify([{ url: odd, title: evil, ts: 1 }]) }
   });
-  await page.evaluate(() => {
-    const glue = window.__ovixwasm;
+  // The engine's glue lives in the render worker when there is one.
+  const engine = page.workers()[0] || page;
+  await engine.evaluate(() => {
+    const glue = self.__ovixwasm;
     const render = glue.render;
     glue.render = (html, w) => {
       const res = render.call(glue, html, w);
-      window.__last = { html, res };
+      self.__last = { html, res };
       return res;
     };
   });
@@ -360,10 +362,10 @@ test('page titles with markup are shown as text in the tab strip, the dialogs an
   await page.keyboard.press('Escape');
 
   await go(page, 'about:start');
-  const { html, texts, links } = await page.evaluate(() => ({
-    html: window.__last.html,
-    texts: window.__last.res.cmds.filter((c) => c.op === 'text').map((c) => c.t).join(' '),
-    links: window.__last.res.links.map((l) => l.href)
+  const { html, texts, links } = await engine.evaluate(() => ({
+    html: self.__last.html,
+    texts: self.__last.res.cmds.filter((c) => c.op === 'text').map((c) => c.t).join(' '),
+    links: self.__last.res.links.map((l) => l.href)
   }));
   assert.ok(!html.includes('<b>') && !html.includes('<img'), 'no element from a title reaches the engine');
   const flat = texts.replace(/\s+/g, '');

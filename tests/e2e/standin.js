@@ -33,7 +33,9 @@ function solidPng(w, h, [r, g, b]) {
 
 const escapeHtml = (s) => String(s).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
 
-// pages: extra generated pages by path (e.g. a large page for the benchmark).
+// pages: extra generated pages by path (e.g. a large page for the benchmark): HTML text, or
+// { status, type, body } for any other answer (cross-origin headers as the path's prefix says), or
+// a function (req, res) answering itself (direct requests only).
 function startStandin({ pages = {} } = {}) {
   const log = [];
   const png = solidPng(8, 8, [255, 0, 255]);
@@ -43,7 +45,11 @@ function startStandin({ pages = {} } = {}) {
     const headers = cors ? { 'Access-Control-Allow-Origin': '*' } : {};
     const html = (status, body) => ({ status, headers: { ...headers, 'Content-Type': 'text/html; charset=utf-8' }, body });
     const p = url.pathname;
-    if (pages[p]) return html(200, pages[p]);
+    if (typeof pages[p] === 'string') return html(200, pages[p]);
+    if (pages[p] && typeof pages[p] === 'object') {
+      const { status = 200, type, body = '' } = pages[p];
+      return { status, headers: type ? { ...headers, 'Content-Type': type } : { ...headers }, body };
+    }
     if (p === '/search') {
       const q = url.searchParams.get('q') || '';
       return html(200, `<html><head><title>搜索：${escapeHtml(q)}</title></head><body><p>results for ${escapeHtml(q)}</p></body></html>`);
@@ -107,14 +113,31 @@ function startStandin({ pages = {} } = {}) {
       log.push({ path: url.pathname, target });
       let t = null;
       try { t = new URL(target); } catch (_) { /* not an address */ }
+      // As the real proxies answer: the upstream bytes as plain text, its type in a header of its
+      // own, and a reason with its kind when there is no upstream answer.
+      const proxyHeaders = {
+        'Access-Control-Allow-Origin': '*',
+        'Access-Control-Expose-Headers': 'X-OvixSR-Content-Type, X-OvixSR-Error',
+        'X-Content-Type-Options': 'nosniff'
+      };
       if (t && t.protocol === 'http:' && t.hostname === '127.0.0.1' && +t.port === port) {
         out = answer(t, true);
-        out.headers['Access-Control-Allow-Origin'] = '*';
+        const type = out.headers['Content-Type'];
+        out.headers = { ...proxyHeaders, 'Content-Type': 'text/plain' };
+        if (type) out.headers['X-OvixSR-Content-Type'] = type;
       } else {
-        out = { status: 502, headers: { 'Access-Control-Allow-Origin': '*' }, body: 'proxy: loopback targets only' };
+        out = {
+          status: 502,
+          headers: { ...proxyHeaders, 'Content-Type': 'text/plain; charset=utf-8', 'X-OvixSR-Error': 'refused' },
+          body: `无法连接到 ${t ? t.host : target}（连接被拒绝）`
+        };
       }
     } else {
       log.push({ path: url.pathname + url.search });
+      if (typeof pages[url.pathname] === 'function') {
+        pages[url.pathname](req, res);
+        return;
+      }
       out = answer(url, url.pathname !== '/plain' && !url.pathname.startsWith('/plain/'));
     }
     res.writeHead(out.status, { 'Cache-Control': 'no-store', ...out.headers });

@@ -94,15 +94,30 @@ test('keyboard shortcuts', async () => {
 test('ten resizes in a row render once; the scroll position is kept for the same page', async () => {
   const { page, context } = await world.open();
   await go(page, `${world.standin.origin}/long.html`);
-  await page.evaluate(() => {
-    window.__renders = 0;
-    const real = window.__ovixwasm.render;
-    window.__ovixwasm.render = (...a) => { window.__renders++; return real(...a); };
-  });
+  // The engine runs wherever the shell puts it (a worker, mostly); the view counts its calls.
+  const renders = () => page.evaluate(() => +(document.getElementById('view').dataset.renders || 0));
+  const before = await renders();
   await page.evaluate(() => { document.getElementById('pagebox').scrollTop = 30000; });
-  for (let i = 0; i < 10; i++) await page.setViewportSize({ width: 1200 - i * 10, height: 800 });
-  await page.waitForTimeout(700);
-  assert.equal(await page.evaluate(() => window.__renders), 1);
+  const seq = await paintSeq(page);
+  // One burst inside the page: the page box narrows and the window reports a resize every 10 ms.
+  // Resizing the viewport from here takes a round trip per step, and on a busy machine a gap
+  // longer than the quiet time makes two bursts.
+  await page.evaluate(() => new Promise((done) => {
+    const box = document.getElementById('pagebox');
+    let i = 0;
+    const step = () => {
+      box.style.width = 1200 - i * 10 + 'px';
+      window.dispatchEvent(new Event('resize'));
+      if (++i < 10) setTimeout(step, 10);
+      else done();
+    };
+    step();
+  }));
+  await waitPaint(page, seq);
+  await page.waitForTimeout(400); // longer than the quiet time: a second render would have started
+  assert.equal(await renders() - before, 1);
+  assert.equal(await page.evaluate(() => document.getElementById('viewclip').offsetWidth),
+    await page.evaluate(() => document.getElementById('pagebox').clientWidth), 'laid out at the final width');
   assert.equal(await page.evaluate(() => document.getElementById('pagebox').scrollTop), 30000);
   await context.close();
 });

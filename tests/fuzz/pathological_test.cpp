@@ -50,6 +50,14 @@ TEST(Pathological, UnterminatedCommentAndScriptAtTheStart) {
     expect_valid("<script>" + filler);
 }
 
+// Every text command repeats its family: a long one over many words asks for gigabytes,
+// and the page gets the error document instead of the document.
+TEST(Pathological, OutputAmplification) {
+    const std::string page =
+        "<p style=\"font-family:" + std::string(100 << 10, 'f') + "\">" + repeat("word ", 12000);
+    EXPECT_EQ(render_page(page, 800), R"({"ok":false,"err":"页面过大，无法排版"})");
+}
+
 TEST(Pathological, ExtremeWidths) {
     const std::string page =
         "<p style='width:50%;margin:auto'>a b c</p><img><div style=display:flex>x</div>";

@@ -100,7 +100,7 @@ describe('band index', () => {
     for (const res of [null, {}, { height: 'x', cmds: 'no' }, { height: -5, cmds: [] }]) {
       const pic = picture.build(res, 300, 1);
       assert.equal(pic.H, 0);
-      assert.deepEqual(pic.cmds, []);
+      assert.equal(picture.count(pic), 0);
     }
   });
 });

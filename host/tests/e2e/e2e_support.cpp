@@ -12,10 +12,13 @@ bool wait_until(const std::function<bool()>& done, double seconds) {
 }
 
 std::string run_js(WebKitWebView* view, const std::string& body, double seconds) {
+    // Shared with the callback, which may still arrive after a timeout has given up on it.
     struct Call {
         bool finished = false;
+        bool abandoned = false;
         std::string result;
-    } call;
+    };
+    auto* call = new Call;
     const std::string wrapped = "try { return JSON.stringify(await (async () => {" + body +
                                 "})()); } catch (e) { return 'THROW:' + (e && e.message !== "
                                 "undefined ? e.message : String(e)); }";
@@ -37,10 +40,16 @@ std::string run_js(WebKitWebView* view, const std::string& body, double seconds)
                 if (error) g_error_free(error);
             }
             c->finished = true;
+            if (c->abandoned) delete c;
         },
-        &call);
-    if (!wait_until([&] { return call.finished; }, seconds)) return "TIMEOUT";
-    return call.result;
+        call);
+    if (!wait_until([&] { return call->finished; }, seconds)) {
+        call->abandoned = true;
+        return "TIMEOUT";
+    }
+    std::string result = std::move(call->result);
+    delete call;
+    return result;
 }
 
 bool wait_for_load(WebKitWebView* view, double seconds) {

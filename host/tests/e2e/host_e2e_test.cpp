@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "content_policy.h"
 #include "e2e_support.h"
 #include "gtk/main_window.h"
+#include "gtk/page_proxy.h"
 #include "gtk/web_context.h"
+#include "proxy_request.h"
 #include "render_page.h"
 #include "result_writer.h"
 
@@ -133,7 +137,7 @@ TEST(Program, PrintsOneLineAndShowsTheShellChrome) {
             if (!ready) g_usleep(100000);
             return ready;
         },
-        20);
+        90);
     const std::string out = finish(process, 5, /*terminate=*/true);
     EXPECT_EQ(out, "[DPI] scale_factor=1 zoom_set=1\n");
     ASSERT_TRUE(painted) << "red pixels in the title bar: " << band.red;
@@ -149,8 +153,29 @@ TEST(Program, ScaledDisplayHalvesTheZoom) {
     const std::string data = make_temp_dir();
     GSubprocess* process = spawn({browser_path()}, data, {{"GDK_SCALE", "2"}});
     ASSERT_NE(process, nullptr);
-    g_usleep(1500000);
-    EXPECT_EQ(finish(process, 5, true), "[DPI] scale_factor=2 zoom_set=0.5\n");
+    // The line comes once the window exists; then the program is ended.
+    struct Line {
+        bool done = false;
+        std::string text;
+    };
+    auto* line = new Line;
+    GDataInputStream* out = g_data_input_stream_new(g_subprocess_get_stdout_pipe(process));
+    g_data_input_stream_read_line_async(
+        out, G_PRIORITY_DEFAULT, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* l = static_cast<Line*>(data);
+            gchar* text = g_data_input_stream_read_line_finish_utf8(G_DATA_INPUT_STREAM(source),
+                                                                    result, nullptr, nullptr);
+            l->text = text ? std::string(text) + "\n" : "";
+            g_free(text);
+            l->done = true;
+        },
+        line);
+    wait_until([&] { return line->done; }, 60);
+    EXPECT_EQ(line->text, "[DPI] scale_factor=2 zoom_set=0.5\n");
+    EXPECT_EQ(finish(process, 5, true), "");
+    g_object_unref(out);
+    if (line->done) delete line;  // else the pending read still owns it
 }
 
 TEST(Program, LocalStorageSurvivesARestart) {
@@ -164,6 +189,33 @@ TEST(Program, LocalStorageSurvivesARestart) {
     EXPECT_EQ(finish(reader, 30), "STORAGE:\"" + token + "\"\n");
 }
 
+// Loaded before the shell's own scripts: records every refusal by the content security policy.
+const char* const kViolationRecorder = R"js(
+window.__violations = [];
+document.addEventListener('securitypolicyviolation',
+  function (e) { window.__violations.push(e.effectiveDirective + ' ' + e.blockedURI); });
+)js";
+
+// A page that tries to use the command channel and to send out what it learns; every
+// attempt that gets anywhere calls back to the loopback server's /leak.
+const char* const kAttackScript = R"js(
+(async function () {
+  var leak = function (what) {
+    return fetch('/corsproxy.php?u=' + encodeURIComponent('BASE/leak?' + what)).catch(function () {});
+  };
+  leak('ran');
+  try {
+    await window.webkit.messageHandlers.ovix.postMessage(
+      { cmd: 'ovixSR_window_toggle_maximize', args: {} });
+    leak('handler');
+  } catch (e) {}
+  try {
+    await parent.__ovix.invoke('ovixSR_window_toggle_maximize');
+    leak('parent');
+  } catch (e) {}
+})();
+)js";
+
 // One host window inside this process for the page-level cases.
 class Host : public ::testing::Test {
   protected:
@@ -171,27 +223,18 @@ class Host : public ::testing::Test {
         const std::string dir = make_temp_dir();
         context_ = create_web_context({dir + "/data", dir + "/cache"});
         parts_ = open_main_window(context_, [] { parts_ = {}; });
+        WebKitUserScript* recorder =
+            webkit_user_script_new(kViolationRecorder, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(
+            webkit_web_view_get_user_content_manager(parts_.view), recorder);
+        webkit_user_script_unref(recorder);
+        ASSERT_TRUE(wait_for_load(parts_.view));
+        webkit_web_view_reload(parts_.view);
         ASSERT_TRUE(wait_for_load(parts_.view));
 
         server_ = soup_server_new(nullptr, nullptr);
-        soup_server_add_handler(
-            server_, nullptr,
-            [](SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer) {
-                const std::string p = path;
-                if (p == "/page") {
-                    const char* body = "<title>Loopback</title><p>served by the stand-in</p>";
-                    soup_server_message_set_response(msg, "text/html; charset=utf-8",
-                                                     SOUP_MEMORY_STATIC, body, strlen(body));
-                    soup_server_message_set_status(msg, 200, nullptr);
-                } else if (p == "/moved") {
-                    soup_server_message_set_redirect(msg, 302, "/page");
-                } else {
-                    soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_STATIC, "gone",
-                                                     4);
-                    soup_server_message_set_status(msg, 404, nullptr);
-                }
-            },
-            nullptr, nullptr);
+        soup_server_add_handler(server_, nullptr, serve, nullptr, nullptr);
         GError* error = nullptr;
         ASSERT_TRUE(soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error));
         GSList* uris = soup_server_get_uris(server_);
@@ -200,20 +243,138 @@ class Host : public ::testing::Test {
         if (!base_.empty() && base_.back() == '/') base_.pop_back();
         g_free(base);
         g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+        // A server that answers whatever it is sent with plain text, never with TLS.
+        GSocketService* plain = g_socket_service_new();
+        not_tls_port_ =
+            g_socket_listener_add_any_inet_port(G_SOCKET_LISTENER(plain), nullptr, nullptr);
+        g_signal_connect(plain, "incoming",
+                         G_CALLBACK(+[](GSocketService*, GSocketConnection* connection, GObject*,
+                                        gpointer) -> gboolean {
+                             const char reply[] = "HTTP/1.1 400 Bad Request\r\n\r\nnot tls\n";
+                             g_output_stream_write_all(
+                                 g_io_stream_get_output_stream(G_IO_STREAM(connection)), reply,
+                                 sizeof reply - 1, nullptr, nullptr, nullptr);
+                             g_io_stream_close(G_IO_STREAM(connection), nullptr, nullptr);
+                             return TRUE;
+                         }),
+                         nullptr);
+        g_socket_service_start(plain);
     }
 
-    static std::string js(const std::string& body) { return run_js(parts_.view, body); }
+    // The loopback stand-in for the web.
+    static void serve(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*,
+                      gpointer) {
+        const std::string p = path;
+        const auto answer = [msg](unsigned status, const char* type, const std::string& body) {
+            soup_server_message_set_response(msg, type, SOUP_MEMORY_COPY, body.data(), body.size());
+            soup_server_message_set_status(msg, status, nullptr);
+        };
+        std::string attack = kAttackScript;
+        attack.replace(attack.find("BASE"), 4, base_);
+        if (p == "/page" || p == "/hop/0") {
+            answer(200, "text/html; charset=utf-8",
+                   "<title>Loopback</title><p>served by the stand-in</p>");
+        } else if (p == "/moved") {
+            soup_server_message_set_redirect(msg, 302, "/page");
+        } else if (p == "/attack.html") {
+            answer(200, "text/html",
+                   "<title>Proxied</title><p>proxied</p><script>" + attack + "</script>");
+        } else if (p == "/attack.js") {
+            answer(200, "text/javascript", attack);
+        } else if (p.rfind("/hop/", 0) == 0) {
+            const int n = std::atoi(p.c_str() + 5);
+            soup_server_message_set_redirect(msg, 302, ("/hop/" + std::to_string(n - 1)).c_str());
+        } else if (p == "/to-file") {
+            soup_server_message_set_redirect(msg, 302, "file:///etc/passwd");
+        } else if (p == "/gbk") {
+            answer(201, "text/html; charset=gbk", "\xC4\xE3\xBA\xC3");
+        } else if (p == "/exact") {
+            answer(200, "text/html", std::string(kProxyBodyLimit, 'x'));
+        } else if (p == "/declared") {
+            answer(200, "text/html", std::string(kProxyBodyLimit + 1, 'x'));
+        } else if (p == "/huge" || p == "/endless") {
+            // Chunked, so no length is announced; /endless goes on up to 1 GiB.
+            const std::size_t total = p == "/huge" ? kProxyBodyLimit + 1 : std::size_t{1} << 30;
+            stream_body(msg, total);
+        } else if (p == "/hang") {
+            soup_server_message_pause(msg);
+        } else if (p == "/leak") {
+            ++leaks_;
+            answer(204, "text/plain", "");
+        } else {
+            answer(404, "text/plain", "gone");
+        }
+    }
+
+    // Sends `total` bytes in 1 MiB chunks, each once the one before has gone out.
+    static void stream_body(SoupServerMessage* msg, std::size_t total) {
+        soup_message_headers_set_encoding(soup_server_message_get_response_headers(msg),
+                                          SOUP_ENCODING_CHUNKED);
+        soup_message_headers_set_content_type(soup_server_message_get_response_headers(msg),
+                                              "text/html", nullptr);
+        soup_server_message_set_status(msg, 200, nullptr);
+        SoupMessageBody* body = soup_server_message_get_response_body(msg);
+        soup_message_body_set_accumulate(body, FALSE);
+        auto* left = new std::size_t(total);
+        const auto send_next = [](SoupServerMessage* m, gpointer data) {
+            auto* remaining = static_cast<std::size_t*>(data);
+            SoupMessageBody* b = soup_server_message_get_response_body(m);
+            if (*remaining == 0) {
+                soup_message_body_complete(b);
+                return;
+            }
+            const std::size_t size = std::min<std::size_t>(*remaining, 1 << 20);
+            static const std::string chunk(1 << 20, 'y');
+            soup_message_body_append(b, SOUP_MEMORY_STATIC, chunk.data(), size);
+            *remaining -= size;
+            endless_sent_ += size;
+        };
+        g_signal_connect_data(
+            msg, "wrote-chunk", G_CALLBACK(+send_next), left,
+            [](gpointer data, GClosure*) { delete static_cast<std::size_t*>(data); },
+            G_CONNECT_DEFAULT);
+        send_next(msg, left);
+    }
+
+    // [status, X-OvixSR-Error, body as text (or its length when long)] of a proxied fetch.
+    static std::string proxied(const std::string& target) {
+        return js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + target +
+                  "')); const b = new Uint8Array(await r.arrayBuffer());"
+                  " return [r.status, r.headers.get('x-ovixsr-error'),"
+                  "   b.length > 1000 ? b.length : new TextDecoder().decode(b)]");
+    }
+
+    // Generous: the machine may be busy, and a wait that ends early fails the case anyway.
+    static std::string js(const std::string& body, double seconds = 120) {
+        return run_js(parts_.view, body, seconds);
+    }
+
+    // Puts the shell back when a case has taken the view elsewhere.
+    static void show_shell() {
+        if (std::string_view(webkit_web_view_get_uri(parts_.view)) == "ovix://app/index.html") {
+            return;
+        }
+        webkit_web_view_load_uri(parts_.view, "ovix://app/index.html");
+        wait_for_load(parts_.view);
+    }
 
     static WebKitWebContext* context_;
     static MainWindowParts parts_;
     static SoupServer* server_;
     static std::string base_;
+    static int leaks_;
+    static std::size_t endless_sent_;
+    static guint16 not_tls_port_;
 };
 
 WebKitWebContext* Host::context_ = nullptr;
 MainWindowParts Host::parts_;
 SoupServer* Host::server_ = nullptr;
 std::string Host::base_;
+int Host::leaks_ = 0;
+std::size_t Host::endless_sent_ = 0;
+guint16 Host::not_tls_port_ = 0;
 
 TEST_F(Host, ShellLoadsFromTheEmbeddedAssets) {
     EXPECT_STREQ(webkit_web_view_get_uri(parts_.view), "ovix://app/index.html");
@@ -223,6 +384,15 @@ TEST_F(Host, ShellLoadsFromTheEmbeddedAssets) {
     EXPECT_EQ(gtk_window_get_title(parts_.window), std::string("澄屿浏览器"));
     EXPECT_FALSE(gtk_window_get_decorated(parts_.window));
     EXPECT_STREQ(gtk_widget_get_name(GTK_WIDGET(parts_.window)), "main");
+}
+
+TEST_F(Host, ShellRunsUnderItsPolicyWithoutRefusals) {
+    // The start page has rendered: the shell's scripts ran, bound their controls and used the
+    // channel, all without inline script or eval.
+    EXPECT_EQ(js("for (let i = 0; i < 200 && !(document.getElementById('view').height > 0); i++)"
+                 "   await new Promise(r => setTimeout(r, 50));"
+                 " return [document.getElementById('view').height > 0, window.__violations]"),
+              "[true,[]]");
 }
 
 TEST_F(Host, AssetsCarryTheirTypeAndThePolicy) {
@@ -272,6 +442,21 @@ TEST_F(Host, CommandsTravelThroughTheChannel) {
               "[false,true,2014000]");
 }
 
+TEST_F(Host, LoneSurrogatesBecomeReplacementCharacters) {
+    // A lone surrogate anywhere in an argument becomes U+FFFD; nothing after it is lost, and a
+    // proper pair stays as it is.
+    const std::string fffd = "\xEF\xBF\xBD";
+    const std::string html = "<title>a" + fffd + "b</title><p>after " + fffd + " tail " + fffd +
+                             "</p><p>pair \xF0\x9F\x98\x80 end</p>";
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_page_render', {html: '<title>a\\uD800b</title>"
+                 "<p>after \\uDC00 tail \\uDBFF</p><p>pair \\uD83D\\uDE00 end</p>', w: 640})"),
+              json_string(render_page(html, 640)));
+    EXPECT_EQ(js("const msg = '\\uDC00start \\uD800\\uD800 mid \\uD83D\\uDE00 end\\uDBFF';"
+                 " const r = JSON.parse(await __ovix.invoke('ovixSR_page_render_error', {msg}));"
+                 " return r.err === '\\uFFFDstart \\uFFFD\\uFFFD mid \\uD83D\\uDE00 end\\uFFFD'"),
+              "true");
+}
+
 TEST_F(Host, RendersRunOffTheWindowThread) {
     // While a large page renders, the page and the host keep answering.
     const std::string started =
@@ -303,21 +488,86 @@ TEST_F(Host, QuickCommandsDoNotWaitForARender) {
     EXPECT_TRUE(wait_until([&] { return gtk_window_is_maximized(window) == maximized; }, 3));
 }
 
+TEST_F(Host, SupersededRendersLeaveTheQueueUnrun) {
+    // While a large page renders, tab 1 asks twice and tab 2 once and is then closed: the first
+    // request of tab 1 and the one of tab 2 never run; untagged renders are never dropped.
+    EXPECT_EQ(
+        js("const order = [];"
+           " const note = (name, p) => p.then(r => order.push(name + ' ' + JSON.parse(r).ok),"
+           "                                  e => order.push(name + ' ' + e));"
+           " const render = (html, more) =>"
+           "   __ovix.invoke('ovixSR_page_render', Object.assign({html, w: 800}, more));"
+           " const big = note('big', render('<p>' + 'word '.repeat(40).concat('</p>')"
+           "   .repeat(8000)));"
+           " const a1 = note('a1', render('<p>1', {tab: 1, seq: 1}));"
+           " const b1 = note('b1', render('<p>b', {tab: 2, seq: 1}));"
+           " const a2 = note('a2', render('<p>2', {tab: 1, seq: 2}));"
+           " const plain = note('plain', render('<p>x'));"
+           " order.push('cancel ' + await __ovix.invoke('ovixSR_page_render_cancel', {tab: 2}));"
+           " await Promise.all([big, a1, b1, a2, plain]);"
+           " return order"),
+        R"(["a1 superseded","b1 superseded","cancel null","big true","a2 true","plain true"])");
+}
+
+// A port on this machine that nobody listens on.
+unsigned closed_port() {
+    GSocketListener* listener = g_socket_listener_new();
+    const guint16 port = g_socket_listener_add_any_inet_port(listener, nullptr, nullptr);
+    g_socket_listener_close(listener);
+    g_object_unref(listener);
+    return port;
+}
+
 TEST_F(Host, PageProxyFetchesThroughTheHost) {
-    const auto proxied = [](const std::string& target) {
-        return js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + target +
-                  "')); return [r.status, await r.text()]");
+    const std::string page = R"("<title>Loopback</title><p>served by the stand-in</p>")";
+    const std::string port = std::to_string(closed_port());
+    struct Case {
+        std::string target, answer;
     };
-    EXPECT_EQ(proxied(base_ + "/page"),
-              R"([200,"<title>Loopback</title><p>served by the stand-in</p>"])");
-    EXPECT_EQ(proxied(base_ + "/moved"),
-              R"([200,"<title>Loopback</title><p>served by the stand-in</p>"])");
-    EXPECT_EQ(proxied(base_ + "/nothing"), R"([404,"gone"])");
-    EXPECT_EQ(proxied("file:///etc/passwd").rfind("[400,", 0), 0u);
-    // A port nobody listens on: 502 and the failure's message.
-    const std::string dead = proxied("http://127.0.0.1:9/page");
-    EXPECT_EQ(dead.rfind("[502,\"", 0), 0u) << dead;
-    EXPECT_GT(dead.size(), 10u);
+    const Case cases[] = {
+        {base_ + "/page", "[200,null," + page + "]"},
+        {base_ + "/moved", "[200,null," + page + "]"},
+        {base_ + "/nothing", R"([404,null,"gone"])"},
+        {"file:///etc/passwd", R"([400,"invalid","无效的地址"])"},
+        {"", R"([400,"invalid","无效的地址"])"},
+        {"http://127.0.0.1:" + port + "/page",
+         R"([502,"refused","无法连接到 127.0.0.1:)" + port + R"(（连接被拒绝）"])"},
+        {"http://nonexistent-host.invalid/",
+         R"([502,"dns","无法解析主机名 nonexistent-host.invalid"])"},
+        {"https://127.0.0.1:" + std::to_string(not_tls_port_) + "/",
+         R"([502,"tls","与 127.0.0.1 的安全连接失败"])"},
+        // Twenty redirects are followed, the twenty-first is not.
+        {base_ + "/hop/20", "[200,null," + page + "]"},
+        {base_ + "/hop/21", R"([502,"redirects","重定向次数过多"])"},
+        {base_ + "/to-file", R"([502,"other","无法连接到 127.0.0.1（重定向到不支持的地址）"])"},
+        // 20 MiB pass; a byte more, announced or not, does not.
+        {base_ + "/exact", "[200,null,20971520]"},
+        {base_ + "/huge", R"([502,"too-large","页面过大（超过 20 MB）"])"},
+        {base_ + "/declared", R"([502,"too-large","页面过大（超过 20 MB）"])"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(proxied(c.target), c.answer) << c.target;
+}
+
+TEST_F(Host, PageProxyStopsReadingAndWaiting) {
+    // A body that never ends is read no further than the limit.
+    endless_sent_ = 0;
+    EXPECT_EQ(proxied(base_ + "/endless"), R"([502,"too-large","页面过大（超过 20 MB）"])");
+    wait_until([] { return false; }, 1);
+    EXPECT_LT(endless_sent_, 64u << 20);
+
+    set_page_proxy_time_limit(1);
+    EXPECT_EQ(proxied(base_ + "/hang"), R"([502,"timeout","连接 127.0.0.1 超时"])");
+    set_page_proxy_time_limit(kProxyTimeoutSeconds);
+}
+
+TEST_F(Host, PageProxyPassesTheUpstreamBytesAndType) {
+    // GBK bytes for 你好, not decoded or re-encoded; the upstream's type kept aside.
+    EXPECT_EQ(js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + base_ +
+                 "/gbk')); const b = new Uint8Array(await r.arrayBuffer());"
+                 " return [r.status, r.headers.get('content-type'),"
+                 "   r.headers.get('x-ovixsr-content-type'),"
+                 "   Array.from(b, x => x.toString(16)).join(' ')]"),
+              R"([201,"text/plain","text/html; charset=gbk","c4 e3 ba c3"])");
 }
 
 TEST_F(Host, PolicyRefusesDirectFetchesAndNavigationStaysHome) {
@@ -331,9 +581,83 @@ TEST_F(Host, PolicyRefusesDirectFetchesAndNavigationStaysHome) {
                  " await new Promise(r => setTimeout(r, 100));"
                  " return [failed, directive]"),
               R"([true,"connect-src"])");
-    js("location.href = '" + base_ + "/page'; return 0");
-    wait_until([] { return false; }, 0.5);
-    EXPECT_STREQ(webkit_web_view_get_uri(parts_.view), "ovix://app/index.html");
+    // The main frame shows the shell's page and nothing else, not even other files of its own
+    // origin.
+    const std::string targets[] = {
+        base_ + "/page",
+        "/testpage.html",
+        "/corsproxy.php?u=" +
+            std::string(g_uri_escape_string((base_ + "/attack.html").c_str(), nullptr, FALSE)),
+        "ovix://app/",
+    };
+    for (const std::string& target : targets) {
+        js("location.href = '" + target + "'; return 0");
+        wait_until([] { return false; }, 0.7);
+        EXPECT_STREQ(webkit_web_view_get_uri(parts_.view), "ovix://app/index.html") << target;
+        show_shell();
+    }
+    EXPECT_EQ(leaks_, 0);
+}
+
+TEST_F(Host, ProxiedAnswersAreInertText) {
+    const std::string attack_page = "'" + base_ + "/attack.html'";
+    EXPECT_EQ(
+        js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent(" + attack_page +
+           ")); return [r.status, r.headers.get('content-type'),"
+           " r.headers.get('x-ovixsr-content-type'), r.headers.get('x-content-type-options'),"
+           " r.headers.get('content-security-policy'), (await r.text()).includes('<script>')]"),
+        R"([200,"text/plain","text/html","nosniff",)"
+        R"("sandbox; default-src 'none'; frame-ancestors 'none'",true])");
+
+    // Shown in a frame or loaded as a script, the proxied answer runs nothing.
+    leaks_ = 0;
+    const bool maximized = gtk_window_is_maximized(parts_.window);
+    EXPECT_EQ(js("const f = document.createElement('iframe');"
+                 " f.id = 'attack-frame';"
+                 " f.src = '/corsproxy.php?u=' + encodeURIComponent(" +
+                 attack_page +
+                 "); document.body.append(f);"
+                 " const s = document.createElement('script');"
+                 " s.src = '/corsproxy.php?u=' + encodeURIComponent('" +
+                 base_ +
+                 "/attack.js');"
+                 " return await new Promise(r => {"
+                 "   s.onload = () => r('ran'); s.onerror = () => r('refused');"
+                 "   document.head.append(s); })"),
+              R"("refused")");
+    wait_until([] { return leaks_ > 0; }, 3);
+    EXPECT_EQ(leaks_, 0);
+    EXPECT_EQ(gtk_window_is_maximized(parts_.window), maximized);
+    js("document.getElementById('attack-frame').remove(); return 0");
+}
+
+TEST_F(Host, SubframesCannotReachTheChannel) {
+    // A frame of the shell's own making, script-accessible from the shell: the channel's
+    // handler does not exist in it, and the channel object is not defined there.
+    EXPECT_EQ(js("const f = document.createElement('iframe'); document.body.append(f);"
+                 " const w = f.contentWindow;"
+                 " const h = w.webkit && w.webkit.messageHandlers && w.webkit.messageHandlers.ovix;"
+                 " let r = 'no handler';"
+                 " if (h) { try { r = await h.postMessage({cmd: 'ovixSR_app_version', args: {}}); }"
+                 "          catch (e) { r = 'refused'; } }"
+                 " const channel = typeof w.__OVIX_CHANNEL__; f.remove(); return [r, channel]"),
+              R"(["no handler","undefined"])");
+    // Nor does a frame ever show a page of the app's origin.
+    for (const std::string& src :
+         {std::string("/index.html"), std::string("/testpage.html"),
+          "/corsproxy.php?u=" +
+              std::string(g_uri_escape_string((base_ + "/page").c_str(), nullptr, FALSE))}) {
+        const std::string shown = js(
+            "const f = document.createElement('iframe'); f.src = '" + src +
+            "'; document.body.append(f);"
+            " await new Promise(r => setTimeout(r, 700));"
+            " let seen; try { seen = f.contentDocument ? f.contentDocument.URL + ' ' +"
+            "   (f.contentDocument.body ? f.contentDocument.body.innerHTML.length : 0) : 'opaque';"
+            " } catch (e) { seen = 'opaque'; }"
+            " f.remove(); return seen");
+        EXPECT_EQ(shown.find("ovix://app"), std::string::npos) << src << " " << shown;
+    }
+    EXPECT_EQ(leaks_, 0);
 }
 
 // Real pointer input through XTest: the title bar moves and maximises the window, its edges
@@ -478,6 +802,78 @@ TEST_F(Host, EdgesShowTheResizePointer) {
     EXPECT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
 }
 
+// The item labels of the popup menus this process shows, without mnemonic marks.
+std::vector<std::vector<std::string>> shown_menus() {
+    std::vector<std::vector<std::string>> menus;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        GtkWidget* w = GTK_WIDGET(l->data);
+        if (gtk_window_get_window_type(GTK_WINDOW(w)) != GTK_WINDOW_POPUP ||
+            !gtk_widget_get_visible(w)) {
+            continue;
+        }
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(w));
+        if (!child || !GTK_IS_MENU(child)) continue;
+        std::vector<std::string> labels;
+        GList* items = gtk_container_get_children(GTK_CONTAINER(child));
+        for (GList* i = items; i; i = i->next) {
+            const char* label = GTK_IS_MENU_ITEM(i->data)
+                                    ? gtk_menu_item_get_label(GTK_MENU_ITEM(i->data))
+                                    : nullptr;
+            if (!label || !*label) continue;
+            std::string text;
+            for (const char* c = label; *c; ++c) {
+                if (*c != '_') text += *c;
+            }
+            labels.push_back(text);
+        }
+        g_list_free(items);
+        menus.push_back(labels);
+    }
+    g_list_free(windows);
+    return menus;
+}
+
+TEST_F(Host, NoBrowserMenuOnTheShell) {
+    if (!g_find_program_in_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    GtkWindow* window = parts_.window;
+    ASSERT_FALSE(gtk_window_is_maximized(window));
+    const Frame f = frame_of(window);
+    // The title bar and the tab strip: no menu at all, so no "Reload" that would start the
+    // shell afresh and lose every tab.
+    for (int y : {20, 60}) {
+        ASSERT_TRUE(xdotool("mousemove " + std::to_string(f.x + f.w / 2) + " " +
+                            std::to_string(f.y + y) + " click 3"));
+        wait_until([] { return false; }, 1);
+        EXPECT_EQ(shown_menus().size(), 0u) << "at y=" << y;
+        xdotool("key Escape");
+    }
+    // A text field keeps its editing actions and nothing else.
+    const std::string rect =
+        js("const r = document.getElementById('addr-input').getBoundingClientRect();"
+           " return [Math.round(r.left + 20), Math.round(r.top + r.height / 2)]");
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(rect.c_str(), "[%d,%d]", &x, &y), 2) << rect;
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(f.x + x) + " " + std::to_string(f.y + y) +
+                        " click 3"));
+    std::vector<std::vector<std::string>> menus;
+    wait_until(
+        [&] {
+            menus = shown_menus();
+            return !menus.empty();
+        },
+        3);
+    ASSERT_EQ(menus.size(), 1u);
+    std::string shown;
+    for (const std::string& label : menus[0]) shown += "|" + label;
+    EXPECT_NE(shown.find("|Paste"), std::string::npos) << shown;
+    for (const char* dropped : {"|Reload", "|Back", "|Forward", "|Stop", "|Inspect"}) {
+        EXPECT_EQ(shown.find(dropped), std::string::npos) << shown;
+    }
+    xdotool("key Escape");
+    wait_until([] { return shown_menus().empty(); }, 2);
+}
+
 TEST_F(Host, WindowCommandsReachTheWindow) {
     GtkWindow* window = parts_.window;
     // Refused below its minimum size.
@@ -488,9 +884,16 @@ TEST_F(Host, WindowCommandsReachTheWindow) {
     EXPECT_GE(w, 900);
     EXPECT_GE(h, 600);
 
-    ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_toggle_maximize')"), "null");
+    // The state reads back at once after each toggle, for the maximise button's icon.
+    EXPECT_EQ(js("const s = [await __ovix.invoke('ovixSR_window_is_maximized')];"
+                 " await __ovix.invoke('ovixSR_window_toggle_maximize');"
+                 " s.push(await __ovix.invoke('ovixSR_window_is_maximized'));"
+                 " return s"),
+              R"(["false","true"])");
     EXPECT_TRUE(wait_until([&] { return gtk_window_is_maximized(window); }, 3));
-    ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_toggle_maximize')"), "null");
+    EXPECT_EQ(js("await __ovix.invoke('ovixSR_window_toggle_maximize');"
+                 " return await __ovix.invoke('ovixSR_window_is_maximized')"),
+              R"("false")");
     EXPECT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
 
     ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_minimize')"), "null");

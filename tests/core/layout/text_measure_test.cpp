@@ -57,7 +57,7 @@ TEST(SplitSegments, CutsWhereTheClassChanges) {
     };
     for (const Case& c : cases) {
         std::vector<TextSegment> segs;
-        split_segments(c.text, segs);
+        measure_segments(c.text, 16, segs);
         ASSERT_EQ(segs.size(), c.segments.size()) << c.text;
         for (std::size_t i = 0; i < segs.size(); ++i) {
             EXPECT_EQ(c.text.substr(segs[i].begin, segs[i].length), c.segments[i]) << c.text;

@@ -4,10 +4,14 @@
 #include <vector>
 
 #include "core/layout/page_builder.h"
-#include "render/paint.h"
+#include "reference/reference.h"
 
 namespace ovix {
 namespace {
+
+using reference::build_display_list;
+using reference::CommandKind;
+using reference::DisplayCommand;
 
 using testing::PageBuilder;
 

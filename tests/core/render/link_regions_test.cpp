@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/layout/page_builder.h"
-#include "render/paint.h"
+#include "render/link_regions.h"
 
 namespace ovix {
 namespace {
@@ -16,17 +16,20 @@ std::vector<LinkRegion> links(PageBuilder& page, float width = 800) {
     return collect_link_regions(out.tree, page.doc, page.styles);
 }
 
-TEST(NearestAnchor, SelfAncestorOrNone) {
+TEST(LinkRegions, FragmentsBelongToTheirNearestAnchorOnly) {
     PageBuilder page;
     const NodeId a = page.inline_element(kBodyNode, "a");
-    const NodeId b = page.inline_element(a, "b");
-    const NodeId t = page.text(b, "x");
-    const NodeId outside = page.text(kBodyNode, "y");
+    page.attr(a, "href", "/a");
+    page.text(page.inline_element(a, "b"), "x");  // inside the link through a b
+    page.text(kBodyNode, "y");
     const NodeId abbr = page.inline_element(kBodyNode, "abbr");
-    EXPECT_EQ(nearest_anchor(page.doc, a), a);
-    EXPECT_EQ(nearest_anchor(page.doc, t), a);
-    EXPECT_EQ(nearest_anchor(page.doc, outside), std::nullopt);
-    EXPECT_EQ(nearest_anchor(page.doc, abbr), std::nullopt);
+    page.attr(abbr, "href", "/not-a-link");
+    page.text(abbr, "z");
+    const std::vector<LinkRegion> regions = links(page);
+    ASSERT_EQ(regions.size(), 1u);
+    EXPECT_EQ(regions[0].href, "/a");
+    EXPECT_FLOAT_EQ(regions[0].x, 0);
+    EXPECT_FLOAT_EQ(regions[0].w, 0.56f * 16);  // "x" alone
 }
 
 TEST(LinkRegions, LinkAcrossLinesIsOneRectangle) {

@@ -7,6 +7,7 @@
 
 #include "css/css_parser.h"
 #include "html/html_parser.h"
+#include "reference/reference.h"
 #include "style/apply_declaration.h"
 #include "style/cascade.h"
 #include "style/user_agent_style.h"
@@ -14,6 +15,8 @@
 
 namespace ovix {
 namespace {
+
+using reference::matches_selector;
 
 using testing_support::describe_changes;
 using testing_support::DocBuilder;
@@ -77,6 +80,7 @@ const T& pick(std::mt19937& rng, const T (&items)[N]) {
 const char* const kTags[] = {"div", "p", "span", "a", "b", "li", "ul", "em"};
 const char* const kClasses[] = {"x", "y", "z", "X"};
 const char* const kIds[] = {"m", "n", "M"};
+const char* const kAttributes[] = {"href", "title", "data-x"};
 
 Document random_document(std::mt19937& rng) {
     DocBuilder b;
@@ -94,7 +98,8 @@ Document random_document(std::mt19937& rng) {
         std::vector<Attr> attrs;
         if (!classes.empty()) attrs.push_back({"class", classes});
         if (rng() % 6 == 0) attrs.push_back({"id", pick(rng, kIds)});
-        if (rng() % 6 == 0) attrs.push_back({"href", ""});
+        for (const char* name : kAttributes)
+            if (rng() % 5 == 0) attrs.push_back({name, ""});
         if (rng() % 10 == 0) attrs.push_back({"style", "font-weight: bolder; font-size: 90%"});
         elements.push_back(b.element(parent, pick(rng, kTags), std::move(attrs)));
     }
@@ -116,7 +121,7 @@ std::string random_compound(std::mt19937& rng) {
     }
     if (rng() % 2) out += std::string(".") + pick(rng, kClasses);
     if (rng() % 5 == 0) out += std::string("#") + pick(rng, kIds);
-    if (rng() % 8 == 0) out += "[href]";
+    if (rng() % 4 == 0) out += std::string("[") + pick(rng, kAttributes) + "]";
     return out.empty() ? "*" : out;
 }
 
@@ -139,7 +144,7 @@ std::string random_sheet(std::mt19937& rng) {
         for (int s = 0, count = 1 + static_cast<int>(rng() % 3); s < count; ++s) {
             if (s > 0) sheet += ", ";
             sheet += random_compound(rng);
-            for (int c = 0, depth = static_cast<int>(rng() % 3); c < depth; ++c)
+            for (int c = 0, depth = static_cast<int>(rng() % 4); c < depth; ++c)
                 sheet += (rng() % 2 ? " > " : " ") + random_compound(rng);
         }
         sheet += " {";
@@ -176,6 +181,31 @@ TEST(CascadeReference, RealPageMatchesDirectReading) {
         " #top .x, .x{padding:1px} * {line-height:1.2}</style>"
         "<nav id=top><ul class=menu><li class=x><a href=/>Home</a><li><a>Docs</a></ul></nav>"
         "<!-- note --><p class='x y'>text <b>bold <a>link</a></b></p>");
+    const Stylesheet sheet = parse_stylesheet(collect_style_text(doc));
+    const auto expected = reference_styles(doc, sheet);
+    const auto actual = compute_styles(doc, sheet);
+    for (NodeId n = 0; n < doc.nodes.size(); ++n)
+        EXPECT_EQ(describe_changes(expected[n], actual[n]), "") << "node " << n;
+}
+
+// Long ancestor chains where the same compounds recur at many depths, so descendant
+// steps start from ancestors in the middle of the chain, not only from the element.
+TEST(CascadeReference, DeepChainsMatchDirectReading) {
+    std::string html =
+        "<style>[q1] span, [q2] i {color:red} .x .y span {font-weight:bolder}"
+        " .a > .b .a span {font-size:2em} .b .a > .b * {margin-left:1px} div[q1] .a i {color:blue}"
+        " * .y > span {text-align:center} .a .a .a .b .y i {line-height:3}"
+        " [q2] > [q1] span, [q3] div span {text-decoration:underline}</style>";
+    for (int level = 0; level < 60; ++level) {
+        std::string attrs;
+        if (level % 3 == 0) attrs += " class=a";
+        if (level % 5 == 1) attrs += " class='b y'";
+        if (level % 7 == 2) attrs += " q1";
+        if (level % 11 == 3) attrs += " q2 q1";
+        if (level == 40) attrs += " class=x";
+        html += "<div" + attrs + "><span>s</span><i>i</i>";
+    }
+    const Document doc = parse_html(html);
     const Stylesheet sheet = parse_stylesheet(collect_style_text(doc));
     const auto expected = reference_styles(doc, sheet);
     const auto actual = compute_styles(doc, sheet);

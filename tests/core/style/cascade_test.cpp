@@ -3,11 +3,14 @@
 
 #include "css/css_parser.h"
 #include "html/html_parser.h"
+#include "reference/reference.h"
 #include "style/cascade.h"
 #include "style_test_support.h"
 
 namespace ovix {
 namespace {
+
+using reference::matches_selector;
 
 using testing_support::DocBuilder;
 

@@ -6,9 +6,15 @@
 namespace ovix {
 namespace {
 
+std::string encoded(std::u32string_view text) {
+    std::string out;
+    for (char32_t c : text) append_utf8(out, c);
+    return out;
+}
+
 TEST(Utf8, RoundTripsEveryLength) {
     const std::u32string text = {U'a', 0x7F, 0x80, 0x7FF, 0x800, 0xFFFF, 0x10000, 0x10FFFF};
-    std::string bytes = encode_utf8(text);
+    std::string bytes = encoded(text);
     EXPECT_EQ(bytes.size(), 2u + 2 * 2 + 2 * 3 + 2 * 4);
     EXPECT_EQ(find_invalid_utf8(bytes), std::string_view::npos);
     EXPECT_EQ(decode_utf8(bytes), text);
@@ -27,8 +33,8 @@ TEST(Utf8, DecodeNeverOverrunsDamagedInput) {
 }
 
 TEST(Utf8, EncodeReplacesNonScalarValues) {
-    EXPECT_EQ(encode_utf8(std::u32string{0xD800}), "\xEF\xBF\xBD");
-    EXPECT_EQ(encode_utf8(std::u32string{0x110000}), "\xEF\xBF\xBD");
+    EXPECT_EQ(encoded(std::u32string{0xD800}), "\xEF\xBF\xBD");
+    EXPECT_EQ(encoded(std::u32string{0x110000}), "\xEF\xBF\xBD");
 }
 
 TEST(Utf8, TrimWhiteSpace) {

@@ -1,4 +1,5 @@
 #include "result_writer.h"
+#include "reference/reference.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,11 @@
 
 namespace ovix {
 namespace {
+
+using reference::CommandKind;
+using reference::DisplayCommand;
+using reference::RenderResult;
+using reference::write_result;
 
 TEST(FormatNumber, WritesIntegersPlainAndFractionsWithTwoRoundedDigits) {
     const struct {

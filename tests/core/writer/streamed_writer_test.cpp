@@ -7,12 +7,19 @@
 #include "css/css_parser.h"
 #include "html/html_parser.h"
 #include "layout/layout.h"
-#include "render/paint.h"
+#include "reference/reference.h"
+#include "render/link_regions.h"
 #include "result_writer.h"
 #include "style/cascade.h"
 
 namespace ovix {
 namespace {
+
+using reference::build_display_list;
+using reference::CommandKind;
+using reference::DisplayCommand;
+using reference::RenderResult;
+using reference::write_result;
 
 // The display list written by write_result, for comparing with the streamed form.
 std::string write_through_display_list(const std::string& html, float width) {

@@ -1,9 +1,8 @@
-// Direct selector matching against the document, one selector at a time.
 #include "html/html_parser.h"
-#include "style/cascade.h"
+#include "reference/reference.h"
 #include "style/value_readers.h"
 
-namespace ovix {
+namespace ovix::reference {
 
 namespace {
 
@@ -48,7 +47,6 @@ bool matches_compound(const Document& doc, NodeId node, const CompoundSelector& 
 }
 
 bool matches_selector(const Document& doc, NodeId node, const Selector& selector) {
-    if (selector.compounds.empty()) return false;
     std::size_t i = selector.compounds.size() - 1;
     if (!matches_compound(doc, node, selector.compounds[i])) return false;
     NodeId current = node;
@@ -69,4 +67,4 @@ bool matches_selector(const Document& doc, NodeId node, const Selector& selector
     return true;
 }
 
-}  // namespace ovix
+}  // namespace ovix::reference

@@ -1,6 +1,7 @@
+#include "reference/reference.h"
 #include "result_writer.h"
 
-namespace ovix {
+namespace ovix::reference {
 namespace {
 
 template <class Sink>
@@ -43,4 +44,4 @@ std::string write_result(const RenderResult& result) {
         result.links);
 }
 
-}  // namespace ovix
+}  // namespace ovix::reference

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "render/paint.h"
+#include "reference/reference.h"
 #include "render/paint_boxes.h"
 
-namespace ovix {
+namespace ovix::reference {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::vector<DisplayCommand> build_display_list(const LayoutTree& tree, const Doc
     return std::move(builder.cmds);
 }
 
-}  // namespace ovix
+}  // namespace ovix::reference

@@ -1,0 +1,16 @@
+// The link rectangles of a finished box list, one per link element.
+#pragma once
+
+#include <vector>
+
+#include "html/document.h"
+#include "layout/layout_tree.h"
+#include "render/link_region.h"
+#include "style/computed_style.h"
+
+namespace ovix {
+
+std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Document& doc,
+                                             const std::vector<ComputedStyle>& styles);
+
+}  // namespace ovix

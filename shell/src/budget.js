@@ -1,0 +1,40 @@
+// How much page HTML the tabs' histories keep: every tab's current entry always, then the other
+// entries nearest to their tab's current one, until a total budget is spent. Entries left out
+// give up their HTML and are fetched again when revisited. No DOM, so node loads this file too.
+const budget = (function () {
+  'use strict';
+
+  const HISTORY_BUDGET = 32 * 1024 * 1024; // characters of HTML kept across all tabs
+
+  // Entries whose HTML can be fetched again: fetched web pages only (generated pages are small
+  // and cannot be fetched).
+  function refetchable(entry) {
+    return !!entry && entry.fetched === true && typeof entry.html === 'string';
+  }
+
+  // The entries that should drop their HTML so that the kept total stays within `limit`.
+  function entriesToDrop(tabs, limit) {
+    let used = 0;
+    const candidates = [];
+    for (const tab of tabs) {
+      tab.entries.forEach((e, i) => {
+        if (!e || typeof e.html !== 'string') return;
+        if (i === tab.ei || !refetchable(e)) used += e.html.length;
+        else candidates.push({ entry: e, distance: Math.abs(i - tab.ei), after: i > tab.ei ? 1 : 0 });
+      });
+    }
+    // Nearest first; at equal distance the earlier entry (back is used more than forward).
+    candidates.sort((a, b) => a.distance - b.distance || a.after - b.after);
+    const drop = [];
+    let full = false;
+    for (const c of candidates) {
+      const len = c.entry.html.length;
+      if (!full && used + len <= limit) used += len;
+      else { full = true; drop.push(c.entry); }
+    }
+    return drop;
+  }
+
+  return { HISTORY_BUDGET, refetchable, entriesToDrop };
+})();
+if (typeof module === 'object' && module) module.exports = budget;
