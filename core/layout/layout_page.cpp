@@ -43,7 +43,7 @@ NodeId find_body(const Document& doc) {
 
 }  // namespace
 
-PageLayout layout_page(const Document& doc, const std::vector<ComputedStyle>& styles,
+PageLayout layout_page(const Document& doc, const StyleTable& styles,
                        const std::vector<bool>& hidden, float viewport_width) {
     PageLayout page;
     const float width = larger(viewport_width, 50.0f);

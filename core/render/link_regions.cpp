@@ -48,7 +48,7 @@ struct Rect {
 }  // namespace
 
 std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Document& doc,
-                                             const std::vector<ComputedStyle>& styles) {
+                                             const StyleTable& styles) {
     const std::vector<NodeId> anchors = nearest_anchors(doc);
     // Merged rectangles in order of each anchor's first appearance.
     std::vector<NodeId> order;

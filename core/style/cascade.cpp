@@ -27,13 +27,16 @@ class CascadeWalk {
           keys_(build_document_keys(doc, index_.symbols)),
           chain_(index_),
           candidates_(index_.buckets.size() + 1),
-          styles_(doc.nodes.size(), default_style()) {}
+          styles_(doc.nodes.size()) {}
 
-    std::vector<ComputedStyle> run() {
-        if (doc_.root >= doc_.nodes.size()) return std::move(styles_);
+    StyleTable run() {
+        if (doc_.root >= doc_.nodes.size()) return styles_.finish();
         const ComputedStyle root_parent = user_agent_style("html");
-        styles_[doc_.root] = style_node(doc_.root, root_parent);
-        if (doc_.nodes[doc_.root].kind == NodeKind::Text) return std::move(styles_);
+        if (doc_.nodes.kind(doc_.root) == NodeKind::Text) {
+            styles_.set(doc_.root, styles_.intern(style_node(doc_.root, root_parent)));
+            return styles_.finish();
+        }
+        styles_.set(doc_.root, styles_.intern(style_node(doc_.root, root_parent)));
 
         struct Frame {
             NodeId node;
@@ -50,13 +53,17 @@ class CascadeWalk {
                 continue;
             }
             const NodeId child = children[frame.next_child++];
-            styles_[child] = style_node(child, styles_[frame.node]);
-            if (doc_.nodes[child].kind != NodeKind::Text) {
-                chain_.push(index_, keys_, child);
-                stack.push_back({child, 0});
+            const std::uint32_t parent_style = styles_.id_of(frame.node);
+            if (doc_.nodes.kind(child) == NodeKind::Text) {
+                // A copy of the parent's finished style, shown inline.
+                styles_.set(child, styles_.inline_variant(parent_style));
+                continue;
             }
+            styles_.set(child, styles_.intern(style_node(child, styles_.style(parent_style))));
+            chain_.push(index_, keys_, child);
+            stack.push_back({child, 0});
         }
-        return std::move(styles_);
+        return styles_.finish();
     }
 
   private:
@@ -170,13 +177,13 @@ class CascadeWalk {
     const DocumentKeys keys_;
     AncestorChain chain_;
     std::vector<SiblingCandidates> candidates_;  // by bucket; the universal bucket last
-    std::vector<ComputedStyle> styles_;
+    StyleTableBuilder styles_;
     std::vector<MatchedSelector> matched_;
 };
 
 }  // namespace
 
-std::vector<ComputedStyle> compute_styles(const Document& doc, const Stylesheet& sheet) {
+StyleTable compute_styles(const Document& doc, const Stylesheet& sheet) {
     return CascadeWalk(doc, sheet).run();
 }
 

@@ -3,7 +3,7 @@
 
 namespace ovix {
 
-std::vector<bool> compute_hidden(const Document& doc, const std::vector<ComputedStyle>& styles) {
+std::vector<bool> compute_hidden(const Document& doc, const StyleTable& styles) {
     std::vector<bool> hidden(doc.nodes.size(), false);
     if (doc.root >= doc.nodes.size()) return hidden;
     auto is_none = [&](NodeId id) {

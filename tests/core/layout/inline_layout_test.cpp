@@ -270,7 +270,8 @@ TEST(IntrinsicWidth, SumsVisibleTextAtEachElementsFontSize) {
     page.text(gone, "hidden");
     page.comment(span);
     page.finish();
-    const LayoutContext ctx = make_layout_context(page.doc, page.styles, page.hidden);
+    const StyleTable styles(page.styles);
+    const LayoutContext ctx = make_layout_context(page.doc, styles, page.hidden);
     EXPECT_FLOAT_EQ(intrinsic_width(ctx, big), 2 * 0.56f * 20);
     EXPECT_FLOAT_EQ(intrinsic_width(ctx, span), kSpace + 2 * kChar + 2 * 0.56f * 20);
 }
