@@ -1,6 +1,7 @@
 #include "layout/layout_tree.h"
 
 #include "html/html_parser.h"
+#include "layout/text_measure.h"
 
 namespace ovix {
 
@@ -52,6 +53,14 @@ void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment) {
         make_room(tree.fragments, tree.node_count, fragment.node);
     tree.fragments.push_back(fragment);
     ++tree.boxes[line].fragment_count;
+}
+
+float fragment_width(const Document& doc, const StyleTable& styles, const TextFragment& fragment) {
+    if (fragment.node >= doc.nodes.size() || fragment.node >= styles.size()) return 0;
+    const std::string_view text = doc.nodes[fragment.node].text;
+    if (fragment.begin > text.size()) return 0;
+    return measure_text(text.substr(fragment.begin, fragment.length),
+                        styles[fragment.node].font_size);
 }
 
 std::optional<std::string_view> box_source(const Document& doc, const LayoutBox& box) {

@@ -87,7 +87,9 @@ std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Docum
                         anchors[f.node] == kNoNode)
                         continue;
                     const float size = styles[f.node].font_size;
-                    add(f.node, {f.x, f.y - 0.8f * size, f.x + f.width, f.y + 0.2f * size});
+                    const float width = fragment_width(doc, styles, f);
+                    add(f.node,
+                        {f.x, box.baseline - 0.8f * size, f.x + width, box.baseline + 0.2f * size});
                 }
                 break;
         }

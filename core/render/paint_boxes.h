@@ -81,7 +81,7 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
                     }
                     const std::string_view text = doc.nodes[f.node].text;
                     t.x = f.x;
-                    t.y = f.y;
+                    t.y = box.baseline;
                     t.text = f.begin <= text.size() ? text.substr(f.begin, f.length)
                                                     : std::string_view();
                     sink.text(t);

@@ -158,7 +158,8 @@ TEST(FlexRow, AlignItemsCenterMovesEachItemWithItsContent) {
     EXPECT_FLOAT_EQ(out.tree.boxes[box_of(out.tree, inner)].y, 24 + dy);
     const LayoutBox& line = out.tree.boxes[boxes_of_kind(out.tree, BoxKind::Line).at(0)];
     EXPECT_FLOAT_EQ(line.y, 24 + dy);
-    EXPECT_FLOAT_EQ(testing::fragments_of(out.tree, line).at(0).y, 24 + dy + 12.8f);
+    EXPECT_GT(line.fragment_count, 0u);
+    EXPECT_FLOAT_EQ(line.baseline, 24 + dy + 12.8f);
     EXPECT_EQ(out.tree.boxes[box_of(out.tree, tall)].y, 20);
     EXPECT_EQ(out.tree.boxes[box_of(out.tree, f.container)].h, 20 + 80);
 }

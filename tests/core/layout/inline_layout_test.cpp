@@ -49,9 +49,9 @@ TEST(InlineLayout, FragmentsAreSegmentsOnTheBaseline) {
         const TextFragment f = fragments_of(out.tree, line)[i];
         EXPECT_EQ(f.node, t);
         EXPECT_FLOAT_EQ(f.x, xs[i]) << i;
-        EXPECT_FLOAT_EQ(f.width, ws[i]) << i;
-        EXPECT_FLOAT_EQ(f.y, 10 + 0.8f * 16) << i;
+        EXPECT_FLOAT_EQ(fragment_width(page.doc, page.styles, f), ws[i]) << i;
     }
+    EXPECT_FLOAT_EQ(line.baseline, 10 + 0.8f * 16);
 }
 
 TEST(InlineLayout, GreedyFillCountsWhiteSpaceTwice) {
@@ -95,7 +95,9 @@ TEST(InlineLayout, WideTextNeverBreaks) {
     const auto lines = boxes_of_kind(out.tree, BoxKind::Line);
     ASSERT_EQ(lines.size(), 1u);
     ASSERT_EQ(out.tree.boxes[lines[0]].fragment_count, 1u);
-    EXPECT_FLOAT_EQ(fragments_of(out.tree, out.tree.boxes[lines[0]])[0].width, 40 * 16);
+    EXPECT_FLOAT_EQ(
+        fragment_width(page.doc, page.styles, fragments_of(out.tree, out.tree.boxes[lines[0]])[0]),
+        40 * 16);
 }
 
 TEST(InlineLayout, AlignmentOffsetsTheLine) {
@@ -157,7 +159,8 @@ TEST(InlineLayout, ImagesSitOnTheLineTop) {
     EXPECT_EQ(line.kind, BoxKind::Line);
     EXPECT_EQ(line.h, 90);
     // the baseline depends only on the font size
-    EXPECT_FLOAT_EQ(fragments_of(out.tree, line).at(0).y, 4 + 12.8f);
+    EXPECT_GT(line.fragment_count, 0u);
+    EXPECT_FLOAT_EQ(line.baseline, 4 + 12.8f);
     EXPECT_FLOAT_EQ(out.height, 4 + 90);
 }
 
@@ -173,7 +176,8 @@ TEST(InlineLayout, ImageHeightAndLargestFontSetTheLine) {
     const PageLayout out = page.layout(800);
     const LayoutBox& line = out.tree.boxes[boxes_of_kind(out.tree, BoxKind::Line).at(0)];
     EXPECT_FLOAT_EQ(line.h, 1.4f * 30);
-    for (const TextFragment& f : out.tree.fragments_of(line)) EXPECT_FLOAT_EQ(f.y, 0.8f * 30);
+    EXPECT_EQ(line.fragment_count, 2u);
+    EXPECT_FLOAT_EQ(line.baseline, 0.8f * 30);
     EXPECT_EQ(out.tree.boxes[box_of(out.tree, img)].h, 20);
 }
 
@@ -254,7 +258,8 @@ TEST(InlineLayout, CommentInARunCountsForLineHeight) {
     const PageLayout out = page.layout(800);
     const LayoutBox& line = out.tree.boxes[boxes_of_kind(out.tree, BoxKind::Line).at(0)];
     EXPECT_FLOAT_EQ(line.h, 22.4f);
-    EXPECT_FLOAT_EQ(fragments_of(out.tree, line).at(0).y, 12.8f);
+    EXPECT_GT(line.fragment_count, 0u);
+    EXPECT_FLOAT_EQ(line.baseline, 12.8f);
 }
 
 TEST(IntrinsicWidth, SumsVisibleTextAtEachElementsFontSize) {
