@@ -9,9 +9,10 @@ all: build
 setup:
 	@bash scripts/setup.sh
 
+# Every part on (CMakePresets.json); the configure ends with what it builds and stops when
+# something a part needs is missing.
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DOVIX_BUILD_TESTS=ON -DOVIX_BUILD_BENCH=ON \
-		-DOVIX_BUILD_HOST=ON -DOVIX_BUILD_WASM=ON -DOVIX_EXTRA_SUITES=ON -DOVIX_SANITIZE=OFF >/dev/null
+	@cmake --preset release -B $(BUILD)
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)

@@ -10,7 +10,8 @@
 
 namespace ovix::host {
 
-inline constexpr std::string_view kAppVersion = "0.1.0";
+// The program's version, from the build (project() in the top CMakeLists.txt).
+inline constexpr std::string_view kAppVersion = OVIX_VERSION;
 inline constexpr std::string_view kNoMainWindow = "找不到主窗口";
 // The failure text of a render dropped unrun because a newer request of its tab came.
 inline constexpr std::string_view kRenderSuperseded = "superseded";

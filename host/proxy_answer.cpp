@@ -3,9 +3,14 @@
 namespace ovix::host {
 namespace {
 
+// An IPv6 address is shown in brackets, as in an address.
 std::string shown_host(std::string_view host) {
-    if (host.find(':') != std::string_view::npos) return "[" + std::string(host) + "]";
-    return std::string(host);
+    const bool ipv6 = host.find(':') != std::string_view::npos;
+    std::string shown;
+    if (ipv6) shown += '[';
+    shown.append(host);
+    if (ipv6) shown += ']';
+    return shown;
 }
 
 }  // namespace

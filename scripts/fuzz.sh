@@ -6,8 +6,7 @@ set -euo pipefail
 seconds=${1:-300}
 build=${2:-build}/fuzz
 cd "$(dirname "$0")/.."
-cmake -S . -B "$build" -DOVIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 >/dev/null
+cmake --preset fuzz -B "$build"
 if ! cmake --build "$build" -j"$(nproc)" --target fuzz_html fuzz_css fuzz_render >"$build/build.log" 2>&1; then
     cat "$build/build.log"
     exit 1

@@ -10,9 +10,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 bash scripts/fuzz.sh "${OVIX_FUZZ_SECONDS:-30}" "$build"
 
-cmake -S . -B "$build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVIX_SANITIZE=ON \
-    -DOVIX_BUILD_HOST=OFF -DOVIX_BUILD_WASM=OFF -DOVIX_BUILD_BENCH=OFF \
-    -DOVIX_EXTRA_SUITES=OFF >/dev/null
+cmake --preset sanitizers -B "$build/asan"
 cmake --build "$build/asan" -j"$jobs"
 (cd "$build/asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --output-on-failure --timeout 900)

@@ -19,6 +19,18 @@ const DEFAULT_PORT = 8126;
 const LISTEN_ADDRESS = '127.0.0.1';
 const ROOT = path.resolve(__dirname);
 const FILE_LIST = 'served_files.txt';
+// The program's version, which the build writes into the package description beside this
+// script; without one the proxy's User-Agent names no version.
+function readVersion() {
+  try {
+    const { version } = JSON.parse(fs.readFileSync(path.join(ROOT, 'package.json'), 'utf8'));
+    return typeof version === 'string' ? version : '';
+  } catch (_) {
+    return '';
+  }
+}
+const VERSION = readVersion();
+const USER_AGENT = `Mozilla/5.0 (compatible; OVIX_Browser${VERSION ? '/' + VERSION : ''})`;
 
 const PROXY_PATH = '/corsproxy.php';
 const PROXY_TIME_LIMIT_MS = 20 * 1000;
@@ -253,7 +265,7 @@ function requestOnce(url, hops, signal) {
       signal,
       lookup: guardedLookup(url),
       headers: {
-        'User-Agent': 'Mozilla/5.0 (compatible; OVIX_Browser/0.1.0)',
+        'User-Agent': USER_AGENT,
         Accept: 'text/html,application/xhtml+xml,*/*;q=0.8',
         'Accept-Encoding': 'gzip, br',
         [HOPS_HEADER]: String(hops),

@@ -24,8 +24,8 @@ std::size_t skip_comment(Text text, std::size_t i);
 // Position of the first `c` at or after `from`, or npos.
 std::size_t find_from(Text text, std::size_t from, char32_t c);
 
-// The same readers as css_parser.h, over already decoded text.
-std::vector<Selector> parse_selector_list(Text text);
-std::vector<Declaration> parse_declarations(Text block);
+// What parse_selector_list and parse_declarations do, over already decoded text.
+std::vector<Selector> read_selector_list(Text text);
+std::vector<Declaration> read_declarations(Text block);
 
 }  // namespace ovix::css

@@ -27,7 +27,7 @@ std::size_t find_value_end(css::Text text, std::size_t from) {
 
 namespace css {
 
-std::vector<Declaration> parse_declarations(Text text) {
+std::vector<Declaration> read_declarations(Text text) {
     std::vector<Declaration> out;
     std::size_t i = 0;
     while (true) {
@@ -52,7 +52,7 @@ std::vector<Declaration> parse_declarations(Text text) {
 }  // namespace css
 
 std::vector<Declaration> parse_declarations(std::string_view block) {
-    return css::parse_declarations(decode_utf8(block));
+    return css::read_declarations(decode_utf8(block));
 }
 
 }  // namespace ovix

@@ -89,7 +89,7 @@ std::variant<Selector, SelectorError> parse_selector_text(css::Text text) {
 
 namespace css {
 
-std::vector<Selector> parse_selector_list(Text text) {
+std::vector<Selector> read_selector_list(Text text) {
     std::vector<Selector> out;
     std::size_t start = 0;
     while (true) {
@@ -108,7 +108,7 @@ std::vector<Selector> parse_selector_list(Text text) {
 }  // namespace css
 
 std::vector<Selector> parse_selector_list(std::string_view text) {
-    return css::parse_selector_list(decode_utf8(text));
+    return css::read_selector_list(decode_utf8(text));
 }
 
 std::variant<Selector, SelectorError> parse_selector(std::string_view text) {

@@ -39,11 +39,11 @@ Stylesheet parse_stylesheet(std::string_view source) {
         const std::size_t open = css::find_from(text, i, U'{');
         if (open == css::Text::npos) break;
         const std::size_t close = find_block_end(text, open);
-        std::vector<Selector> selectors = css::parse_selector_list(text.substr(i, open - i));
+        std::vector<Selector> selectors = css::read_selector_list(text.substr(i, open - i));
         if (!selectors.empty()) {
             Rule rule;
             rule.selectors = std::move(selectors);
-            rule.declarations = css::parse_declarations(text.substr(open + 1, close - open - 1));
+            rule.declarations = css::read_declarations(text.substr(open + 1, close - open - 1));
             sheet.rules.push_back(std::move(rule));
         }
         i = close < text.size() ? close + 1 : text.size();

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -146,9 +147,20 @@ class NodeTable {
     }
     Node back() const { return (*this)[static_cast<NodeId>(size() - 1)]; }
 
-    // The kind and the parent alone, for the walks that need nothing else.
+    // The kind, the parent and the children alone, for the walks that need nothing else.
     NodeKind kind(NodeId id) const { return records_[id].kind; }
     NodeId parent(NodeId id) const { return records_[id].parent; }
+    std::span<const NodeId> children(NodeId id) const {
+        const std::uint32_t end = id + 1 == records_.size()
+                                      ? static_cast<std::uint32_t>(child_ids_.size())
+                                      : records_[id + 1].first_child;
+        return std::span<const NodeId>(child_ids_.data() + records_[id].first_child,
+                                       end - records_[id].first_child);
+    }
+
+    // Whether every record's slices and stretches lie inside the lists they refer to, so
+    // that every view handed out is well formed.
+    bool records_in_range() const;
 
   private:
     friend class DocumentBuilder;
@@ -180,5 +192,55 @@ inline constexpr NodeId kBodyNode = 2;
 // Elements deeper than this are attached at this depth instead, so every
 // recursive walk of the engine stays bounded.
 inline constexpr std::size_t kMaxTreeDepth = 512;
+
+// Empty for non-element nodes.
+inline std::string_view tag_name(const Document& doc, NodeId id) {
+    return doc.nodes.kind(id) == NodeKind::Element ? doc.nodes[id].text : std::string_view();
+}
+
+// Value of the first attribute named `name`; absent when there is none.
+inline std::optional<std::string_view> get_attr(const Document& doc, NodeId id,
+                                                std::string_view name) {
+    for (const Attr& a : doc.nodes[id].attrs)
+        if (a.name == name) return std::string_view(a.value);
+    return std::nullopt;
+}
+
+// Whether `doc` holds what parse_html guarantees: html, head and body at 0, 1 and 2 and
+// nowhere else; every other node's parent made before it and listing it exactly once,
+// children in id order, none under a non-element, no node deeper than kMaxTreeDepth.
+// Every stage after parsing relies on it and asserts it where it starts.
+bool check_document_arena(const Document& doc);
+
+// Visits every node in pre-order from the root, with an explicit stack so depth never
+// matters: enter(id) before the node's children, leave(id) after them. The walk stops
+// when enter returns false.
+template <class Enter, class Leave>
+void walk_tree(const Document& doc, Enter&& enter, Leave&& leave) {
+    struct Frame {
+        NodeId node;
+        std::size_t next_child;
+    };
+    if (!enter(doc.root)) return;
+    std::vector<Frame> stack{{doc.root, 0}};
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        const std::span<const NodeId> children = doc.nodes.children(frame.node);
+        if (frame.next_child == children.size()) {
+            leave(frame.node);
+            stack.pop_back();
+            continue;
+        }
+        const NodeId child = children[frame.next_child++];
+        if (!enter(child)) return;
+        stack.push_back({child, 0});
+    }
+}
+
+// walk_tree with nothing to do after a node's children.
+template <class Enter>
+void walk_tree(const Document& doc, Enter&& enter) {
+    walk_tree(doc, enter, [](NodeId) {});
+}
 
 }  // namespace ovix

@@ -119,3 +119,33 @@ Document DocumentBuilder::finish() {
 }
 
 }  // namespace ovix
+
+namespace ovix {
+
+bool NodeTable::records_in_range() const {
+    const std::size_t text_size = borrowed_ ? borrowed_text_.size() : own_text_.size();
+    const auto inside = [](Slice s, std::size_t size) {
+        return s.begin <= size && s.length <= size - s.begin;
+    };
+    for (const Slice name : name_slices_)
+        if (!inside(name, names_.size())) return false;
+    for (const StoredAttr& a : attrs_)
+        if (a.name >= name_slices_.size() || !inside(a.value, text_size)) return false;
+    if (records_.empty()) return true;
+    if (records_[0].first_child != 0 || records_[0].first_attr != 0) return false;
+    for (std::size_t id = 0; id < records_.size(); ++id) {
+        const NodeRecord& r = records_[id];
+        // A node's children and attributes run up to where the next node's start.
+        const bool last = id + 1 == records_.size();
+        const std::size_t child_end = last ? child_ids_.size() : records_[id + 1].first_child;
+        const std::size_t attr_end = last ? attrs_.size() : records_[id + 1].first_attr;
+        if (child_end < r.first_child || child_end > child_ids_.size()) return false;
+        if (attr_end < r.first_attr || attr_end > attrs_.size()) return false;
+        if (r.kind != NodeKind::Element && attr_end != r.first_attr) return false;
+        if (r.kind == NodeKind::Element && r.text.begin >= name_slices_.size()) return false;
+        if (r.kind == NodeKind::Text && !inside(r.text, text_size)) return false;
+    }
+    return true;
+}
+
+}  // namespace ovix

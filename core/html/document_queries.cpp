@@ -12,39 +12,43 @@ bool is_element_named(const Document& doc, NodeId id, std::string_view name) {
     return node.kind == NodeKind::Element && node.text == name;
 }
 
-// Calls visit(id) for every node in pre-order from the root until it returns false.
-template <typename Visit>
-void walk_pre_order(const Document& doc, Visit visit) {
-    if (doc.root >= doc.nodes.size()) return;
-    std::vector<NodeId> pending = {doc.root};
-    while (!pending.empty()) {
-        NodeId id = pending.back();
-        pending.pop_back();
-        if (!visit(id)) return;
-        const auto& children = doc.nodes[id].children;
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            if (*it < doc.nodes.size()) pending.push_back(*it);
-    }
-}
-
 }  // namespace
 
-std::string_view tag_name(const Document& doc, NodeId id) {
-    if (id >= doc.nodes.size()) return {};
-    const Node& n = doc.nodes[id];
-    return n.kind == NodeKind::Element ? std::string_view(n.text) : std::string_view();
-}
-
-std::optional<std::string_view> get_attr(const Document& doc, NodeId id, std::string_view name) {
-    if (id >= doc.nodes.size()) return std::nullopt;
-    for (const Attr& a : doc.nodes[id].attrs)
-        if (a.name == name) return std::string_view(a.value);
-    return std::nullopt;
+bool check_document_arena(const Document& doc) {
+    const auto& nodes = doc.nodes;
+    if (!nodes.records_in_range()) return false;
+    if (doc.root != kHtmlNode || nodes.size() <= kBodyNode) return false;
+    if (nodes[kHtmlNode].parent != kNoNode) return false;
+    constexpr std::string_view kSkeleton[] = {"html", "head", "body"};
+    std::vector<std::uint32_t> depth(nodes.size(), 0);
+    std::size_t listed = 0;
+    for (NodeId id = 0; id < nodes.size(); ++id) {
+        const Node& node = nodes[id];
+        const bool skeleton_name =
+            node.kind == NodeKind::Element &&
+            (node.text == "html" || node.text == "head" || node.text == "body");
+        if (id <= kBodyNode ? !skeleton_name || node.text != kSkeleton[id] : skeleton_name)
+            return false;
+        if (id != kHtmlNode) {
+            if (node.parent >= id || (id <= kBodyNode && node.parent != kHtmlNode)) return false;
+            depth[id] = depth[node.parent] + 1;
+            if (depth[id] > kMaxTreeDepth) return false;
+        }
+        if (node.kind != NodeKind::Element && !node.children.empty()) return false;
+        NodeId previous = id;
+        for (const NodeId child : node.children) {
+            if (child <= previous || child >= nodes.size() || nodes[child].parent != id)
+                return false;
+            previous = child;
+        }
+        listed += node.children.size();
+    }
+    return listed == nodes.size() - 1;
 }
 
 std::string document_title(const Document& doc) {
     std::string title;
-    walk_pre_order(doc, [&](NodeId id) {
+    walk_tree(doc, [&](NodeId id) {
         if (!is_element_named(doc, id, "title")) return true;
         // Every text child in turn; the last one stands.
         for (NodeId child : doc.nodes[id].children)
@@ -57,7 +61,7 @@ std::string document_title(const Document& doc) {
 
 std::string collect_style_text(const Document& doc) {
     std::string text;
-    walk_pre_order(doc, [&](NodeId id) {
+    walk_tree(doc, [&](NodeId id) {
         if (!is_element_named(doc, id, "style")) return true;
         for (NodeId child : doc.nodes[id].children)
             if (doc.nodes[child].kind == NodeKind::Text) text += doc.nodes[child].text;

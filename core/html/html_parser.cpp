@@ -1,6 +1,8 @@
 // The main reading loop: raw text, text, comments, declarations, end tags and start tags.
 #include "html/html_parser.h"
 
+#include <cassert>
+
 #include "html/tag_scanner.h"
 #include "html/tree_builder.h"
 
@@ -98,6 +100,7 @@ Document parse(std::string_view s, bool copy) {
         }
     }
     Document doc = builder.finish();
+    assert(check_document_arena(doc));
     doc.title = document_title(doc);
     return doc;
 }

@@ -23,8 +23,8 @@ bool is_block_level(Display d) {
 
 // Stacks the children of `node`: block-level children get boxes of their own,
 // every other stretch of children forms one inline run. Returns the height.
-float layout_block_flow(const LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
-                        float cx, float cy, float cw, TextAlign align) {
+float layout_block_flow(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float cx,
+                        float cy, float cw, TextAlign align) {
     float py = cy;
     float height = 0;
     std::vector<NodeId> run;
@@ -56,8 +56,8 @@ float layout_block_flow(const LayoutContext& ctx, LayoutTree& tree, NodeId node,
 
 }  // namespace
 
-float layout_block(const LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x,
-                   float y, float available) {
+float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x, float y,
+                   float available) {
     if (ctx.is_hidden(node)) return 0;
     const ComputedStyle& s = ctx.style(node);
 
@@ -84,6 +84,7 @@ float layout_block(const LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxI
                          ? layout_flex(ctx, tree, box, cx, cy, cw, s)
                          : layout_block_flow(ctx, tree, node, box, cx, cy, cw, s.text_align);
 
+    // Blocks ignore `height` on purpose: only the content and min-height set it.
     float bh =
         s.padding[kBottom] + s.border_width[kBottom] + s.padding[kTop] + s.border_width[kTop] + ch;
     bh = larger(bh, s.min_height);

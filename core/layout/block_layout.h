@@ -10,7 +10,7 @@ namespace ovix {
 // (x, y) inside a containing block of content width `available`. Writes the
 // box's geometry, creates the boxes of its content, and returns its
 // margin-box height. A hidden node takes no space and is left untouched.
-float layout_block(const LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x,
-                   float y, float available);
+float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x, float y,
+                   float available);
 
 }  // namespace ovix

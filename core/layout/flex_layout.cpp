@@ -22,14 +22,14 @@ void shift_boxes(LayoutTree& tree, BoxId first, BoxId end, float dy) {
 
 // An item's width before growing: its px or percentage width, otherwise its
 // text width plus its horizontal padding.
-float flex_basis(const LayoutContext& ctx, NodeId item, float container_width) {
+float flex_basis(LayoutContext& ctx, NodeId item, float container_width) {
     const ComputedStyle& s = ctx.style(item);
     if (const auto width = definite_width(s.width, container_width)) return *width;
     return intrinsic_width(ctx, item) + s.padding[kRight] + s.padding[kLeft];
 }
 
-float layout_row(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
-                 float cw, const ComputedStyle& style, const std::vector<NodeId>& items) {
+float layout_row(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy, float cw,
+                 const ComputedStyle& style, const std::vector<NodeId>& items) {
     const float n = static_cast<float>(items.size());
     const float gap = style.column_gap;
 
@@ -75,8 +75,8 @@ float layout_row(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx
     return row_height;
 }
 
-float layout_column(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
-                    float cw, const ComputedStyle& style, const std::vector<NodeId>& items) {
+float layout_column(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy, float cw,
+                    const ComputedStyle& style, const std::vector<NodeId>& items) {
     const float gap = style.row_gap;
     float pen = cy;
     float height = 0;
@@ -91,10 +91,11 @@ float layout_column(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float
 
 }  // namespace
 
-float layout_flex(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
-                  float cw, const ComputedStyle& style) {
+float layout_flex(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy, float cw,
+                  const ComputedStyle& style) {
     const NodeId container = tree.boxes[box].node;
-    if (container == kNoNode) return 0;
+    // Every visible child is an item, text and comments too; a text item gets a block
+    // box sized from its style but places no text, on purpose.
     std::vector<NodeId> items;
     for (NodeId child : ctx.doc.nodes[container].children) {
         if (!ctx.is_hidden(child)) items.push_back(child);

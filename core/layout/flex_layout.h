@@ -9,7 +9,7 @@ namespace ovix {
 
 // Creates and lays out the item boxes of the flex container `box` inside its
 // content box at (cx, cy) of width cw; returns the content height.
-float layout_flex(const LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy,
-                  float cw, const ComputedStyle& style);
+float layout_flex(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy, float cw,
+                  const ComputedStyle& style);
 
 }  // namespace ovix

@@ -1,20 +1,20 @@
 #include "layout/inline_items.h"
 
-#include "html/html_parser.h"
 #include "layout/intrinsic_width.h"
 #include "layout/text_measure.h"
+#include "style/user_agent_style.h"
 
 namespace ovix {
 
 float inline_block_width(const ComputedStyle& s) {
-    return s.width.unit == LengthUnit::Px ? s.width.value : 120.0f;
+    return s.width.unit == LengthUnit::Px ? s.width.value : kImageWidth;
 }
 
 float inline_block_height(const ComputedStyle& s) {
-    return s.height.unit == LengthUnit::Px ? s.height.value : 90.0f;
+    return s.height.unit == LengthUnit::Px ? s.height.value : kImageHeight;
 }
 
-void build_inline_items(const LayoutContext& ctx, std::span<const NodeId> run,
+void build_inline_items(LayoutContext& ctx, std::span<const NodeId> run,
                         std::vector<InlineItem>& items, std::vector<TextSegment>& segments) {
     items.clear();
     for (NodeId node : run) {

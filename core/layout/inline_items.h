@@ -18,7 +18,7 @@ float inline_block_height(const ComputedStyle& s);
 // Cuts a run (node ids in document order) into items; text nodes split at
 // every change of character class.
 // `items` is cleared first and its storage reused; `segments` is scratch space.
-void build_inline_items(const LayoutContext& ctx, std::span<const NodeId> run,
+void build_inline_items(LayoutContext& ctx, std::span<const NodeId> run,
                         std::vector<InlineItem>& items, std::vector<TextSegment>& segments);
 
 }  // namespace ovix

@@ -4,15 +4,13 @@
 
 namespace ovix {
 
-float intrinsic_width(const LayoutContext& ctx, NodeId node) {
-    if (node >= ctx.intrinsic.size()) return 0.0f;
+float intrinsic_width(LayoutContext& ctx, NodeId node) {
     if (ctx.intrinsic_known[node]) return ctx.intrinsic[node];
     // Recursion is bounded by the parser's depth cap.
-    const std::size_t n = ctx.doc.nodes.size();
     const float font_size = ctx.styles[node].font_size;
     float total = 0;
     for (NodeId child : ctx.doc.nodes[node].children) {
-        if (child >= n || ctx.is_hidden(child)) continue;
+        if (ctx.is_hidden(child)) continue;
         const Node& c = ctx.doc.nodes[child];
         if (c.kind == NodeKind::Text) {
             total += measure_text(c.text, font_size);

@@ -11,6 +11,6 @@ namespace ovix {
 // (at the node's own font size) and the intrinsic width of an element child;
 // margins, padding, borders and display are ignored. Measured once per layout
 // and then remembered in `ctx`.
-float intrinsic_width(const LayoutContext& ctx, NodeId node);
+float intrinsic_width(LayoutContext& ctx, NodeId node);
 
 }  // namespace ovix

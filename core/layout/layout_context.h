@@ -19,15 +19,15 @@ struct LayoutContext {
     const StyleTable& styles;
     const std::vector<bool>& hidden;
     // Unbroken text width by node id, measured on first use (most nodes never need it).
-    mutable std::vector<float> intrinsic;
-    mutable std::vector<bool> intrinsic_known;
+    std::vector<float> intrinsic;
+    std::vector<bool> intrinsic_known;
     // Storage of the inline run being laid out, reused by the next one (runs
     // never nest: an inline-block's content is not laid out).
-    mutable std::vector<InlineItem> run_items;
-    mutable std::vector<TextSegment> run_segments;
+    std::vector<InlineItem> run_items;
+    std::vector<TextSegment> run_segments;
 
     const ComputedStyle& style(NodeId node) const { return styles[node]; }
-    bool is_hidden(NodeId node) const { return node < hidden.size() && hidden[node]; }
+    bool is_hidden(NodeId node) const { return hidden[node]; }
 };
 
 // Builds the context for one layout.

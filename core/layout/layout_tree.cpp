@@ -1,6 +1,5 @@
 #include "layout/layout_tree.h"
 
-#include "html/html_parser.h"
 #include "layout/text_measure.h"
 
 namespace ovix {
@@ -56,15 +55,13 @@ void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment) {
 }
 
 float fragment_width(const Document& doc, const StyleTable& styles, const TextFragment& fragment) {
-    if (fragment.node >= doc.nodes.size() || fragment.node >= styles.size()) return 0;
     const std::string_view text = doc.nodes[fragment.node].text;
-    if (fragment.begin > text.size()) return 0;
     return measure_text(text.substr(fragment.begin, fragment.length),
                         styles[fragment.node].font_size);
 }
 
 std::optional<std::string_view> box_source(const Document& doc, const LayoutBox& box) {
-    if (box.kind != BoxKind::InlineBlock || box.node >= doc.nodes.size()) return std::nullopt;
+    if (box.kind != BoxKind::InlineBlock) return std::nullopt;
     return get_attr(doc, box.node, "src");
 }
 

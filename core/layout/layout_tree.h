@@ -78,4 +78,10 @@ float fragment_width(const Document& doc, const StyleTable& styles, const TextFr
 // The image address of an InlineBlock box: its element's first "src" attribute.
 std::optional<std::string_view> box_source(const Document& doc, const LayoutBox& box);
 
+// Whether `tree` holds what layout_page guarantees for `doc` and its styles: the root box
+// then the body box first, every other box's parent made before it, no child boxes
+// under inline blocks, every fragment a slice of a text node. Painting relies
+// on it and asserts it where it starts.
+bool check_layout_arena(const LayoutTree& tree, const Document& doc, const StyleTable& styles);
+
 }  // namespace ovix

@@ -6,7 +6,7 @@
 
 namespace ovix {
 
-float layout_line(const LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, float y,
+float layout_line(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, float y,
                   float available, std::span<const InlineItem> items, TextAlign align) {
     float line_height = 0;
     float font_size = 0;
@@ -23,7 +23,7 @@ float layout_line(const LayoutContext& ctx, LayoutTree& tree, BoxId parent, floa
 
     const BoxId line = push_box(tree, BoxKind::Line, kNoNode, kNoNode, parent);
     float pen = x + alignment_offset(align, available, used);
-    const float baseline = y + 0.8f * font_size;
+    const float baseline = y + kAscent * font_size;
 
     for (const InlineItem& item : items) {
         switch (item.kind) {
@@ -58,7 +58,7 @@ float layout_line(const LayoutContext& ctx, LayoutTree& tree, BoxId parent, floa
     return line_height;
 }
 
-float place_inline_text(const LayoutContext& ctx, LayoutTree& tree, NodeId node, float pen,
+float place_inline_text(LayoutContext& ctx, LayoutTree& tree, NodeId node, float pen,
                         float baseline, BoxId line) {
     float total = 0;
     for (NodeId child : ctx.doc.nodes[node].children) {

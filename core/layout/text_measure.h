@@ -7,6 +7,12 @@
 
 namespace ovix {
 
+// Where text sits on a line, as fractions of its font size: the baseline lies kAscent
+// below the line's top (for the line's largest size), and a run covers kAscent above
+// its baseline and kDescent below it.
+inline constexpr float kAscent = 0.8f;
+inline constexpr float kDescent = 0.2f;
+
 enum class SegmentClass : std::uint8_t { Whitespace, WordChar, Wide, Other };
 
 SegmentClass segment_class(char32_t c);

@@ -1,4 +1,3 @@
-#include "html/html_parser.h"
 #include "reference/reference.h"
 #include "style/value_readers.h"
 

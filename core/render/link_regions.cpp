@@ -2,41 +2,24 @@
 #include <string_view>
 #include <utility>
 
-#include "html/html_parser.h"
+#include <cassert>
+#include "layout/text_measure.h"
 #include "render/link_regions.h"
 
 namespace ovix {
 
 namespace {
 
-// The nearest anchor of every node reachable from the root, in one pre-order
-// pass, so that looking one up per fragment costs nothing.
+// The nearest anchor of every node. Every parent is made before its children, so
+// one pass in id order sees each parent's anchor first.
 std::vector<NodeId> nearest_anchors(const Document& doc) {
     std::vector<NodeId> anchors(doc.nodes.size(), kNoNode);
-    if (doc.root >= doc.nodes.size()) return anchors;
-    // A parsed document creates every node after its parent: one pass in id order.
-    bool parents_first = doc.root == 0;
-    for (NodeId id = 0; parents_first && id < doc.nodes.size(); ++id) {
-        const NodeId parent = doc.nodes[id].parent;
-        if (id != 0 && parent >= id) {
-            parents_first = false;
-        } else {
-            const bool is_anchor = tag_name(doc, id) == "a";
-            anchors[id] = is_anchor ? id : id == 0 ? kNoNode : anchors[parent];
+    for (NodeId id = 0; id < doc.nodes.size(); ++id) {
+        if (tag_name(doc, id) == "a") {
+            anchors[id] = id;
+        } else if (id != doc.root) {
+            anchors[id] = anchors[doc.nodes[id].parent];
         }
-    }
-    if (parents_first) return anchors;
-    anchors.assign(doc.nodes.size(), kNoNode);
-    // Each entry: a node and the nearest anchor above it.
-    std::vector<std::pair<NodeId, NodeId>> stack{{doc.root, kNoNode}};
-    std::vector<bool> seen(doc.nodes.size(), false);
-    while (!stack.empty()) {
-        const auto [id, above] = stack.back();
-        stack.pop_back();
-        if (id >= doc.nodes.size() || seen[id]) continue;
-        seen[id] = true;
-        anchors[id] = tag_name(doc, id) == "a" ? id : above;
-        for (NodeId child : doc.nodes[id].children) stack.emplace_back(child, anchors[id]);
     }
     return anchors;
 }
@@ -49,13 +32,14 @@ struct Rect {
 
 std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Document& doc,
                                              const StyleTable& styles) {
+    assert(check_layout_arena(tree, doc, styles));
     const std::vector<NodeId> anchors = nearest_anchors(doc);
     // Merged rectangles in order of each anchor's first appearance.
     std::vector<NodeId> order;
     std::vector<Rect> rects;
     std::vector<std::uint32_t> slot(doc.nodes.size(), UINT32_MAX);
     const auto add = [&](NodeId node, Rect r) {
-        if (node >= anchors.size() || anchors[node] == kNoNode) return;
+        if (anchors[node] == kNoNode) return;
         const NodeId anchor = anchors[node];
         if (slot[anchor] == UINT32_MAX) {
             slot[anchor] = static_cast<std::uint32_t>(rects.size());
@@ -83,13 +67,11 @@ std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Docum
                 break;
             case BoxKind::Line:
                 for (const TextFragment& f : tree.fragments_of(box)) {
-                    if (f.node >= styles.size() || f.node >= anchors.size() ||
-                        anchors[f.node] == kNoNode)
-                        continue;
+                    if (anchors[f.node] == kNoNode) continue;
                     const float size = styles[f.node].font_size;
                     const float width = fragment_width(doc, styles, f);
-                    add(f.node,
-                        {f.x, box.baseline - 0.8f * size, f.x + width, box.baseline + 0.2f * size});
+                    add(f.node, {f.x, box.baseline - kAscent * size, f.x + width,
+                                 box.baseline + kDescent * size});
                 }
                 break;
         }

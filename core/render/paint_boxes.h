@@ -55,7 +55,6 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
             case BoxKind::Root:
                 break;
             case BoxKind::Block: {
-                if (box.style >= styles.size()) break;
                 const ComputedStyle& s = styles[box.style];
                 if (s.background)
                     sink.bg(box.x, box.y, box.w, box.h, *s.background, s.border_radius);
@@ -67,7 +66,6 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
             case BoxKind::Line: {
                 TextPaint t;
                 for (const TextFragment& f : tree.fragments_of(box)) {
-                    if (f.node >= doc.nodes.size() || f.node >= styles.size()) continue;
                     const std::uint32_t style = styles.style_id(f.node);
                     if (style != t.style) {
                         const ComputedStyle& s = styles[f.node];
@@ -82,8 +80,7 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
                     const std::string_view text = doc.nodes[f.node].text;
                     t.x = f.x;
                     t.y = box.baseline;
-                    t.text = f.begin <= text.size() ? text.substr(f.begin, f.length)
-                                                    : std::string_view();
+                    t.text = text.substr(f.begin, f.length);
                     sink.text(t);
                 }
                 break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -128,148 +129,123 @@ void apply_flex(ComputedStyle& style, std::string_view value) {
     style.flex_grow = grow.value_or(0.0f);
 }
 
+// The value of one declaration as the appliers read it.
+struct Value {
+    std::string_view text;   // trimmed, case kept
+    std::string_view lower;  // the same, lower-cased
+    float parent_font_size;
+};
+
+struct PropertyRow {
+    std::string_view name;
+    void (*apply)(ComputedStyle&, const Value&);
+};
+
+// Every property the engine reads, once: its name and how its value applies. A
+// property's number is its row. Unknown names, and the recognised ones that change
+// nothing observable (white-space, overflow, position, float, ...), have no row.
+constexpr PropertyRow kProperties[] = {
+    {"display",
+     [](ComputedStyle& s, const Value& v) {
+         if (auto display = parse_display(v.lower)) s.display = *display;
+     }},
+    {"color",
+     [](ComputedStyle& s, const Value& v) {
+         if (auto color = parse_color(v.text)) s.color = *color;
+     }},
+    {"background", [](ComputedStyle& s, const Value& v) { set_background(s, v.text, v.lower); }},
+    {"background-color",
+     [](ComputedStyle& s, const Value& v) { set_background(s, v.text, v.lower); }},
+    {"font-size",
+     [](ComputedStyle& s, const Value& v) { apply_font_size(s, v.text, v.parent_font_size); }},
+    {"font-weight", [](ComputedStyle& s, const Value& v) { apply_font_weight(s, v.lower); }},
+    {"font-family",
+     [](ComputedStyle& s, const Value& v) {
+         s.font_family = std::string(strip_double_quotes(v.text));
+     }},
+    {"text-align", [](ComputedStyle& s, const Value& v) { s.text_align = parse_align(v.text); }},
+    {"text-decoration",
+     [](ComputedStyle& s, const Value& v) {
+         s.underline = v.lower.find("none") == std::string_view::npos;
+     }},
+    {"width", [](ComputedStyle& s, const Value& v) { s.width = parse_length(v.text); }},
+    {"height", [](ComputedStyle& s, const Value& v) { s.height = parse_length(v.text); }},
+    {"min-width", [](ComputedStyle& s, const Value& v) { set_if_px(s.min_width, v.text); }},
+    {"max-width", [](ComputedStyle& s, const Value& v) { set_if_px(s.max_width, v.text); }},
+    {"min-height", [](ComputedStyle& s, const Value& v) { set_if_px(s.min_height, v.text); }},
+    {"max-height", [](ComputedStyle& s, const Value& v) { set_if_px(s.max_height, v.text); }},
+    {"margin",
+     [](ComputedStyle& s, const Value& v) {
+         const MarginSides margins = parse_margin_shorthand(v.text);
+         s.margin = margins.values;
+         s.margin_auto = margins.is_auto;
+     }},
+    {"margin-top", [](ComputedStyle& s, const Value& v) { set_margin_side(s, kTop, v.text); }},
+    {"margin-right", [](ComputedStyle& s, const Value& v) { set_margin_side(s, kRight, v.text); }},
+    {"margin-bottom",
+     [](ComputedStyle& s, const Value& v) { set_margin_side(s, kBottom, v.text); }},
+    {"margin-left", [](ComputedStyle& s, const Value& v) { set_margin_side(s, kLeft, v.text); }},
+    {"padding", [](ComputedStyle& s, const Value& v) { s.padding = parse_sides(v.text); }},
+    {"padding-top", [](ComputedStyle& s, const Value& v) { s.padding[kTop] = resolved(v.text); }},
+    {"padding-right",
+     [](ComputedStyle& s, const Value& v) { s.padding[kRight] = resolved(v.text); }},
+    {"padding-bottom",
+     [](ComputedStyle& s, const Value& v) { s.padding[kBottom] = resolved(v.text); }},
+    {"padding-left", [](ComputedStyle& s, const Value& v) { s.padding[kLeft] = resolved(v.text); }},
+    {"border", [](ComputedStyle& s, const Value& v) { s.border_width.fill(resolved(v.text)); }},
+    {"border-top",
+     [](ComputedStyle& s, const Value& v) { s.border_width[kTop] = resolved(v.text); }},
+    {"border-right",
+     [](ComputedStyle& s, const Value& v) { s.border_width[kRight] = resolved(v.text); }},
+    {"border-bottom",
+     [](ComputedStyle& s, const Value& v) { s.border_width[kBottom] = resolved(v.text); }},
+    {"border-left",
+     [](ComputedStyle& s, const Value& v) { s.border_width[kLeft] = resolved(v.text); }},
+    {"border-width",
+     [](ComputedStyle& s, const Value& v) { s.border_width = parse_sides(v.text); }},
+    {"border-color",
+     [](ComputedStyle& s, const Value& v) {
+         if (auto color = parse_color(v.text)) s.border_color = *color;
+     }},
+    {"border-radius", [](ComputedStyle& s, const Value& v) { set_if_px(s.border_radius, v.text); }},
+    {"line-height", [](ComputedStyle& s, const Value& v) { apply_line_height(s, v.text); }},
+    {"flex-direction",
+     [](ComputedStyle& s, const Value& v) {
+         s.flex_row = v.lower.find("column") == std::string_view::npos;
+     }},
+    {"justify-content",
+     [](ComputedStyle& s, const Value& v) { s.justify_content = parse_align(v.text); }},
+    {"align-items", [](ComputedStyle& s, const Value& v) { s.align_items = parse_align(v.text); }},
+    {"flex", [](ComputedStyle& s, const Value& v) { apply_flex(s, v.text); }},
+    {"flex-grow",
+     [](ComputedStyle& s, const Value& v) {
+         if (auto grow = parse_number(v.text)) s.flex_grow = *grow;
+     }},
+    {"gap", [](ComputedStyle& s, const Value& v) { apply_gap(s, v.text); }},
+    {"column-gap", [](ComputedStyle& s, const Value& v) { s.column_gap = resolved(v.text); }},
+    {"row-gap", [](ComputedStyle& s, const Value& v) { s.row_gap = resolved(v.text); }},
+};
+static_assert(std::size(kProperties) < kUnknownProperty);
+
 }  // namespace
 
+Property property_from_name(std::string_view name) {
+    for (std::size_t row = 0; row < std::size(kProperties); ++row)
+        if (kProperties[row].name == name) return static_cast<Property>(row);
+    return kUnknownProperty;
+}
+
 void apply_property(ComputedStyle& style, Property property, std::string_view value,
-                    std::string_view lower, float parent_font_size) {
-    switch (property) {
-        case Property::Unknown:
-            break;
-        case Property::Display:
-            if (auto display = parse_display(lower)) style.display = *display;
-            break;
-        case Property::Color:
-            if (auto color = parse_color(value)) style.color = *color;
-            break;
-        case Property::Background:
-        case Property::BackgroundColor:
-            set_background(style, value, lower);
-            break;
-        case Property::FontSize:
-            apply_font_size(style, value, parent_font_size);
-            break;
-        case Property::FontWeight:
-            apply_font_weight(style, lower);
-            break;
-        case Property::FontFamily:
-            style.font_family = std::string(strip_double_quotes(value));
-            break;
-        case Property::TextAlign:
-            style.text_align = parse_align(value);
-            break;
-        case Property::TextDecoration:
-            style.underline = lower.find("none") == std::string_view::npos;
-            break;
-        case Property::Width:
-            style.width = parse_length(value);
-            break;
-        case Property::Height:
-            style.height = parse_length(value);
-            break;
-        case Property::MinWidth:
-            set_if_px(style.min_width, value);
-            break;
-        case Property::MaxWidth:
-            set_if_px(style.max_width, value);
-            break;
-        case Property::MinHeight:
-            set_if_px(style.min_height, value);
-            break;
-        case Property::MaxHeight:
-            set_if_px(style.max_height, value);
-            break;
-        case Property::Margin: {
-            const MarginSides margins = parse_margin_shorthand(value);
-            style.margin = margins.values;
-            style.margin_auto = margins.is_auto;
-            break;
-        }
-        case Property::MarginTop:
-            set_margin_side(style, kTop, value);
-            break;
-        case Property::MarginRight:
-            set_margin_side(style, kRight, value);
-            break;
-        case Property::MarginBottom:
-            set_margin_side(style, kBottom, value);
-            break;
-        case Property::MarginLeft:
-            set_margin_side(style, kLeft, value);
-            break;
-        case Property::Padding:
-            style.padding = parse_sides(value);
-            break;
-        case Property::PaddingTop:
-            style.padding[kTop] = resolved(value);
-            break;
-        case Property::PaddingRight:
-            style.padding[kRight] = resolved(value);
-            break;
-        case Property::PaddingBottom:
-            style.padding[kBottom] = resolved(value);
-            break;
-        case Property::PaddingLeft:
-            style.padding[kLeft] = resolved(value);
-            break;
-        case Property::Border:
-            style.border_width.fill(resolved(value));
-            break;
-        case Property::BorderTop:
-            style.border_width[kTop] = resolved(value);
-            break;
-        case Property::BorderRight:
-            style.border_width[kRight] = resolved(value);
-            break;
-        case Property::BorderBottom:
-            style.border_width[kBottom] = resolved(value);
-            break;
-        case Property::BorderLeft:
-            style.border_width[kLeft] = resolved(value);
-            break;
-        case Property::BorderWidth:
-            style.border_width = parse_sides(value);
-            break;
-        case Property::BorderColor:
-            if (auto color = parse_color(value)) style.border_color = *color;
-            break;
-        case Property::BorderRadius:
-            set_if_px(style.border_radius, value);
-            break;
-        case Property::LineHeight:
-            apply_line_height(style, value);
-            break;
-        case Property::FlexDirection:
-            style.flex_row = lower.find("column") == std::string_view::npos;
-            break;
-        case Property::JustifyContent:
-            style.justify_content = parse_align(value);
-            break;
-        case Property::AlignItems:
-            style.align_items = parse_align(value);
-            break;
-        case Property::Flex:
-            apply_flex(style, value);
-            break;
-        case Property::FlexGrow:
-            if (auto grow = parse_number(value)) style.flex_grow = *grow;
-            break;
-        case Property::Gap:
-            apply_gap(style, value);
-            break;
-        case Property::ColumnGap:
-            style.column_gap = resolved(value);
-            break;
-        case Property::RowGap:
-            style.row_gap = resolved(value);
-            break;
-    }
+                    std::string_view lower_value, float parent_font_size) {
+    if (property == kUnknownProperty) return;
+    kProperties[property].apply(style, {value, lower_value, parent_font_size});
 }
 
 void apply_declaration(ComputedStyle& style, std::string_view property, std::string_view value,
                        float parent_font_size) {
-    const Property resolved_property = property_from_name(property);
-    if (resolved_property == Property::Unknown) return;
-    apply_property(style, resolved_property, value, to_lower(value), parent_font_size);
+    const Property row = property_from_name(property);
+    if (row == kUnknownProperty) return;
+    apply_property(style, row, value, to_lower(value), parent_font_size);
 }
 
 }  // namespace ovix

@@ -3,10 +3,18 @@
 
 #include <string_view>
 
+#include <cstdint>
+
 #include "style/computed_style.h"
-#include "style/property.h"
 
 namespace ovix {
+
+// A property the engine reads, as its row in the property table of apply_declaration.cpp.
+using Property = std::uint8_t;
+inline constexpr Property kUnknownProperty = 0xFF;
+
+// `name` already trimmed and lower case; exact comparison.
+Property property_from_name(std::string_view name);
 
 // `property` trimmed and lower case, `value` trimmed with its case kept.
 // Unknown properties and unusable values leave `style` unchanged, except

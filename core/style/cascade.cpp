@@ -2,9 +2,9 @@
 #include "style/cascade.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "css/css_parser.h"
-#include "html/html_parser.h"
 #include "style/apply_declaration.h"
 #include "style/selector_index.h"
 #include "style/user_agent_style.h"
@@ -30,39 +30,26 @@ class CascadeWalk {
           styles_(doc.nodes.size()) {}
 
     StyleTable run() {
-        if (doc_.root >= doc_.nodes.size()) return styles_.finish();
-        const ComputedStyle root_parent = user_agent_style("html");
-        if (doc_.nodes.kind(doc_.root) == NodeKind::Text) {
-            styles_.set(doc_.root, styles_.intern(style_node(doc_.root, root_parent)));
-            return styles_.finish();
-        }
-        styles_.set(doc_.root, styles_.intern(style_node(doc_.root, root_parent)));
-
-        struct Frame {
-            NodeId node;
-            std::size_t next_child;
-        };
-        std::vector<Frame> stack{{doc_.root, 0}};
-        chain_.push(index_, keys_, doc_.root);
-        while (!stack.empty()) {
-            Frame& frame = stack.back();
-            const std::span<const NodeId> children = doc_.nodes[frame.node].children;
-            if (frame.next_child == children.size()) {
-                chain_.pop();
-                stack.pop_back();
-                continue;
-            }
-            const NodeId child = children[frame.next_child++];
-            const std::uint32_t parent_style = styles_.id_of(frame.node);
-            if (doc_.nodes.kind(child) == NodeKind::Text) {
-                // A copy of the parent's finished style, shown inline.
-                styles_.set(child, styles_.inline_variant(parent_style));
-                continue;
-            }
-            styles_.set(child, styles_.intern(style_node(child, styles_.style(parent_style))));
-            chain_.push(index_, keys_, child);
-            stack.push_back({child, 0});
-        }
+        walk_tree(
+            doc_,
+            [&](NodeId node) {
+                const NodeId parent = doc_.nodes.parent(node);
+                if (parent == kNoNode) {
+                    styles_.set(node, styles_.intern(style_node(node, user_agent_style("html"))));
+                } else if (doc_.nodes.kind(node) == NodeKind::Text) {
+                    // A copy of the parent's finished style, shown inline.
+                    styles_.set(node, styles_.inline_variant(styles_.id_of(parent)));
+                    return true;
+                } else {
+                    const ComputedStyle& parent_style = styles_.style(styles_.id_of(parent));
+                    styles_.set(node, styles_.intern(style_node(node, parent_style)));
+                }
+                chain_.push(index_, keys_, node);
+                return true;
+            },
+            [&](NodeId node) {
+                if (doc_.nodes.kind(node) != NodeKind::Text) chain_.pop();
+            });
         return styles_.finish();
     }
 
@@ -184,6 +171,7 @@ class CascadeWalk {
 }  // namespace
 
 StyleTable compute_styles(const Document& doc, const Stylesheet& sheet) {
+    assert(check_document_arena(doc));
     return CascadeWalk(doc, sheet).run();
 }
 

@@ -1,5 +1,4 @@
 // The symbols each node carries.
-#include "html/html_parser.h"
 #include "style/selector_index.h"
 #include "style/value_readers.h"
 

@@ -1,6 +1,7 @@
 #include "style/selector_index.h"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 
 #include "css/css_parser.h"
@@ -61,7 +62,7 @@ std::vector<PreparedDeclaration> prepare_declarations(
     std::vector<PreparedDeclaration> prepared;
     for (const Declaration& declaration : declarations) {
         const Property property = property_from_name(declaration.property);
-        if (property == Property::Unknown) continue;  // changes nothing wherever it applies
+        if (property == kUnknownProperty) continue;  // changes nothing wherever it applies
         prepared.push_back({property, declaration.value, to_lower(declaration.value)});
     }
     return prepared;
@@ -94,6 +95,9 @@ class ChainSlots {
 
 void compile_selector(SelectorIndex& index, ChainSlots& chain_slots, const Selector& selector,
                       std::uint32_t rule, std::uint32_t order) {
+    // What the style sheet parser guarantees.
+    assert(!selector.compounds.empty() &&
+           selector.combinators.size() + 1 == selector.compounds.size());
     CompiledSelector compiled;
     compiled.rule = rule;
     compiled.order = order;

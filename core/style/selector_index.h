@@ -12,7 +12,7 @@
 
 #include "css/stylesheet.h"
 #include "html/document.h"
-#include "style/property.h"
+#include "style/apply_declaration.h"
 
 namespace ovix {
 
@@ -83,7 +83,7 @@ struct ChainCompound {
 };
 
 struct PreparedDeclaration {
-    Property property = Property::Unknown;
+    Property property = kUnknownProperty;
     std::string value;
     std::string lower_value;
 };

@@ -107,8 +107,8 @@ void apply_tag_settings(ComputedStyle& s, std::string_view tag) {
         set_form_control(s);
         s.background = Color{240, 240, 245};
     } else if (tag == "img") {
-        s.width = {LengthUnit::Px, 120};
-        s.height = {LengthUnit::Px, 90};
+        s.width = {LengthUnit::Px, kImageWidth};
+        s.height = {LengthUnit::Px, kImageHeight};
         s.border_radius = 2;
     }
 }

@@ -7,6 +7,10 @@
 
 namespace ovix {
 
+// The size of an image (and of any inline block) that no px width or height sizes.
+inline constexpr float kImageWidth = 120;
+inline constexpr float kImageHeight = 90;
+
 // The style every element of this tag starts from; unknown and empty names
 // get default_style().
 ComputedStyle user_agent_style(std::string_view tag);

@@ -16,12 +16,7 @@ struct EmbeddedAsset {
     std::size_t original_size = 0;  // decompressed
 };
 
-// The paths the program serves; a file missing at build time is left out of the table.
-inline constexpr std::string_view kAssetPaths[] = {
-    "/index.html",       "/app.js",   "/style.css",     "/assets/bridge.js", "/wasm_glue.js",
-    "/ovixbrowser.wasm", "/icon.png", "/testpage.html", "/serve.js",         "/package.json",
-};
-
+// The files of the asset list (cmake/OvixAssets.cmake), as the build embedded them.
 std::span<const EmbeddedAsset> embedded_assets();
 const EmbeddedAsset* find_asset(std::string_view path);
 std::string_view content_type_for(std::string_view path);

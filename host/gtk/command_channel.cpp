@@ -107,10 +107,14 @@ struct Job {
     std::optional<CommandReply> result;
 };
 
-// The main frame shows the shell's page, and the message says it comes from there.
-bool from_shell_page(WebKitWebView* view, JSCValue* message) {
+// Why a message is not obeyed, or null: the main frame shows the shell's page and the message,
+// which only the program's own script can send, says it comes from there.
+const char* refusal_of(WebKitWebView* view, JSCValue* message) {
     const char* uri = webkit_web_view_get_uri(view);
-    if (!uri || !is_shell_page(uri)) return false;
+    if (!uri || !is_shell_page(uri))
+        return "commands are accepted only from the program's own page";
+    // The message did not survive the way here whole (a text of more than about 1 GB does not).
+    if (!jsc_value_is_object(message)) return "the command could not be read (too large?)";
     JSCValue* page = jsc_value_object_get_property(message, "page");
     bool shell = false;
     if (jsc_value_is_string(page)) {
@@ -119,7 +123,7 @@ bool from_shell_page(WebKitWebView* view, JSCValue* message) {
         g_free(text);
     }
     g_object_unref(page);
-    return shell;
+    return shell ? nullptr : "commands are accepted only from the program's own page";
 }
 
 ArgValue to_arg_value(JSCValue* v) {
@@ -213,9 +217,8 @@ void queue_job(Job* job) {
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer view) {
-    if (!jsc_value_is_object(message) || !from_shell_page(WEBKIT_WEB_VIEW(view), message)) {
-        webkit_script_message_reply_return_error_message(
-            reply, "commands are accepted only from the program's own page");
+    if (const char* refusal = refusal_of(WEBKIT_WEB_VIEW(view), message)) {
+        webkit_script_message_reply_return_error_message(reply, refusal);
         return TRUE;
     }
     JSCValue* cmd = jsc_value_object_get_property(message, "cmd");

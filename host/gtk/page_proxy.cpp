@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app_config.h"
+#include "command_dispatcher.h"
 #include "gtk/asset_scheme.h"
 #include "proxy_answer.h"
 #include "proxy_request.h"
@@ -20,8 +21,9 @@ unsigned active_fetches = 0;  // main thread only
 SoupSession* proxy_session() {
     // One session for the program's life: it pools connections between page loads. Content
     // codings (gzip, br) are undone by the session; the page's bytes themselves never are.
+    static const std::string agent = "Mozilla/5.0 OVIX_Browser/" + std::string(kAppVersion);
     static SoupSession* session = soup_session_new_with_options(
-        "user-agent", "Mozilla/5.0 OVIX_Browser/0.1.0", "timeout", kProxyTimeoutSeconds, nullptr);
+        "user-agent", agent.c_str(), "timeout", kProxyTimeoutSeconds, nullptr);
     return session;
 }
 

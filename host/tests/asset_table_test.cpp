@@ -3,58 +3,72 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ovix::host {
 namespace {
 
-std::string source_of(std::string_view path) {
-    const std::string root = OVIX_SOURCE_DIR;
-    if (path == "/wasm_glue.js" || path == "/serve.js" || path == "/package.json") {
-        return root + "/web" + std::string(path);
+// The build's asset list: served path and file, one "<path>=<file>" a line.
+std::vector<std::pair<std::string, std::string>> asset_list() {
+    std::vector<std::pair<std::string, std::string>> list;
+    std::ifstream in(OVIX_ASSET_LIST);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq != std::string::npos) list.emplace_back(line.substr(0, eq), line.substr(eq + 1));
     }
-    if (path == "/ovixbrowser.wasm") return OVIX_WASM_FILE;
-    if (path == "/app.js") return OVIX_APP_JS;
-    return root + "/shell" + std::string(path);
+    return list;
 }
 
-TEST(AssetTable, EveryPresentSourceIsEmbeddedAndDecodesToItsBytes) {
-    int embedded = 0;
-    for (std::string_view path : kAssetPaths) {
-        const std::string source = source_of(path);
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(AssetTable, EveryListedFileIsEmbeddedAndDecodesToItsBytes) {
+    const auto list = asset_list();
+    ASSERT_GE(list.size(), 9u);
+    for (const auto& [path, file] : list) {
         const EmbeddedAsset* asset = find_asset(path);
-        if (!std::filesystem::exists(source)) {
-            // Not written yet when this build ran; it is embedded once it lands.
-            continue;
-        }
         ASSERT_NE(asset, nullptr) << path;
-        std::ifstream in(source, std::ios::binary);
-        const std::string expected((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
+        const std::string expected = read_file(file);
+        ASSERT_FALSE(expected.empty()) << file;
         const std::optional<std::string> content = decompress_asset(*asset);
         ASSERT_TRUE(content.has_value()) << path;
         EXPECT_EQ(*content, expected) << path;
         if (expected.size() > 512) {
             EXPECT_LT(asset->size, expected.size()) << path;
         }
-        ++embedded;
     }
-    EXPECT_EQ(static_cast<std::size_t>(embedded), embedded_assets().size());
-    EXPECT_GT(embedded, 0);
+    EXPECT_EQ(embedded_assets().size(), list.size());
 }
 
-TEST(AssetTable, OnlyTheTenPathsExist) {
+TEST(AssetTable, OnlyTheShellsFilesExist) {
+    const std::set<std::string_view> served = {
+        "/index.html",       "/app.js",       "/render_worker.js", "/style.css",
+        "/assets/bridge.js", "/wasm_glue.js", "/ovixbrowser.wasm", "/icon.png",
+        "/testpage.html",    "/serve.js",     "/package.json",
+    };
     for (const EmbeddedAsset& asset : embedded_assets()) {
-        EXPECT_NE(std::find(std::begin(kAssetPaths), std::end(kAssetPaths), asset.path),
-                  std::end(kAssetPaths))
-            << asset.path;
+        EXPECT_TRUE(served.contains(asset.path)) << asset.path;
     }
     for (std::string_view path : {"/", "", "index.html", "/INDEX.HTML", "/shell/index.html",
                                   "/../index.html", "/corsproxy.php"}) {
         EXPECT_EQ(find_asset(path), nullptr) << path;
+    }
+}
+
+TEST(AssetTable, TheVersionIsWrittenIntoWhatShowsIt) {
+    for (const char* path : {"/index.html", "/app.js", "/testpage.html", "/package.json"}) {
+        const EmbeddedAsset* asset = find_asset(path);
+        ASSERT_NE(asset, nullptr) << path;
+        const std::string text = decompress_asset(*asset).value_or("");
+        EXPECT_EQ(text.find("@OVIX_VERSION@"), std::string::npos) << path;
+        EXPECT_NE(text.find(OVIX_VERSION), std::string::npos) << path;
     }
 }
 
@@ -67,6 +81,7 @@ TEST(AssetTable, ContentTypes) {
         {"/index.html", "text/html; charset=utf-8"},
         {"/testpage.html", "text/html; charset=utf-8"},
         {"/app.js", "text/javascript; charset=utf-8"},
+        {"/render_worker.js", "text/javascript; charset=utf-8"},
         {"/assets/bridge.js", "text/javascript; charset=utf-8"},
         {"/style.css", "text/css; charset=utf-8"},
         {"/package.json", "application/json; charset=utf-8"},

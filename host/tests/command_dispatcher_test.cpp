@@ -290,7 +290,7 @@ TEST(CommandDispatcher, VersionIsFixed) {
     FakeDesktop desktop;
     CommandReply reply = run("ovixSR_app_version", args({{"x", ArgValue::null()}}), desktop);
     EXPECT_EQ(reply.kind, CommandReply::Kind::Value);
-    EXPECT_EQ(reply.text, "0.1.0");
+    EXPECT_EQ(reply.text, OVIX_VERSION);  // the build's one version
 }
 
 TEST(CommandDispatcher, UnknownNamesAreNotHandled) {

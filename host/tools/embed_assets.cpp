@@ -1,6 +1,6 @@
 // Build tool: Brotli-compresses the shell's files into a C++ source of byte arrays.
 // Usage: ovix-embed-assets OUTPUT.cpp /served/path=SOURCE_FILE ...
-// A source that does not exist yet is left out, so a partial checkout still builds.
+// Every source must exist: a missing one fails the build.
 #include <brotli/encode.h>
 
 #include <cstdio>
@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::string content, packed;
-        if (!read_file(arg.substr(eq + 1), content)) continue;
+        if (!read_file(arg.substr(eq + 1), content)) {
+            std::fprintf(stderr, "cannot read the asset %s\n", arg.c_str());
+            return 1;
+        }
         if (!compress(content, packed)) {
             std::fprintf(stderr, "cannot compress %s\n", arg.c_str());
             return 1;

@@ -36,6 +36,7 @@ async function boot() {
     resolveRef: (ref) => tabs.resolveRef(ref),
     pageWidth: (pic) => pageText.pageWidth(pic),
     startScroll: (entry, pic) => positions.startScroll(entry, pic),
+    leaving: (entry) => positions.leaving(entry),
     marksOf: (i) => pageText.marksOf(i)
   });
   pageText = createPageText({ painter, viewclip: el.viewclip });

@@ -21,7 +21,7 @@ const DEFAULT_CONFIG = {
 };
 const CONFIG_KEY = 'ovixms.config';
 
-const VERSION = '0.1.0';
+const VERSION = '@OVIX_VERSION@';
 const APP_NAME = '澄屿浏览器';
 const APP_KEY = 'OVIX_Browser';
 

@@ -11,7 +11,8 @@ const TEXT_INK = '#181a20';
 
 // deps: pagebox, viewclip, view (the canvas), resolveRef(src) for image addresses; optional:
 // pageWidth(pic) the painted width in page pixels (at least pic.vw), startScroll(entry, pic) the
-// page box scroll offsets a newly shown entry opens at ({ x, y }, or null for the top), marksOf(i)
+// page box scroll offsets a newly shown entry opens at ({ x, y }, or null for the top),
+// leaving(entry) told before another entry replaces the shown one, marksOf(i)
 // the highlights to paint under text command i ([{ x0, x1, color }] or null).
 function createPainter(deps) {
   const { pagebox, viewclip, view } = deps;
@@ -25,6 +26,7 @@ function createPainter(deps) {
 
   function show(pic, entry) {
     const sameEntry = entry === shownEntry && cur !== null;
+    if (!sameEntry && shownEntry && deps.leaving) deps.leaving(shownEntry);
     // A new scale of the same entry keeps the reader at the same share of the page.
     const along = sameEntry && cur.pic.scale !== pic.scale && cur.pic.H > 0
       ? pagebox.scrollTop / (cur.pic.H * cur.pic.scale) : -1;

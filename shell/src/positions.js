@@ -21,6 +21,12 @@ function createPositions(deps) {
     return entry.stay || null;
   }
 
+  // The page box still shows the outgoing entry: keep where it was left, even when the last
+  // scroll event has not been delivered yet.
+  function leaving(entry) {
+    if (entry === shown) entry.scroll = { x: pagebox.scrollLeft, y: pagebox.scrollTop };
+  }
+
   function focusPage(entry) {
     const a = document.activeElement;
     if (deps.anyModalOpen()) return;
@@ -40,5 +46,5 @@ function createPositions(deps) {
     });
   }
 
-  return { startScroll, bind };
+  return { startScroll, leaving, bind };
 }

@@ -256,19 +256,18 @@ describe('web edition in the build tree', () => {
     assert.match(pkg.scripts.serve, /\bnode serve\.js\b/);
   });
 
-  test('every shell asset present in the source tree is laid out in the build tree', () => {
-    const shellDir = path.join(repoRoot, 'shell');
-    // The script is joined from its parts by the build; its copy comes from there.
-    const sourceOf = (asset) =>
-      asset === 'app.js' && process.env.OVIX_APP_JS ? process.env.OVIX_APP_JS : path.join(shellDir, asset);
-    for (const asset of ['index.html', 'app.js', 'style.css', 'assets/bridge.js', 'icon.png', 'testpage.html']) {
-      const source = sourceOf(asset);
-      if (!fs.existsSync(source)) continue;
-      const copy = path.join(webDir, asset);
-      assert.ok(fs.existsSync(copy), `${asset} is missing from the build tree`);
+  test('every file of the asset list is laid out in the build tree', () => {
+    // The build's one asset list: "<served path>=<file>" a line (the joined scripts and the
+    // version-stamped pages are files of the build tree themselves).
+    const list = fs.readFileSync(process.env.OVIX_ASSET_LIST || path.join(repoRoot, 'build', 'asset_list.txt'), 'utf8')
+      .split('\n').filter(Boolean).map((line) => line.split(/=(.*)/s).slice(0, 2));
+    assert.ok(list.length >= 10, 'the asset list names the shell and web edition files');
+    for (const [served, source] of list) {
+      const copy = path.join(webDir, served);
+      assert.ok(fs.existsSync(copy), `${served} is missing from the build tree`);
       // A copy may only differ when its source changed after the last build.
       if (!fs.readFileSync(copy).equals(fs.readFileSync(source))) {
-        assert.ok(fs.statSync(source).mtimeMs > fs.statSync(copy).mtimeMs, `${asset} is stale`);
+        assert.ok(fs.statSync(source).mtimeMs > fs.statSync(copy).mtimeMs, `${served} is stale`);
       }
     }
   });

@@ -427,7 +427,8 @@ TEST_F(Host, CommandsTravelThroughTheChannel) {
         js("const r = await __ovix.invoke('ovixSR_page_render', {html: '<p>x</p>', w: 320.5});"
            " return [typeof r, JSON.parse(r).ok, JSON.parse(r).width]"),
         R"(["string",true,320.5])");
-    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_app_version')"), R"("0.1.0")");
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_app_version')"),
+              "\"" + std::string(OVIX_VERSION) + "\"");
     EXPECT_EQ(js("return await __ovix.invoke('ovixSR_page_render', {html: '<p>', w: '800'})"),
               "THROW:invalid argument `w` for command ovixSR_page_render: expected a number");
     EXPECT_EQ(js("return await __ovix.invoke('OVIXSR_APP_VERSION', {})"),
@@ -470,11 +471,12 @@ TEST_F(Host, RendersRunOffTheWindowThread) {
 
 TEST_F(Host, QuickCommandsDoNotWaitForARender) {
     // A multi-megabyte page is rendering while the version and two maximise toggles are asked
-    // for; they answer first, and a small render sent later still waits its turn.
+    // for; they answer first, and a small render sent later still waits its turn. The page's
+    // document (about 180 MB) stays under the engine's size limit.
     GtkWindow* window = parts_.window;
     const bool maximized = gtk_window_is_maximized(window);
     EXPECT_EQ(js("const order = [];"
-                 " const html = '<p>' + 'word '.repeat(40).concat('</p>').repeat(30000);"
+                 " const html = '<p>' + 'word '.repeat(40).concat('</p>').repeat(20000);"
                  " const big = __ovix.invoke('ovixSR_page_render', {html, w: 800})"
                  "   .then(r => order.push('big ' + (r.length > 1000)));"
                  " const small = __ovix.invoke('ovixSR_page_render', {html: '<p>x', w: 800})"
@@ -484,7 +486,7 @@ TEST_F(Host, QuickCommandsDoNotWaitForARender) {
                  " order.push(await __ovix.invoke('ovixSR_window_toggle_maximize'));"
                  " await Promise.all([big, small]);"
                  " return order"),
-              R"(["0.1.0",null,null,"big true","small"])");
+              "[\"" + std::string(OVIX_VERSION) + R"(",null,null,"big true","small"])");
     EXPECT_TRUE(wait_until([&] { return gtk_window_is_maximized(window) == maximized; }, 3));
 }
 
@@ -848,6 +850,24 @@ TEST_F(Host, NoBrowserMenuOnTheShell) {
         EXPECT_EQ(shown_menus().size(), 0u) << "at y=" << y;
         xdotool("key Escape");
     }
+    // The page area: the shell's own menu instead of the web view's.
+    const std::string page =
+        js("const r = document.getElementById('pagebox').getBoundingClientRect();"
+           " return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]");
+    int px = 0, py = 0;
+    ASSERT_EQ(std::sscanf(page.c_str(), "[%d,%d]", &px, &py), 2) << page;
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(f.x + px) + " " + std::to_string(f.y + py) +
+                        " click 3"));
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return js("const m = document.getElementById('ctx-menu'); return !!m && !m.hidden") ==
+                   "true";
+        },
+        3));
+    EXPECT_EQ(shown_menus().size(), 0u) << "in the page area";
+    xdotool("key Escape");
+    EXPECT_TRUE(wait_until(
+        [&] { return js("return document.getElementById('ctx-menu').hidden") == "true"; }, 3));
     // A text field keeps its editing actions and nothing else.
     const std::string rect =
         js("const r = document.getElementById('addr-input').getBoundingClientRect();"
@@ -872,6 +892,20 @@ TEST_F(Host, NoBrowserMenuOnTheShell) {
     }
     xdotool("key Escape");
     wait_until([] { return shown_menus().empty(); }, 2);
+}
+
+TEST_F(Host, MaximiseButtonShowsRestoreWhileMaximised) {
+    GtkWindow* window = parts_.window;
+    ASSERT_FALSE(gtk_window_is_maximized(window));
+    const auto icon_is_restore = [&] {
+        return js("return document.getElementById('btn-max').classList.contains('restore')");
+    };
+    js("document.getElementById('btn-max').click(); return 0");
+    ASSERT_TRUE(wait_until([&] { return gtk_window_is_maximized(window); }, 3));
+    EXPECT_TRUE(wait_until([&] { return icon_is_restore() == "true"; }, 3));
+    js("document.getElementById('btn-max').click(); return 0");
+    ASSERT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
+    EXPECT_TRUE(wait_until([&] { return icon_is_restore() == "false"; }, 3));
 }
 
 TEST_F(Host, WindowCommandsReachTheWindow) {

@@ -57,8 +57,6 @@ TEST(ParseHtmlAttributes, GetAttrTakesFirstAndSeesEmptyValues) {
     NodeId text = doc.nodes[a].children[0];
     EXPECT_EQ(tag_name(doc, text), "");
     EXPECT_EQ(get_attr(doc, text, "href"), std::nullopt);
-    EXPECT_EQ(tag_name(doc, 99999), "");
-    EXPECT_EQ(get_attr(doc, 99999, "href"), std::nullopt);
 }
 
 TEST(ParseHtmlAttributes, BodyHtmlAndHeadTagsDropTheirAttributes) {

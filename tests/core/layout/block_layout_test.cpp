@@ -8,9 +8,9 @@
 namespace ovix {
 namespace {
 
-using testing::box_of;
-using testing::boxes_of_kind;
-using testing::PageBuilder;
+using test_pages::box_of;
+using test_pages::boxes_of_kind;
+using test_pages::PageBuilder;
 
 constexpr float kLine = 16 * 1.4f;  // one line of default text
 
@@ -190,8 +190,9 @@ TEST(BlockLayout, TextBlockTextCreatesBoxesInDocumentOrder) {
     EXPECT_EQ(boxes[4].node, div);
     EXPECT_EQ(boxes[5].parent, 4u);
     EXPECT_EQ(boxes[6].parent, 2u);
-    EXPECT_EQ(testing::fragment_text(page.doc, testing::fragments_of(out.tree, boxes[6]).at(0)),
-              "after");
+    EXPECT_EQ(
+        test_pages::fragment_text(page.doc, test_pages::fragments_of(out.tree, boxes[6]).at(0)),
+        "after");
     EXPECT_FLOAT_EQ(out.height, 3 * kLine);
 }
 

@@ -7,9 +7,9 @@
 namespace ovix {
 namespace {
 
-using testing::box_of;
-using testing::boxes_of_kind;
-using testing::PageBuilder;
+using test_pages::box_of;
+using test_pages::boxes_of_kind;
+using test_pages::PageBuilder;
 
 // A flex row of `width` inside an 800px page, with its content box at (10, 20).
 struct FlexFixture {

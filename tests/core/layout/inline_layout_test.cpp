@@ -9,11 +9,11 @@
 namespace ovix {
 namespace {
 
-using testing::box_of;
-using testing::boxes_of_kind;
-using testing::fragment_text;
-using testing::fragments_of;
-using testing::PageBuilder;
+using test_pages::box_of;
+using test_pages::boxes_of_kind;
+using test_pages::fragment_text;
+using test_pages::fragments_of;
+using test_pages::PageBuilder;
 
 constexpr float kChar = 0.56f * 16;   // one letter at 16px
 constexpr float kSpace = 0.32f * 16;  // one space at 16px
@@ -276,7 +276,7 @@ TEST(IntrinsicWidth, SumsVisibleTextAtEachElementsFontSize) {
     page.comment(span);
     page.finish();
     const StyleTable styles(page.styles);
-    const LayoutContext ctx = make_layout_context(page.doc, styles, page.hidden);
+    LayoutContext ctx = make_layout_context(page.doc, styles, page.hidden);
     EXPECT_FLOAT_EQ(intrinsic_width(ctx, big), 2 * 0.56f * 20);
     EXPECT_FLOAT_EQ(intrinsic_width(ctx, span), kSpace + 2 * kChar + 2 * 0.56f * 20);
 }

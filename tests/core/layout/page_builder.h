@@ -10,7 +10,7 @@
 #include "layout/layout.h"
 #include "style/computed_style.h"
 
-namespace ovix::testing {
+namespace ovix::test_pages {
 
 // A page with html (0), a hidden head (1) and a body (2), all blocks without
 // margins. Text nodes take their parent's style when the page is finished,
@@ -145,4 +145,4 @@ inline BoxId box_of(const LayoutTree& tree, NodeId node) {
     return kNoBox;
 }
 
-}  // namespace ovix::testing
+}  // namespace ovix::test_pages

@@ -13,7 +13,7 @@ using reference::build_display_list;
 using reference::CommandKind;
 using reference::DisplayCommand;
 
-using testing::PageBuilder;
+using test_pages::PageBuilder;
 
 std::vector<DisplayCommand> paint(PageBuilder& page, float width = 800) {
     const PageLayout out = page.layout(width);

@@ -9,7 +9,7 @@
 namespace ovix {
 namespace {
 
-using testing::PageBuilder;
+using test_pages::PageBuilder;
 
 std::vector<LinkRegion> links(PageBuilder& page, float width = 800) {
     const PageLayout out = page.layout(width);

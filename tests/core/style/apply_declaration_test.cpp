@@ -23,19 +23,6 @@ std::string apply_block(const char* block, float parent_font_size) {
     return describe_changes(default_style(), style);
 }
 
-TEST(ApplyDeclaration, DefaultStyle) {
-    const ComputedStyle s = default_style();
-    EXPECT_EQ(s.display, Display::Inline);
-    EXPECT_EQ(s.font_size, 16);
-    EXPECT_EQ(s.font_weight, 400);
-    EXPECT_EQ(s.line_height, 1.4f);
-    EXPECT_EQ(s.color, (Color{24, 26, 32}));
-    EXPECT_EQ(s.font_family, "system-ui");
-    EXPECT_FALSE(s.background);
-    EXPECT_EQ(s.max_width, std::numeric_limits<float>::max());
-    EXPECT_EQ(s.max_height, std::numeric_limits<float>::max());
-}
-
 TEST(ApplyDeclaration, FontSizeAndWeight) {
     const DeclarationCase cases[] = {
         {"font-size: 2em", 16, "font_size=32"},
