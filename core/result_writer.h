@@ -68,6 +68,15 @@ class TextStyleParts {
     std::size_t current_ = 0;
 };
 
+// The last value of a number that often repeats from one command to the next (a line's
+// baseline), with the length of its text or of its bound.
+struct RepeatedNumber {
+    bool have = false;
+    float value = 0;
+    std::uint8_t length = 0;
+    char text[40];
+};
+
 // An upper bound of the length of a result document, fed the same calls as
 // ResultWriter, so that the writer's buffer is allocated once.
 class ResultSizeBound {
@@ -84,12 +93,7 @@ class ResultSizeBound {
   private:
     std::size_t bytes_ = 0;
     TextStyleParts parts_;
-    // What a text command adds besides its x and its text, for the run of commands
-    // with the same style record and baseline.
-    std::size_t text_fixed_ = 0;
-    bool have_text_fixed_ = false;
-    std::uint32_t fixed_style_ = 0;
-    float fixed_y_ = 0;
+    RepeatedNumber last_y_;
 };
 
 // Receives a result document in blocks, front to back.
@@ -115,11 +119,13 @@ class ResultWriter {
 
   private:
     static constexpr std::size_t kStagingBytes = 256 * 1024;
-    char* room(std::size_t bytes);
+    struct PieceOut;
+    // Writes one item: `put_item(out)` feeds its pieces to `out`.
+    template <class Put>
+    void write(Put&& put_item);
     void deliver(std::string_view block);
     void put(std::string_view text);
     void put_json_body(std::string_view text);
-    char* open_item(char* p, std::string_view first_key);
     void flush();
 
     std::string out_;
@@ -129,11 +135,7 @@ class ResultWriter {
     char* end_;
     bool first_item_ = true;
     TextStyleParts parts_;
-    // The last text command's y, written with its key.
-    float last_y_ = 0;
-    bool have_y_ = false;
-    char y_text_[64];
-    std::size_t y_length_ = 0;
+    RepeatedNumber last_y_;
 };
 
 // The bound of the document that write_document writes.
