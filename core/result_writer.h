@@ -96,6 +96,18 @@ class ResultSizeBound {
     RepeatedNumber last_y_;
 };
 
+// The most bytes each kind of item takes with its strings empty; each byte of a string
+// adds at most 6 (and a text command's family string counts too).
+struct ItemRoom {
+    std::size_t document = 0;  // the document's start and end around its two lists
+    std::size_t bg = 0;
+    std::size_t border = 0;
+    std::size_t text = 0;
+    std::size_t img = 0;
+    std::size_t link = 0;
+};
+ItemRoom item_room();
+
 // Receives a result document in blocks, front to back.
 using DocumentBlockSink = std::function<void(std::string_view block)>;
 
@@ -174,12 +186,16 @@ std::string write_document(std::string_view title, float width, float height,
     return out.finish();
 }
 
-// write_document with the document handed to `sink` in blocks instead of returned.
+// write_document with the document handed to `sink` in blocks instead of returned. When
+// `most_room`, a number not below the document's bound, is within the limit, the bound
+// is not worked out.
 template <class EmitCommands>
 void stream_document(const DocumentBlockSink& sink, std::string_view title, float width,
                      float height, EmitCommands&& emit_commands, std::span<const LinkRegion> links,
-                     std::size_t byte_limit = kResultByteLimit) {
-    if (bound_document(title, width, height, emit_commands, links) > byte_limit) {
+                     std::size_t byte_limit = kResultByteLimit,
+                     std::uint64_t most_room = UINT64_MAX) {
+    if (most_room > byte_limit &&
+        bound_document(title, width, height, emit_commands, links) > byte_limit) {
         sink(error_document(kPageTooLargeMessage));
         return;
     }

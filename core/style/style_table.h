@@ -23,6 +23,7 @@ class StyleTable {
     // Nodes with the same id have the same style.
     std::uint32_t style_id(NodeId node) const { return of_node_[node]; }
     std::size_t record_count() const { return styles_.size(); }
+    const ComputedStyle& record(std::uint32_t id) const { return styles_[id]; }
 
   private:
     friend class StyleTableBuilder;
