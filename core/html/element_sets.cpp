@@ -83,12 +83,22 @@ static_assert(std::is_sorted(std::begin(kKnownElements), std::end(kKnownElements
                                      }) == std::end(kKnownElements),
               "element names must be sorted and distinct");
 
+const NamedFlags* find_element(std::string_view name) {
+    const auto it = std::lower_bound(std::begin(kKnownElements), std::end(kKnownElements),
+                                     NamedFlags{name, 0}, by_name);
+    return it != std::end(kKnownElements) && it->name == name ? &*it : nullptr;
+}
+
 }  // namespace
 
 std::uint8_t element_flags(std::string_view name) {
-    const auto it = std::lower_bound(std::begin(kKnownElements), std::end(kKnownElements),
-                                     NamedFlags{name, 0}, by_name);
-    return it != std::end(kKnownElements) && it->name == name ? it->flags : 0;
+    const NamedFlags* known = find_element(name);
+    return known ? known->flags : 0;
+}
+
+std::string_view element_name_with(std::string_view name, std::uint8_t flags) {
+    const NamedFlags* known = find_element(name);
+    return known && (known->flags & flags) == flags ? known->name : std::string_view();
 }
 
 }  // namespace ovix::html

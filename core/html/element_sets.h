@@ -23,4 +23,8 @@ enum ElementFlag : std::uint8_t {
 // Union of the sets `name` (lower case) belongs to; 0 for a name not listed.
 std::uint8_t element_flags(std::string_view name);
 
+// The table's own copy of `name` when it has every flag of `flags`, else empty: a view
+// that outlives the buffer `name` came from.
+std::string_view element_name_with(std::string_view name, std::uint8_t flags);
+
 }  // namespace ovix::html

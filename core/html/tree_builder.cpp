@@ -14,9 +14,7 @@ constexpr std::uint32_t kUnknownName = 0xFFFFFFFF;
 
 // A view that outlives the node arena's reallocations.
 std::string_view raw_text_name(std::string_view name) {
-    for (std::string_view raw : {"script", "style", "textarea", "title"})
-        if (raw == name) return raw;
-    return {};
+    return element_name_with(name, kRawTextElement);
 }
 
 }  // namespace
