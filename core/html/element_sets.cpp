@@ -76,11 +76,11 @@ constexpr NamedFlags kKnownElements[] = {
 constexpr bool by_name(const NamedFlags& a, const NamedFlags& b) {
     return a.name < b.name;
 }
-static_assert(std::is_sorted(std::begin(kKnownElements), std::end(kKnownElements), by_name) &&
-                  std::adjacent_find(std::begin(kKnownElements), std::end(kKnownElements),
-                                     [](const NamedFlags& a, const NamedFlags& b) {
-                                         return a.name == b.name;
-                                     }) == std::end(kKnownElements),
+// Strictly ascending: sorted, no name twice.
+static_assert(std::adjacent_find(std::begin(kKnownElements), std::end(kKnownElements),
+                                 [](const NamedFlags& a, const NamedFlags& b) {
+                                     return !by_name(a, b);
+                                 }) == std::end(kKnownElements),
               "element names must be sorted and distinct");
 
 const NamedFlags* find_element(std::string_view name) {

@@ -137,11 +137,11 @@ constexpr TagSettings kTagSettings[] = {
 constexpr bool by_tag(const TagSettings& a, const TagSettings& b) {
     return a.tag < b.tag;
 }
-static_assert(std::is_sorted(std::begin(kTagSettings), std::end(kTagSettings), by_tag) &&
-                  std::adjacent_find(std::begin(kTagSettings), std::end(kTagSettings),
-                                     [](const TagSettings& a, const TagSettings& b) {
-                                         return a.tag == b.tag;
-                                     }) == std::end(kTagSettings),
+// Strictly ascending: sorted, no name twice.
+static_assert(std::adjacent_find(std::begin(kTagSettings), std::end(kTagSettings),
+                                 [](const TagSettings& a, const TagSettings& b) {
+                                     return !by_tag(a, b);
+                                 }) == std::end(kTagSettings),
               "tags must be sorted and distinct");
 
 const TagSettings* settings_for(std::string_view tag) {
