@@ -15,12 +15,12 @@ namespace {
 // Every stage before painting, in their fixed order.
 struct LaidOutPage {
     Document doc;
-    std::vector<ComputedStyle> styles;
+    StyleTable styles;
     PageLayout page;
 };
 
 LaidOutPage lay_out(std::string_view html, float viewport_width) {
-    LaidOutPage out{parse_html(html), {}, {}};
+    LaidOutPage out{parse_html_borrowed(html), {}, {}};
     const Stylesheet sheet = parse_stylesheet(collect_style_text(out.doc));
     out.styles = compute_styles(out.doc, sheet);
     const std::vector<bool> hidden = compute_hidden(out.doc, out.styles);
@@ -41,8 +41,8 @@ void render_page_to(std::string_view html, float viewport_width,
     write_page_to(p.doc, p.styles, p.page, sink, byte_limit);
 }
 
-std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
-                       const PageLayout& page, std::size_t byte_limit) {
+std::string write_page(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                       std::size_t byte_limit) {
     const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
     // The commands stream straight into the document; no display list is kept.
     return write_document(
@@ -50,9 +50,8 @@ std::string write_page(const Document& doc, const std::vector<ComputedStyle>& st
         [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links, byte_limit);
 }
 
-void write_page_to(const Document& doc, const std::vector<ComputedStyle>& styles,
-                   const PageLayout& page, const std::function<void(std::string_view)>& sink,
-                   std::size_t byte_limit) {
+void write_page_to(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                   const std::function<void(std::string_view)>& sink, std::size_t byte_limit) {
     const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
     stream_document(
         sink, doc.title, page.width, page.height,

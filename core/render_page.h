@@ -10,6 +10,7 @@
 #include "html/document.h"
 #include "layout/layout.h"
 #include "style/computed_style.h"
+#include "style/style_table.h"
 
 namespace ovix {
 
@@ -36,11 +37,11 @@ void render_page_to(std::string_view html, float viewport_width,
 
 // The last stages of render_page: paints a laid-out page and writes its result
 // document, with the title of `doc`.
-std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
-                       const PageLayout& page, std::size_t byte_limit = kResultByteLimit);
+std::string write_page(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                       std::size_t byte_limit = kResultByteLimit);
 // write_page into `sink`, as render_page_to.
-void write_page_to(const Document& doc, const std::vector<ComputedStyle>& styles,
-                   const PageLayout& page, const std::function<void(std::string_view)>& sink,
+void write_page_to(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                   const std::function<void(std::string_view)>& sink,
                    std::size_t byte_limit = kResultByteLimit);
 
 }  // namespace ovix

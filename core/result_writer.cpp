@@ -392,32 +392,34 @@ std::string error_document(std::string_view message) {
 }
 
 void TextStyleParts::refresh(const TextPaint& t) {
-    if (valid_ && t.size == size_ && t.color == color_ && t.weight == weight_ &&
-        t.underline == underline_ && t.align == align_ && t.family == family_) {
-        style_ = t.style;
+    current_ = t.style != kNoNode ? t.style % kSlots : 0;
+    Parts& p = slots_[current_];
+    if (p.valid && t.size == p.size && t.color == p.color && t.weight == p.weight &&
+        t.underline == p.underline && t.align == p.align && t.family == p.family) {
+        p.style = t.style;
         return;
     }
-    valid_ = true;
-    style_ = t.style;
-    size_ = t.size;
-    color_ = t.color;
-    weight_ = t.weight;
-    family_.assign(t.family);
-    underline_ = t.underline;
-    align_ = t.align;
+    p.valid = true;
+    p.style = t.style;
+    p.size = t.size;
+    p.color = t.color;
+    p.weight = t.weight;
+    p.family.assign(t.family);
+    p.underline = t.underline;
+    p.align = t.align;
 
-    head_.assign(",\"s\":");
-    append_number(head_, t.size);
-    head_ += ",\"c\":\"";
-    append_color(head_, t.color);
-    head_ += "\",\"w\":";
-    append_number(head_, t.weight);
-    head_ += ",\"fam\":";
-    append_json_string(head_, t.family);
-    head_ += ",\"t\":\"";
-    tail_.assign(t.underline ? "\",\"dec\":true,\"al\":" : "\",\"dec\":false,\"al\":");
-    append_number(tail_, t.align);
-    tail_ += '}';
+    p.head.assign(",\"s\":");
+    append_number(p.head, t.size);
+    p.head += ",\"c\":\"";
+    append_color(p.head, t.color);
+    p.head += "\",\"w\":";
+    append_number(p.head, t.weight);
+    p.head += ",\"fam\":";
+    append_json_string(p.head, t.family);
+    p.head += ",\"t\":\"";
+    p.tail.assign(t.underline ? "\",\"dec\":true,\"al\":" : "\",\"dec\":false,\"al\":");
+    append_number(p.tail, t.align);
+    p.tail += '}';
 }
 
 // ResultSizeBound
@@ -443,9 +445,16 @@ void ResultSizeBound::border(float x, float y, float w, float h, Color, const Si
 }
 
 void ResultSizeBound::text(const TextPaint& t) {
-    parts_.update(t);
-    bytes_ += 1 + kTextStart.size() + number_bound(t.x) + kY.size() + number_bound(t.y) +
-              parts_.head().size() + json_body_length(t.text) + parts_.tail().size();
+    if (!have_text_fixed_ || t.style != fixed_style_ || t.style == kNoNode ||
+        std::memcmp(&fixed_y_, &t.y, sizeof t.y) != 0) {
+        parts_.update(t);
+        have_text_fixed_ = true;
+        fixed_style_ = t.style;
+        fixed_y_ = t.y;
+        text_fixed_ = 1 + kTextStart.size() + kY.size() + number_bound(t.y) + parts_.head().size() +
+                      parts_.tail().size();
+    }
+    bytes_ += text_fixed_ + number_bound(t.x) + json_body_length(t.text);
 }
 
 void ResultSizeBound::img(float x, float y, float w, float h, std::string_view src) {

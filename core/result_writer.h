@@ -32,26 +32,40 @@ void append_color(std::string& out, Color color);
 // closing quote to the end of the command.
 class TextStyleParts {
   public:
-    // Brings the parts up to date for `t`; cheap when the style is unchanged.
+    // Brings the parts up to date for `t`; cheap when its style record is one of the
+    // last few seen (runs of a paragraph alternate between a handful of styles).
     void update(const TextPaint& t) {
-        if (!valid_ || t.style != style_ || t.style == kNoNode) refresh(t);
+        if (t.style != kNoNode) {
+            const std::size_t slot = t.style % kSlots;
+            if (slots_[slot].valid && slots_[slot].style == t.style) {
+                current_ = slot;
+                return;
+            }
+        }
+        refresh(t);
     }
-    std::string_view head() const { return head_; }
-    std::string_view tail() const { return tail_; }
+    std::string_view head() const { return slots_[current_].head; }
+    std::string_view tail() const { return slots_[current_].tail; }
 
   private:
+    struct Parts {
+        bool valid = false;
+        std::uint32_t style = kNoNode;
+        float size = 0;
+        Color color;
+        std::uint16_t weight = 0;
+        std::string family;
+        bool underline = false;
+        std::uint8_t align = 0;
+        std::string head;
+        std::string tail;
+    };
+    static constexpr std::size_t kSlots = 8;
+
     void refresh(const TextPaint& t);
 
-    bool valid_ = false;
-    NodeId style_ = kNoNode;
-    float size_ = 0;
-    Color color_;
-    std::uint16_t weight_ = 0;
-    std::string family_;
-    bool underline_ = false;
-    std::uint8_t align_ = 0;
-    std::string head_;
-    std::string tail_;
+    Parts slots_[kSlots];
+    std::size_t current_ = 0;
 };
 
 // An upper bound of the length of a result document, fed the same calls as
@@ -70,6 +84,12 @@ class ResultSizeBound {
   private:
     std::size_t bytes_ = 0;
     TextStyleParts parts_;
+    // What a text command adds besides its x and its text, for the run of commands
+    // with the same style record and baseline.
+    std::size_t text_fixed_ = 0;
+    bool have_text_fixed_ = false;
+    std::uint32_t fixed_style_ = 0;
+    float fixed_y_ = 0;
 };
 
 // Receives a result document in blocks, front to back.
@@ -94,7 +114,7 @@ class ResultWriter {
     std::string finish();
 
   private:
-    static constexpr std::size_t kStagingBytes = 64 * 1024;
+    static constexpr std::size_t kStagingBytes = 256 * 1024;
     char* room(std::size_t bytes);
     void deliver(std::string_view block);
     void put(std::string_view text);

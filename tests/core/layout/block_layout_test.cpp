@@ -207,7 +207,7 @@ TEST(BlockLayout, BlankTextMakesNoLineButACommentMakesAnEmptyOne) {
     const NodeId b = page.block(kBodyNode);
     page.style(b).min_height = 10;
     const PageLayout out = page.layout(800);
-    EXPECT_EQ(dump_layout(page.doc, out), trimmed(R"(
+    EXPECT_EQ(dump_layout(page.doc, page.styles, out), trimmed(R"(
 page 800x42.4
 root html @0,0 800x42.4
   block body @0,0 800x42.4

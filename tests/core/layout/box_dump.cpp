@@ -53,7 +53,8 @@ std::string_view node_name(const Document& doc, NodeId node) {
 
 class Dumper {
   public:
-    Dumper(const Document& doc, const PageLayout& page) : doc_(doc), tree_(page.tree) {
+    Dumper(const Document& doc, const StyleTable& styles, const PageLayout& page)
+        : doc_(doc), styles_(styles), tree_(page.tree) {
         children_.resize(tree_.boxes.size());
         for (BoxId id = 1; id < tree_.boxes.size(); ++id)
             children_[tree_.boxes[id].parent].push_back(id);
@@ -77,12 +78,14 @@ class Dumper {
             const std::string_view text =
                 std::string_view(doc_.nodes[f.node].text).substr(f.begin, f.length);
             out_ += std::string(2 * depth + 2, ' ') + "\"" + std::string(text) + "\" @" +
-                    number(f.x) + "," + number(f.y) + " w" + number(f.width) + "\n";
+                    number(f.x) + "," + number(b.baseline) + " w" +
+                    number(fragment_width(doc_, styles_, f)) + "\n";
         }
         for (BoxId child : children_[id]) box(child, depth + 1);
     }
 
     const Document& doc_;
+    const StyleTable& styles_;
     const LayoutTree& tree_;
     std::vector<std::vector<BoxId>> children_;
     std::string out_;
@@ -90,8 +93,8 @@ class Dumper {
 
 }  // namespace
 
-std::string dump_layout(const Document& doc, const PageLayout& page) {
-    return Dumper(doc, page).run();
+std::string dump_layout(const Document& doc, const StyleTable& styles, const PageLayout& page) {
+    return Dumper(doc, styles, page).run();
 }
 
 LaidOutHtml lay_out_html(std::string_view html, float width) {
@@ -103,7 +106,7 @@ LaidOutHtml lay_out_html(std::string_view html, float width) {
 
 std::string dump_html(std::string_view html, float width) {
     const LaidOutHtml laid = lay_out_html(html, width);
-    return dump_layout(laid.doc, laid.page);
+    return dump_layout(laid.doc, laid.styles, laid.page);
 }
 
 std::string_view trimmed(std::string_view dump) {

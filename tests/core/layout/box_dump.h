@@ -16,16 +16,16 @@
 
 #include "html/document.h"
 #include "layout/layout.h"
-#include "style/computed_style.h"
+#include "style/style_table.h"
 
 namespace ovix::box_dump {
 
-std::string dump_layout(const Document& doc, const PageLayout& page);
+std::string dump_layout(const Document& doc, const StyleTable& styles, const PageLayout& page);
 
 // Every stage up to layout, as render_page runs them.
 struct LaidOutHtml {
     Document doc;
-    std::vector<ComputedStyle> styles;
+    StyleTable styles;
     PageLayout page;
 };
 LaidOutHtml lay_out_html(std::string_view html, float width);

@@ -27,7 +27,7 @@ TEST(InlineLayout, FragmentsAreSegmentsOnTheBaseline) {
     page.text(p, "  hello,  world \n");
     const PageLayout out = page.layout(800);
     // leading and trailing white space of the run make no items
-    EXPECT_EQ(dump_layout(page.doc, out), trimmed(R"(
+    EXPECT_EQ(dump_layout(page.doc, page.styles, out), trimmed(R"(
 page 800x32.4
 root html @0,0 800x32.4
   block body @0,0 800x32.4
@@ -185,7 +185,7 @@ TEST(InlineLayout, ImagesSitOnTheLineTop) {
     page.style(sized).margin = {9, 9, 9, 9};
     const PageLayout out = page.layout(800);
     // the line is as high as the images; the baseline depends only on the font size
-    EXPECT_EQ(dump_layout(page.doc, out), trimmed(R"(
+    EXPECT_EQ(dump_layout(page.doc, page.styles, out), trimmed(R"(
 page 800x94
 root html @0,0 800x94
   block body @0,0 800x94
@@ -267,7 +267,7 @@ TEST(InlineLayout, InlineElementIsOneUnitWithOneFragmentPerTextNode) {
     page.text(div, "y");
     const PageLayout out = page.layout(800);
     // no boxes for the span or the nested image
-    EXPECT_EQ(dump_layout(page.doc, out), trimmed(R"(
+    EXPECT_EQ(dump_layout(page.doc, page.styles, out), trimmed(R"(
 page 800x67.2
 root html @0,0 800x67.2
   block body @0,0 800x67.2
@@ -296,7 +296,8 @@ TEST(IntrinsicWidth, SumsVisibleTextAtEachElementsFontSize) {
     page.text(gone, "hidden");
     page.comment(span);
     page.finish();
-    LayoutContext ctx = make_layout_context(page.doc, page.styles, page.hidden);
+    const StyleTable styles(page.styles);
+    LayoutContext ctx = make_layout_context(page.doc, styles, page.hidden);
     EXPECT_FLOAT_EQ(intrinsic_width(ctx, big), 2 * 0.56f * 20);
     EXPECT_FLOAT_EQ(intrinsic_width(ctx, span), kSpace + 2 * kChar + 2 * 0.56f * 20);
 }
