@@ -15,9 +15,7 @@ constexpr std::uint32_t kUnknownName = 0xFFFFFFFF;
 
 // A view that outlives the builder's tables.
 std::string_view raw_text_name(std::string_view name) {
-    for (std::string_view raw : {"script", "style", "textarea", "title"})
-        if (raw == name) return raw;
-    return {};
+    return element_name_with(name, kRawTextElement);
 }
 
 // `name` lower-cased into `scratch` when it needs it; most names are lower-case ASCII

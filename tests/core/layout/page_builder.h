@@ -119,25 +119,6 @@ class PageBuilder {
     std::vector<PendingNode> nodes_;
 };
 
-// Text of a fragment, sliced from its text node.
-inline std::string fragment_text(const Document& doc, const TextFragment& f) {
-    return std::string(doc.nodes[f.node].text.substr(f.begin, f.length));
-}
-
-// The fragments of a line box, copied out of the tree.
-inline std::vector<TextFragment> fragments_of(const LayoutTree& tree, const LayoutBox& line) {
-    const auto fragments = tree.fragments_of(line);
-    return {fragments.begin(), fragments.end()};
-}
-
-// Ids of the boxes of one kind, in creation order.
-inline std::vector<BoxId> boxes_of_kind(const LayoutTree& tree, BoxKind kind) {
-    std::vector<BoxId> out;
-    for (BoxId id = 0; id < tree.boxes.size(); ++id)
-        if (tree.boxes[id].kind == kind) out.push_back(id);
-    return out;
-}
-
 // The box made for a node (the first one), or kNoBox.
 inline BoxId box_of(const LayoutTree& tree, NodeId node) {
     for (BoxId id = 0; id < tree.boxes.size(); ++id)
