@@ -46,7 +46,7 @@ StageTimes run_once(const std::string& html, float width) {
     const std::size_t base = ovix::bench::live_heap_bytes();
     ovix::bench::reset_peak_heap_bytes();
     auto clock = Clock::now();
-    const ovix::Document doc = ovix::parse_html(html);
+    const ovix::Document doc = ovix::parse_html_borrowed(html);
     t.parse = ms_since(clock);
     t.after_parse = ovix::bench::live_heap_bytes() - base;
     const ovix::Stylesheet sheet = ovix::parse_stylesheet(ovix::collect_style_text(doc));

@@ -1,5 +1,8 @@
 #include "render_page.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "css/css_parser.h"
 #include "html/html_parser.h"
 #include "layout/layout.h"
@@ -15,12 +18,12 @@ namespace {
 // Every stage before painting, in their fixed order.
 struct LaidOutPage {
     Document doc;
-    std::vector<ComputedStyle> styles;
+    StyleTable styles;
     PageLayout page;
 };
 
 LaidOutPage lay_out(std::string_view html, float viewport_width) {
-    LaidOutPage out{parse_html(html), {}, {}};
+    LaidOutPage out{parse_html_borrowed(html), {}, {}};
     const Stylesheet sheet = parse_stylesheet(collect_style_text(out.doc));
     out.styles = compute_styles(out.doc, sheet);
     const std::vector<bool> hidden = compute_hidden(out.doc, out.styles);
@@ -41,8 +44,8 @@ void render_page_to(std::string_view html, float viewport_width,
     write_page_to(p.doc, p.styles, p.page, sink, byte_limit);
 }
 
-std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
-                       const PageLayout& page, std::size_t byte_limit) {
+std::string write_page(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                       std::size_t byte_limit) {
     const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
     // The commands stream straight into the document; no display list is kept.
     return write_document(
@@ -50,13 +53,35 @@ std::string write_page(const Document& doc, const std::vector<ComputedStyle>& st
         [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links, byte_limit);
 }
 
-void write_page_to(const Document& doc, const std::vector<ComputedStyle>& styles,
-                   const PageLayout& page, const std::function<void(std::string_view)>& sink,
-                   std::size_t byte_limit) {
+std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                            std::span<const LinkRegion> links) {
+    const ItemRoom room = item_room();
+    std::uint64_t family = 0;
+    for (std::uint32_t id = 0; id < styles.record_count(); ++id)
+        family = std::max<std::uint64_t>(family, styles.record(id).font_family.size());
+    std::uint64_t bytes = room.document + 6 * std::uint64_t{doc.title.size()};
+    for (const LayoutBox& box : page.tree.boxes) {
+        if (box.kind == BoxKind::Block) {
+            bytes += room.bg + room.border;
+        } else if (box.kind == BoxKind::InlineBlock) {
+            if (const auto src = box_source(doc, box))
+                bytes += room.img + 6 * std::uint64_t{src->size()};
+        }
+    }
+    std::uint64_t text = 0;
+    for (const TextFragment& f : page.tree.fragments) text += f.length;
+    bytes += page.tree.fragments.size() * (room.text + 6 * family) + 6 * text;
+    for (const LinkRegion& l : links) bytes += room.link + 6 * std::uint64_t{l.href.size()};
+    return bytes;
+}
+
+void write_page_to(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                   const std::function<void(std::string_view)>& sink, std::size_t byte_limit) {
     const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
     stream_document(
         sink, doc.title, page.width, page.height,
-        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links, byte_limit);
+        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links, byte_limit,
+        document_room(doc, styles, page, links));
 }
 
 }  // namespace ovix

@@ -2,14 +2,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "html/document.h"
 #include "layout/layout.h"
+#include "render/link_region.h"
 #include "style/computed_style.h"
+#include "style/style_table.h"
 
 namespace ovix {
 
@@ -36,11 +40,16 @@ void render_page_to(std::string_view html, float viewport_width,
 
 // The last stages of render_page: paints a laid-out page and writes its result
 // document, with the title of `doc`.
-std::string write_page(const Document& doc, const std::vector<ComputedStyle>& styles,
-                       const PageLayout& page, std::size_t byte_limit = kResultByteLimit);
+std::string write_page(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                       std::size_t byte_limit = kResultByteLimit);
+// At least the size bound write_page checks against the limit, found without painting:
+// every item the page can paint at its most room, every string byte escaped to six.
+std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                            std::span<const LinkRegion> links);
+
 // write_page into `sink`, as render_page_to.
-void write_page_to(const Document& doc, const std::vector<ComputedStyle>& styles,
-                   const PageLayout& page, const std::function<void(std::string_view)>& sink,
+void write_page_to(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                   const std::function<void(std::string_view)>& sink,
                    std::size_t byte_limit = kResultByteLimit);
 
 }  // namespace ovix

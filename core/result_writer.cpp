@@ -333,20 +333,210 @@ constexpr std::string_view kSrc = ",\"src\":\"";
 constexpr std::string_view kHref = ",\"href\":\"";
 constexpr std::string_view kClose = "\"}";  // after a string value
 
-// The x, y, w and h members that every rectangle-shaped item starts with.
-char* write_rect(char* p, float x, float y, float w, float h) {
-    p = write_number(p, x);
-    p = copy(p, kY);
-    p = write_number(p, y);
-    p = copy(p, kW);
-    p = write_number(p, w);
-    p = copy(p, kH);
-    return write_number(p, h);
+// The wire form, each item once, as the pieces it is made of fed to an `Out`. ResultWriter
+// measures an item's room (RoomOut), then writes it (PointerOut, or PieceOut when it is too
+// long for a staging block); ResultSizeBound adds up a bound of its length (BoundOut);
+// TextStyleParts keeps the style part of text commands as strings (StringOut). An Out takes
+//   item(start)         an array element's start, after a comma unless it is the first
+//   literal(text)       bytes as they stand
+//   number(v)           a number by the number rule
+//   repeated_number(v)  the same, for a value that often repeats from one item to the next
+//   color(c)            a colour as #rrggbb
+//   json_body(text)     a string's escaped characters, without the quotes
+
+template <class Out>
+void put_rect(Out& out, float x, float y, float w, float h) {
+    out.number(x);
+    out.literal(kY);
+    out.number(y);
+    out.literal(kW);
+    out.number(w);
+    out.literal(kH);
+    out.number(h);
 }
 
-// The room a command of rectangle form takes, short of its strings: the comma,
-// the longest start, eight numbers with their keys and a colour.
-constexpr std::size_t kRectCommandRoom = 1 + 24 + 8 * (8 + kMaxNumberLength) + 16;
+template <class Out>
+void put_document_start(Out& out, std::string_view title, float width, float height) {
+    out.literal(kDocumentStart);
+    out.literal("\"");
+    out.json_body(title);
+    out.literal("\"");
+    out.literal(kWidthKey);
+    out.number(width);
+    out.literal(kHeightKey);
+    out.number(height);
+    out.literal(kCommandsStart);
+}
+
+template <class Out>
+void put_bg(Out& out, float x, float y, float w, float h, Color color, float radius) {
+    out.item(kBgStart);
+    put_rect(out, x, y, w, h);
+    out.literal(kColor);
+    out.color(color);
+    out.literal(kRadius);
+    out.number(radius);
+    out.literal("}");
+}
+
+template <class Out>
+void put_border(Out& out, float x, float y, float w, float h, Color color, const Sides& widths) {
+    out.item(kBorderStart);
+    put_rect(out, x, y, w, h);
+    out.literal(kColor);
+    out.color(color);
+    out.literal(kTopKey);
+    out.number(widths[kTop]);
+    out.literal(kRightKey);
+    out.number(widths[kRight]);
+    out.literal(kBottomKey);
+    out.number(widths[kBottom]);
+    out.literal(kLeftKey);
+    out.number(widths[kLeft]);
+    out.literal("}");
+}
+
+// A text command's members from its size to the opening quote of its text.
+template <class Out>
+void put_text_style_head(Out& out, const TextPaint& t) {
+    out.literal(",\"s\":");
+    out.number(t.size);
+    out.literal(",\"c\":\"");
+    out.color(t.color);
+    out.literal("\",\"w\":");
+    out.number(t.weight);
+    out.literal(",\"fam\":\"");
+    out.json_body(t.family);
+    out.literal("\",\"t\":\"");
+}
+
+// A text command's members from the closing quote of its text to its end.
+template <class Out>
+void put_text_style_tail(Out& out, const TextPaint& t) {
+    out.literal(t.underline ? "\",\"dec\":true,\"al\":" : "\",\"dec\":false,\"al\":");
+    out.number(t.align);
+    out.literal("}");
+}
+
+// `parts` holds the style head and tail for `t`. Runs on one line share their baseline.
+template <class Out>
+void put_text(Out& out, const TextPaint& t, const TextStyleParts& parts) {
+    out.item(kTextStart);
+    out.number(t.x);
+    out.literal(kY);
+    out.repeated_number(t.y);
+    out.literal(parts.head());
+    out.json_body(t.text);
+    out.literal(parts.tail());
+}
+
+template <class Out>
+void put_img(Out& out, float x, float y, float w, float h, std::string_view src) {
+    out.item(kImgStart);
+    put_rect(out, x, y, w, h);
+    out.literal(kSrc);
+    out.json_body(src);
+    out.literal(kClose);
+}
+
+template <class Out>
+void put_links_start(Out& out) {
+    out.literal(kLinksStart);
+}
+
+template <class Out>
+void put_link(Out& out, const LinkRegion& l) {
+    out.item(kLinkStart);
+    put_rect(out, l.x, l.y, l.w, l.h);
+    out.literal(kHref);
+    out.json_body(l.href);
+    out.literal(kClose);
+}
+
+template <class Out>
+void put_document_end(Out& out) {
+    out.literal(kDocumentEnd);
+}
+
+// Appends to a string.
+struct StringOut {
+    std::string& s;
+    void literal(std::string_view text) { s += text; }
+    void number(float v) {
+        char buf[kMaxNumberLength];
+        s.append(buf, write_number(buf, v) - buf);
+    }
+    void color(Color c) {
+        char buf[7];
+        s.append(buf, write_color(buf, c) - buf);
+    }
+    void json_body(std::string_view text) { append_json_body(s, text); }
+};
+
+// The most bytes the pieces can take: each number at its longest, each string fully escaped.
+struct RoomOut {
+    std::size_t bytes = 0;
+    void item(std::string_view start) { bytes += 1 + start.size(); }
+    void literal(std::string_view text) { bytes += text.size(); }
+    void number(float) { bytes += kMaxNumberLength; }
+    void repeated_number(float) { bytes += kMaxNumberLength; }
+    void color(Color) { bytes += 7; }
+    void json_body(std::string_view text) { bytes += 6 * text.size(); }
+};
+
+static_assert(sizeof(RepeatedNumber{}.text) >= kMaxNumberLength);
+
+// The text of `v`, written again only when it differs from the last one.
+std::string_view text_of(RepeatedNumber& last, float v) {
+    if (!last.have || std::memcmp(&last.value, &v, sizeof v) != 0) {
+        last.have = true;
+        last.value = v;
+        last.length = static_cast<std::uint8_t>(write_number(last.text, v) - last.text);
+    }
+    return std::string_view(last.text, last.length);
+}
+
+// number_bound(v), worked out again only when `v` differs from the last one.
+std::size_t bound_of(RepeatedNumber& last, float v) {
+    if (!last.have || std::memcmp(&last.value, &v, sizeof v) != 0) {
+        last.have = true;
+        last.value = v;
+        last.length = static_cast<std::uint8_t>(number_bound(v));
+    }
+    return last.length;
+}
+
+// Writes at a pointer with room for the pieces (as RoomOut measured them).
+struct PointerOut {
+    char* p;
+    bool& first_item;
+    RepeatedNumber& repeated;
+
+    void item(std::string_view start) {
+        *p = ',';
+        p += first_item ? 0 : 1;
+        first_item = false;
+        p = copy_short(p, start);
+    }
+    void literal(std::string_view text) { p = copy_short(p, text); }
+    void number(float v) { p = write_number(p, v); }
+    void repeated_number(float v) { p = copy_short(p, text_of(repeated, v)); }
+    void color(Color c) { p = write_color(p, c); }
+    void json_body(std::string_view text) { p = write_json_body(p, text); }
+};
+
+// At least the length of the pieces: a comma before every item, numbers by number_bound.
+struct BoundOut {
+    std::size_t& bytes;
+    RepeatedNumber& repeated;
+
+    void item(std::string_view start) { bytes += 1 + start.size(); }
+    void literal(std::string_view text) { bytes += text.size(); }
+    void number(float v) { bytes += number_bound(v); }
+    void repeated_number(float v) { bytes += bound_of(repeated, v); }
+    void color(Color) { bytes += 7; }
+    void json_body(std::string_view text) { bytes += json_body_length(text); }
+};
 
 }  // namespace
 
@@ -392,79 +582,136 @@ std::string error_document(std::string_view message) {
 }
 
 void TextStyleParts::refresh(const TextPaint& t) {
-    if (valid_ && t.size == size_ && t.color == color_ && t.weight == weight_ &&
-        t.underline == underline_ && t.align == align_ && t.family == family_) {
-        style_ = t.style;
+    current_ = t.style != kNoNode ? t.style % kSlots : 0;
+    Parts& p = slots_[current_];
+    if (p.valid && t.size == p.size && t.color == p.color && t.weight == p.weight &&
+        t.underline == p.underline && t.align == p.align && t.family == p.family) {
+        p.style = t.style;
         return;
     }
-    valid_ = true;
-    style_ = t.style;
-    size_ = t.size;
-    color_ = t.color;
-    weight_ = t.weight;
-    family_.assign(t.family);
-    underline_ = t.underline;
-    align_ = t.align;
-
-    head_.assign(",\"s\":");
-    append_number(head_, t.size);
-    head_ += ",\"c\":\"";
-    append_color(head_, t.color);
-    head_ += "\",\"w\":";
-    append_number(head_, t.weight);
-    head_ += ",\"fam\":";
-    append_json_string(head_, t.family);
-    head_ += ",\"t\":\"";
-    tail_.assign(t.underline ? "\",\"dec\":true,\"al\":" : "\",\"dec\":false,\"al\":");
-    append_number(tail_, t.align);
-    tail_ += '}';
+    p.valid = true;
+    p.style = t.style;
+    p.size = t.size;
+    p.color = t.color;
+    p.weight = t.weight;
+    p.family.assign(t.family);
+    p.underline = t.underline;
+    p.align = t.align;
+    p.head.clear();
+    StringOut head{p.head};
+    put_text_style_head(head, t);
+    p.tail.clear();
+    StringOut tail{p.tail};
+    put_text_style_tail(tail, t);
 }
 
 // ResultSizeBound
 
 void ResultSizeBound::begin(std::string_view title, float width, float height) {
-    bytes_ += kDocumentStart.size() + 2 + json_body_length(title) + kWidthKey.size() +
-              number_bound(width) + kHeightKey.size() + number_bound(height) +
-              kCommandsStart.size();
+    BoundOut out{bytes_, last_y_};
+    put_document_start(out, title, width, height);
 }
 
-void ResultSizeBound::bg(float x, float y, float w, float h, Color, float radius) {
-    bytes_ += 1 + kBgStart.size() + number_bound(x) + kY.size() + number_bound(y) + kW.size() +
-              number_bound(w) + kH.size() + number_bound(h) + kColor.size() + 7 + kRadius.size() +
-              number_bound(radius) + 1;
+void ResultSizeBound::bg(float x, float y, float w, float h, Color color, float radius) {
+    BoundOut out{bytes_, last_y_};
+    put_bg(out, x, y, w, h, color, radius);
 }
 
-void ResultSizeBound::border(float x, float y, float w, float h, Color, const Sides& widths) {
-    bytes_ += 1 + kBorderStart.size() + number_bound(x) + kY.size() + number_bound(y) + kW.size() +
-              number_bound(w) + kH.size() + number_bound(h) + kColor.size() + 7 + kTopKey.size() +
-              number_bound(widths[kTop]) + kRightKey.size() + number_bound(widths[kRight]) +
-              kBottomKey.size() + number_bound(widths[kBottom]) + kLeftKey.size() +
-              number_bound(widths[kLeft]) + 1;
+void ResultSizeBound::border(float x, float y, float w, float h, Color color, const Sides& widths) {
+    BoundOut out{bytes_, last_y_};
+    put_border(out, x, y, w, h, color, widths);
 }
 
 void ResultSizeBound::text(const TextPaint& t) {
     parts_.update(t);
-    bytes_ += 1 + kTextStart.size() + number_bound(t.x) + kY.size() + number_bound(t.y) +
-              parts_.head().size() + json_body_length(t.text) + parts_.tail().size();
+    BoundOut out{bytes_, last_y_};
+    put_text(out, t, parts_);
 }
 
 void ResultSizeBound::img(float x, float y, float w, float h, std::string_view src) {
-    bytes_ += 1 + kImgStart.size() + number_bound(x) + kY.size() + number_bound(y) + kW.size() +
-              number_bound(w) + kH.size() + number_bound(h) + kSrc.size() + json_body_length(src) +
-              kClose.size();
+    BoundOut out{bytes_, last_y_};
+    put_img(out, x, y, w, h, src);
 }
 
 void ResultSizeBound::begin_links() {
-    bytes_ += kLinksStart.size() + kDocumentEnd.size();
+    BoundOut out{bytes_, last_y_};
+    put_links_start(out);
+    put_document_end(out);
 }
 
 void ResultSizeBound::link(const LinkRegion& l) {
-    bytes_ += 1 + kLinkStart.size() + number_bound(l.x) + kY.size() + number_bound(l.y) +
-              kW.size() + number_bound(l.w) + kH.size() + number_bound(l.h) + kHref.size() +
-              json_body_length(l.href) + kClose.size();
+    BoundOut out{bytes_, last_y_};
+    put_link(out, l);
+}
+
+ItemRoom item_room() {
+    const auto room = [](auto&& put) {
+        RoomOut out;
+        put(out);
+        return out.bytes;
+    };
+    ItemRoom r;
+    r.document = room([](auto& out) {
+        put_document_start(out, {}, 0, 0);
+        put_links_start(out);
+        put_document_end(out);
+    });
+    r.bg = room([](auto& out) { put_bg(out, 0, 0, 0, 0, {}, 0); });
+    r.border = room([](auto& out) { put_border(out, 0, 0, 0, 0, {}, {}); });
+    // The text command around its style parts, then the style parts at their most room
+    // (the tail without underline is the longer one).
+    TextPaint t;
+    t.underline = false;
+    TextStyleParts parts;
+    parts.update(t);
+    r.text = room([&](auto& out) { put_text(out, t, parts); }) - parts.head().size() -
+             parts.tail().size() + room([&](auto& out) { put_text_style_head(out, t); }) +
+             room([&](auto& out) { put_text_style_tail(out, t); });
+    r.img = room([](auto& out) { put_img(out, 0, 0, 0, 0, {}); });
+    r.link = room([](auto& out) { put_link(out, LinkRegion{}); });
+    return r;
 }
 
 // ResultWriter
+
+// Writes through the writer's own put calls, for an item too long for the staging block.
+struct ResultWriter::PieceOut {
+    ResultWriter& w;
+
+    void item(std::string_view start) {
+        if (!w.first_item_) w.put(",");
+        w.first_item_ = false;
+        w.put(start);
+    }
+    void literal(std::string_view text) { w.put(text); }
+    void number(float v) {
+        char buf[kMaxNumberLength];
+        w.put(std::string_view(buf, write_number(buf, v) - buf));
+    }
+    void repeated_number(float v) { w.put(text_of(w.last_y_, v)); }
+    void color(Color c) {
+        char buf[7];
+        w.put(std::string_view(buf, write_color(buf, c) - buf));
+    }
+    void json_body(std::string_view text) { w.put_json_body(text); }
+};
+
+template <class Put>
+void ResultWriter::write(Put&& put_item) {
+    RoomOut room;
+    put_item(room);
+    if (static_cast<std::size_t>(end_ - pos_) < room.bytes) {
+        flush();
+        if (room.bytes > kStagingBytes) {
+            PieceOut out{*this};
+            put_item(out);
+            return;
+        }
+    }
+    PointerOut out{pos_, first_item_, last_y_};
+    put_item(out);
+    pos_ = out.p;
+}
 
 ResultWriter::ResultWriter(std::size_t reserve_bytes)
     : staging_(new char[kStagingBytes]),
@@ -492,11 +739,6 @@ void ResultWriter::deliver(std::string_view block) {
 void ResultWriter::flush() {
     deliver(std::string_view(staging_.get(), pos_ - staging_.get()));
     pos_ = staging_.get();
-}
-
-char* ResultWriter::room(std::size_t bytes) {
-    if (static_cast<std::size_t>(end_ - pos_) < bytes) flush();
-    return pos_;
 }
 
 void ResultWriter::put(std::string_view text) {
@@ -527,115 +769,38 @@ void ResultWriter::put_json_body(std::string_view text) {
     pos_ = write_json_body(pos_, text);
 }
 
-char* ResultWriter::open_item(char* p, std::string_view start) {
-    if (!first_item_) *p++ = ',';
-    first_item_ = false;
-    return copy(p, start);
-}
-
 void ResultWriter::begin(std::string_view title, float width, float height) {
-    put(kDocumentStart);
-    put("\"");
-    put_json_body(title);
-    char* p = room(64 + 2 * kMaxNumberLength);
-    *p++ = '"';
-    p = copy(p, kWidthKey);
-    p = write_number(p, width);
-    p = copy(p, kHeightKey);
-    p = write_number(p, height);
-    pos_ = copy(p, kCommandsStart);
+    write([&](auto& out) { put_document_start(out, title, width, height); });
 }
 
 void ResultWriter::bg(float x, float y, float w, float h, Color color, float radius) {
-    char* p = open_item(room(kRectCommandRoom), kBgStart);
-    p = write_rect(p, x, y, w, h);
-    p = copy(p, kColor);
-    p = write_color(p, color);
-    p = copy(p, kRadius);
-    p = write_number(p, radius);
-    *p++ = '}';
-    pos_ = p;
+    write([&](auto& out) { put_bg(out, x, y, w, h, color, radius); });
 }
 
 void ResultWriter::border(float x, float y, float w, float h, Color color, const Sides& widths) {
-    char* p = open_item(room(kRectCommandRoom), kBorderStart);
-    p = write_rect(p, x, y, w, h);
-    p = copy(p, kColor);
-    p = write_color(p, color);
-    p = copy(p, kTopKey);
-    p = write_number(p, widths[kTop]);
-    p = copy(p, kRightKey);
-    p = write_number(p, widths[kRight]);
-    p = copy(p, kBottomKey);
-    p = write_number(p, widths[kBottom]);
-    p = copy(p, kLeftKey);
-    p = write_number(p, widths[kLeft]);
-    *p++ = '}';
-    pos_ = p;
+    write([&](auto& out) { put_border(out, x, y, w, h, color, widths); });
 }
 
 void ResultWriter::text(const TextPaint& t) {
-    // Runs on one line share their baseline.
-    if (!have_y_ || std::memcmp(&last_y_, &t.y, sizeof t.y) != 0) {
-        have_y_ = true;
-        last_y_ = t.y;
-        y_length_ = write_number(copy(y_text_, kY), t.y) - y_text_;
-    }
     parts_.update(t);
-    const std::string_view y(y_text_, y_length_);
-    const std::string_view head = parts_.head();
-    const std::string_view tail = parts_.tail();
-    // One room check for the whole command; only a run too long for the staging block
-    // goes piece by piece.
-    const std::size_t need = 1 + kTextStart.size() + kMaxNumberLength + y.size() + head.size() +
-                             6 * t.text.size() + tail.size();
-    if (static_cast<std::size_t>(end_ - pos_) < need) {
-        flush();
-        if (need > kStagingBytes) {
-            char* p = open_item(pos_, kTextStart);
-            p = write_number(p, t.x);
-            pos_ = copy(p, y);
-            put(head);
-            put_json_body(t.text);
-            put(tail);
-            return;
-        }
-    }
-    char* p = pos_;
-    *p = ',';
-    p += first_item_ ? 0 : 1;
-    first_item_ = false;
-    p = copy_short(p, kTextStart);
-    p = write_number(p, t.x);
-    p = copy_short(p, y);
-    p = copy_short(p, head);
-    p = write_json_body(p, t.text);
-    pos_ = copy_short(p, tail);
+    write([&](auto& out) { put_text(out, t, parts_); });
 }
 
 void ResultWriter::img(float x, float y, float w, float h, std::string_view src) {
-    char* p = open_item(room(kRectCommandRoom), kImgStart);
-    p = write_rect(p, x, y, w, h);
-    pos_ = copy(p, kSrc);
-    put_json_body(src);
-    put(kClose);
+    write([&](auto& out) { put_img(out, x, y, w, h, src); });
 }
 
 void ResultWriter::begin_links() {
-    put(kLinksStart);
+    write([&](auto& out) { put_links_start(out); });
     first_item_ = true;
 }
 
 void ResultWriter::link(const LinkRegion& l) {
-    char* p = open_item(room(kRectCommandRoom), kLinkStart);
-    p = write_rect(p, l.x, l.y, l.w, l.h);
-    pos_ = copy(p, kHref);
-    put_json_body(l.href);
-    put(kClose);
+    write([&](auto& out) { put_link(out, l); });
 }
 
 std::string ResultWriter::finish() {
-    put(kDocumentEnd);
+    write([&](auto& out) { put_document_end(out); });
     flush();
     return std::move(out_);
 }

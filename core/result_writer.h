@@ -32,26 +32,49 @@ void append_color(std::string& out, Color color);
 // closing quote to the end of the command.
 class TextStyleParts {
   public:
-    // Brings the parts up to date for `t`; cheap when the style is unchanged.
+    // Brings the parts up to date for `t`; cheap when its style record is one of the
+    // last few seen (runs of a paragraph alternate between a handful of styles).
     void update(const TextPaint& t) {
-        if (!valid_ || t.style != style_ || t.style == kNoNode) refresh(t);
+        if (t.style != kNoNode) {
+            const std::size_t slot = t.style % kSlots;
+            if (slots_[slot].valid && slots_[slot].style == t.style) {
+                current_ = slot;
+                return;
+            }
+        }
+        refresh(t);
     }
-    std::string_view head() const { return head_; }
-    std::string_view tail() const { return tail_; }
+    std::string_view head() const { return slots_[current_].head; }
+    std::string_view tail() const { return slots_[current_].tail; }
 
   private:
+    struct Parts {
+        bool valid = false;
+        std::uint32_t style = kNoNode;
+        float size = 0;
+        Color color;
+        std::uint16_t weight = 0;
+        std::string family;
+        bool underline = false;
+        std::uint8_t align = 0;
+        std::string head;
+        std::string tail;
+    };
+    static constexpr std::size_t kSlots = 8;
+
     void refresh(const TextPaint& t);
 
-    bool valid_ = false;
-    NodeId style_ = kNoNode;
-    float size_ = 0;
-    Color color_;
-    std::uint16_t weight_ = 0;
-    std::string family_;
-    bool underline_ = false;
-    std::uint8_t align_ = 0;
-    std::string head_;
-    std::string tail_;
+    Parts slots_[kSlots];
+    std::size_t current_ = 0;
+};
+
+// The last value of a number that often repeats from one command to the next (a line's
+// baseline), with the length of its text or of its bound.
+struct RepeatedNumber {
+    bool have = false;
+    float value = 0;
+    std::uint8_t length = 0;
+    char text[40];
 };
 
 // An upper bound of the length of a result document, fed the same calls as
@@ -70,7 +93,20 @@ class ResultSizeBound {
   private:
     std::size_t bytes_ = 0;
     TextStyleParts parts_;
+    RepeatedNumber last_y_;
 };
+
+// The most bytes each kind of item takes with its strings empty; each byte of a string
+// adds at most 6 (and a text command's family string counts too).
+struct ItemRoom {
+    std::size_t document = 0;  // the document's start and end around its two lists
+    std::size_t bg = 0;
+    std::size_t border = 0;
+    std::size_t text = 0;
+    std::size_t img = 0;
+    std::size_t link = 0;
+};
+ItemRoom item_room();
 
 // Receives a result document in blocks, front to back.
 using DocumentBlockSink = std::function<void(std::string_view block)>;
@@ -94,12 +130,14 @@ class ResultWriter {
     std::string finish();
 
   private:
-    static constexpr std::size_t kStagingBytes = 64 * 1024;
-    char* room(std::size_t bytes);
+    static constexpr std::size_t kStagingBytes = 256 * 1024;
+    struct PieceOut;
+    // Writes one item: `put_item(out)` feeds its pieces to `out`.
+    template <class Put>
+    void write(Put&& put_item);
     void deliver(std::string_view block);
     void put(std::string_view text);
     void put_json_body(std::string_view text);
-    char* open_item(char* p, std::string_view first_key);
     void flush();
 
     std::string out_;
@@ -109,11 +147,7 @@ class ResultWriter {
     char* end_;
     bool first_item_ = true;
     TextStyleParts parts_;
-    // The last text command's y, written with its key.
-    float last_y_ = 0;
-    bool have_y_ = false;
-    char y_text_[64];
-    std::size_t y_length_ = 0;
+    RepeatedNumber last_y_;
 };
 
 // The bound of the document that write_document writes.
@@ -152,12 +186,16 @@ std::string write_document(std::string_view title, float width, float height,
     return out.finish();
 }
 
-// write_document with the document handed to `sink` in blocks instead of returned.
+// write_document with the document handed to `sink` in blocks instead of returned. When
+// `most_room`, a number not below the document's bound, is within the limit, the bound
+// is not worked out.
 template <class EmitCommands>
 void stream_document(const DocumentBlockSink& sink, std::string_view title, float width,
                      float height, EmitCommands&& emit_commands, std::span<const LinkRegion> links,
-                     std::size_t byte_limit = kResultByteLimit) {
-    if (bound_document(title, width, height, emit_commands, links) > byte_limit) {
+                     std::size_t byte_limit = kResultByteLimit,
+                     std::uint64_t most_room = UINT64_MAX) {
+    if (most_room > byte_limit &&
+        bound_document(title, width, height, emit_commands, links) > byte_limit) {
         sink(error_document(kPageTooLargeMessage));
         return;
     }

@@ -77,10 +77,19 @@ int main(int argc, char** argv) {
             html.resize(static_cast<std::size_t>(info.st_size));
         }
         std::size_t filled = 0;
-        for (std::size_t n;
-             (n = std::fread(html.data() + filled, 1, html.size() - filled, file)) > 0;) {
+        for (;;) {
+            if (filled == html.size()) {
+                // Full: a file that grew since its size was read goes on in chunks.
+                char probe[65536];
+                const std::size_t n = std::fread(probe, 1, sizeof probe, file);
+                if (n == 0) break;
+                html.append(probe, n);
+                filled += n;
+                continue;
+            }
+            const std::size_t n = std::fread(html.data() + filled, 1, html.size() - filled, file);
+            if (n == 0) break;
             filled += n;
-            if (filled == html.size()) html.resize(filled + (filled < 65536 ? 65536 : filled));
         }
         html.resize(filled);
         const bool failed = std::ferror(file);

@@ -16,6 +16,7 @@ bool is_element_named(const Document& doc, NodeId id, std::string_view name) {
 
 bool check_document_arena(const Document& doc) {
     const auto& nodes = doc.nodes;
+    if (!nodes.records_in_range()) return false;
     if (doc.root != kHtmlNode || nodes.size() <= kBodyNode) return false;
     if (nodes[kHtmlNode].parent != kNoNode) return false;
     constexpr std::string_view kSkeleton[] = {"html", "head", "body"};

@@ -1,5 +1,8 @@
 #include "html/element_sets.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace ovix::html {
 namespace {
 
@@ -8,68 +11,94 @@ struct NamedFlags {
     std::uint8_t flags;
 };
 
-constexpr std::uint8_t kVoidBlock = kVoidElement | kBlockElement;
-constexpr std::uint8_t kVoidHead = kVoidElement | kHeadContentElement;
-constexpr std::uint8_t kRawHead = kRawTextElement | kHeadContentElement;
+constexpr std::uint8_t kBlock = kBlockElement | kDisplayBlock;
+constexpr std::uint8_t kHeadMeta = kVoidElement | kHeadContentElement | kDisplayNone;
+constexpr std::uint8_t kHeadRaw = kRawTextElement | kHeadContentElement | kDisplayNone;
 
+// Sorted by name for the binary search below.
 constexpr NamedFlags kKnownElements[] = {
-    {"br", kVoidBlock},
-    {"hr", kVoidBlock},
-    {"img", kVoidElement},
-    {"input", kVoidElement},
-    {"meta", kVoidHead},
-    {"link", kVoidHead},
-    {"col", kVoidElement},
-    {"wbr", kVoidElement},
-    {"embed", kVoidElement},
-    {"source", kVoidElement},
-    {"script", kRawHead},
-    {"style", kRawHead},
-    {"title", kRawHead},
-    {"textarea", kRawTextElement},
+    {"address", kDisplayBlock},
+    {"article", kBlock},
+    {"aside", kBlock},
     {"base", kHeadContentElement},
+    {"blockquote", kBlock},
+    {"body", kDisplayBlock},
+    {"br", kVoidElement | kBlockElement},
+    {"col", kVoidElement},
+    {"dd", kBlock},
+    {"div", kBlock},
+    {"dl", kBlock},
+    {"dt", kBlock},
+    {"embed", kVoidElement},
+    {"fieldset", kBlock},
+    {"figcaption", kDisplayBlock},
+    {"figure", kBlock},
+    {"footer", kBlock},
+    {"form", kBlock},
+    {"h1", kBlock},
+    {"h2", kBlock},
+    {"h3", kBlock},
+    {"h4", kBlock},
+    {"h5", kBlock},
+    {"h6", kBlock},
+    {"head", kDisplayNone},
+    {"header", kBlock},
+    {"hr", kVoidElement | kBlock},
+    {"html", kDisplayBlock},
+    {"img", kVoidElement | kDisplayInlineBlock},
+    {"input", kVoidElement},
+    {"li", kBlock},
+    {"link", kHeadMeta},
+    {"main", kBlock},
+    {"meta", kHeadMeta},
+    {"nav", kBlock},
     {"noscript", kHeadContentElement},
-    {"template", kHeadContentElement},
-    {"div", kBlockElement},
-    {"p", kBlockElement},
-    {"h1", kBlockElement},
-    {"h2", kBlockElement},
-    {"h3", kBlockElement},
-    {"h4", kBlockElement},
-    {"h5", kBlockElement},
-    {"h6", kBlockElement},
-    {"ul", kBlockElement},
-    {"ol", kBlockElement},
-    {"li", kBlockElement},
-    {"table", kBlockElement},
-    {"tr", kBlockElement},
-    {"td", kBlockElement},
-    {"th", kBlockElement},
-    {"thead", kBlockElement},
+    {"ol", kBlock},
+    {"p", kBlock},
+    {"pre", kBlock},
+    {"script", kHeadRaw},
+    {"section", kBlock},
+    {"source", kVoidElement},
+    {"style", kHeadRaw},
+    {"table", kBlock},
     {"tbody", kBlockElement},
-    {"form", kBlockElement},
-    {"section", kBlockElement},
-    {"header", kBlockElement},
-    {"footer", kBlockElement},
-    {"nav", kBlockElement},
-    {"main", kBlockElement},
-    {"article", kBlockElement},
-    {"aside", kBlockElement},
-    {"blockquote", kBlockElement},
-    {"pre", kBlockElement},
-    {"figure", kBlockElement},
-    {"fieldset", kBlockElement},
-    {"dl", kBlockElement},
-    {"dt", kBlockElement},
-    {"dd", kBlockElement},
+    {"td", kBlock},
+    {"template", kHeadContentElement},
+    {"textarea", kRawTextElement},
+    {"th", kBlock},
+    {"thead", kBlockElement},
+    {"title", kHeadRaw},
+    {"tr", kBlock},
+    {"ul", kBlock},
+    {"wbr", kVoidElement},
 };
+
+constexpr bool by_name(const NamedFlags& a, const NamedFlags& b) {
+    return a.name < b.name;
+}
+// Strictly ascending: sorted, no name twice.
+static_assert(std::adjacent_find(std::begin(kKnownElements), std::end(kKnownElements),
+                                 [](const NamedFlags& a, const NamedFlags& b) {
+                                     return !by_name(a, b);
+                                 }) == std::end(kKnownElements),
+              "element names must be sorted and distinct");
+
+const NamedFlags* find_element(std::string_view name) {
+    const auto it = std::lower_bound(std::begin(kKnownElements), std::end(kKnownElements),
+                                     NamedFlags{name, 0}, by_name);
+    return it != std::end(kKnownElements) && it->name == name ? &*it : nullptr;
+}
 
 }  // namespace
 
 std::uint8_t element_flags(std::string_view name) {
-    for (const NamedFlags& known : kKnownElements)
-        if (known.name == name) return known.flags;
-    return 0;
+    const NamedFlags* known = find_element(name);
+    return known ? known->flags : 0;
+}
+
+std::string_view element_name_with(std::string_view name, std::uint8_t flags) {
+    const NamedFlags* known = find_element(name);
+    return known && (known->flags & flags) == flags ? known->name : std::string_view();
 }
 
 }  // namespace ovix::html

@@ -5,6 +5,8 @@
 
 #include "html/tag_scanner.h"
 #include "html/tree_builder.h"
+
+#include <vector>
 #include "unicode/unicode.h"
 
 namespace ovix {
@@ -17,7 +19,7 @@ std::size_t read_raw_text(std::string_view s, std::size_t pos, std::string_view 
                           TreeBuilder& builder) {
     std::size_t end = html::find_raw_text_end(s, pos, name);
     if (end == std::string_view::npos) end = s.size();
-    builder.append_text(s.substr(pos, end - pos));
+    builder.append_text(pos, end);
     builder.flush_text();
     return end;
 }
@@ -42,24 +44,24 @@ std::size_t read_end_tag(std::string_view s, std::size_t pos, TreeBuilder& build
     builder.flush_text();
     std::size_t name_begin = pos + 2;
     std::size_t name_end = html::end_tag_name_end(s, name_begin);
-    builder.end_tag(to_lower(s.substr(name_begin, name_end - name_begin)));
+    builder.end_tag(s.substr(name_begin, name_end - name_begin));
     std::size_t close = s.find('>', name_end);
     return close == std::string_view::npos ? s.size() : close + 1;
 }
 
 // Returns where reading goes on; sets `raw_name` when the element holds raw text.
 std::size_t read_start_tag(std::string_view s, std::size_t pos, TreeBuilder& builder,
-                           std::string_view& raw_name) {
+                           std::vector<html::RawAttribute>& attrs, std::string_view& raw_name) {
     builder.flush_text();
     std::size_t name_begin = pos + 1;
     std::size_t name_end = html::start_tag_name_end(s, name_begin);
     if (name_end == name_begin) {
-        builder.append_text("<");
+        builder.append_text(pos, pos + 1);
         return pos + 1;
     }
-    std::string name = to_lower(s.substr(name_begin, name_end - name_begin));
-    html::TagAttributes tag = html::read_attributes(s, name_end);
-    raw_name = builder.start_tag(std::move(name), std::move(tag.attrs), tag.self_closing);
+    const html::TagEnd tag = html::read_attributes(s, name_end, attrs);
+    raw_name =
+        builder.start_tag(s.substr(name_begin, name_end - name_begin), attrs, tag.self_closing);
     return tag.end;
 }
 
@@ -67,10 +69,9 @@ bool starts_comment(std::string_view s, std::size_t pos) {
     return s.compare(pos + 1, 3, "!--") == 0 && pos + 3 < s.size();
 }
 
-}  // namespace
-
-Document parse_html(std::string_view s) {
-    TreeBuilder builder;
+Document parse(std::string_view s, bool copy) {
+    TreeBuilder builder(s, copy);
+    std::vector<html::RawAttribute> attrs;
     std::string_view raw_name;
     std::size_t pos = 0;
     while (pos < s.size()) {
@@ -83,7 +84,7 @@ Document parse_html(std::string_view s) {
         if (s[pos] != '<') {
             std::size_t next = s.find('<', pos);
             if (next == std::string_view::npos) next = s.size();
-            builder.append_text(s.substr(pos, next - pos));
+            builder.append_text(pos, next);
             pos = next;
             continue;
         }
@@ -95,13 +96,23 @@ Document parse_html(std::string_view s) {
         } else if (after == '/') {
             pos = read_end_tag(s, pos, builder);
         } else {
-            pos = read_start_tag(s, pos, builder, raw_name);
+            pos = read_start_tag(s, pos, builder, attrs, raw_name);
         }
     }
     Document doc = builder.finish();
     assert(check_document_arena(doc));
     doc.title = document_title(doc);
     return doc;
+}
+
+}  // namespace
+
+Document parse_html(std::string_view html) {
+    return parse(html, true);
+}
+
+Document parse_html_borrowed(std::string_view html) {
+    return parse(html, false);
 }
 
 }  // namespace ovix

@@ -12,6 +12,10 @@ namespace ovix {
 // The text must be valid UTF-8 (callers validate at the boundary).
 Document parse_html(std::string_view html);
 
+// parse_html for a caller that keeps `html` alive as long as the document: the
+// document's texts and attribute values then refer to `html` instead of a copy.
+Document parse_html_borrowed(std::string_view html);
+
 std::string document_title(const Document& doc);
 
 std::string collect_style_text(const Document& doc);

@@ -78,8 +78,9 @@ std::size_t end_tag_name_end(std::string_view s, std::size_t pos) {
     return scan_until(s, pos, [](unsigned char b) { return b == '>'; });
 }
 
-TagAttributes read_attributes(std::string_view s, std::size_t pos) {
-    TagAttributes tag;
+TagEnd read_attributes(std::string_view s, std::size_t pos, std::vector<RawAttribute>& attrs) {
+    TagEnd tag;
+    attrs.clear();
     while (pos < s.size()) {
         if (std::size_t len = white_space_length_at(s, pos)) {
             pos += len;
@@ -96,23 +97,26 @@ TagAttributes read_attributes(std::string_view s, std::size_t pos) {
         }
         std::size_t name_end =
             scan_until(s, pos, [](unsigned char b) { return b == '=' || b == '>' || b == '/'; });
-        Attr attr;
-        attr.name = to_lower(s.substr(pos, name_end - pos));
+        RawAttribute attr;
+        attr.name = s.substr(pos, name_end - pos);
         pos = skip_white_space(s, name_end);
+        attr.value_begin = pos;
         if (pos < s.size() && s[pos] == '=') {
             pos = skip_white_space(s, pos + 1);
             if (pos < s.size() && (s[pos] == '"' || s[pos] == '\'')) {
                 std::size_t close = find_byte(s, pos + 1, s[pos]);
-                attr.value.assign(s.substr(pos + 1, close - pos - 1));
+                attr.value_begin = pos + 1;
+                attr.value_length = close - pos - 1;
                 pos = close < s.size() ? close + 1 : close;
             } else {
                 std::size_t value_end =
                     scan_until(s, pos, [](unsigned char b) { return b == '>'; });
-                attr.value.assign(s.substr(pos, value_end - pos));
+                attr.value_begin = pos;
+                attr.value_length = value_end - pos;
                 pos = value_end;
             }
         }
-        tag.attrs.push_back(std::move(attr));
+        attrs.push_back(attr);
     }
     tag.end = pos;
     return tag;

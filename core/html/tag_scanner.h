@@ -22,14 +22,21 @@ std::size_t start_tag_name_end(std::string_view s, std::size_t pos);
 // End of the end-tag name beginning at `pos`: up to '>' or White_Space.
 std::size_t end_tag_name_end(std::string_view s, std::size_t pos);
 
-struct TagAttributes {
-    std::vector<Attr> attrs;
+// One attribute as written: its name not yet lower-cased, its value a slice of the text.
+struct RawAttribute {
+    std::string_view name;
+    std::size_t value_begin = 0;
+    std::size_t value_length = 0;
+};
+
+struct TagEnd {
     bool self_closing = false;
     std::size_t end = 0;  // position after the tag
 };
 
-// Reads attributes from `pos` (just after the name) to the end of the tag.
-TagAttributes read_attributes(std::string_view s, std::size_t pos);
+// Reads attributes from `pos` (just after the name) to the end of the tag into `attrs`,
+// which it empties first.
+TagEnd read_attributes(std::string_view s, std::size_t pos, std::vector<RawAttribute>& attrs);
 
 // First position from `pos` where "</" + `name` starts, ASCII letters compared without case;
 // npos when there is none. `name` is lower-case ASCII.

@@ -1,6 +1,7 @@
 #include "html/tree_builder.h"
 
 #include "html/element_sets.h"
+#include "unicode/unicode.h"
 
 namespace ovix::html {
 namespace {
@@ -12,46 +13,62 @@ constexpr std::string_view kFixedNames[] = {"html", "head", "body", "li",    "p"
 
 constexpr std::uint32_t kUnknownName = 0xFFFFFFFF;
 
-// A view that outlives the node arena's reallocations.
+// A view that outlives the builder's tables.
 std::string_view raw_text_name(std::string_view name) {
-    for (std::string_view raw : {"script", "style", "textarea", "title"})
-        if (raw == name) return raw;
-    return {};
+    return element_name_with(name, kRawTextElement);
+}
+
+// `name` lower-cased into `scratch` when it needs it; most names are lower-case ASCII
+// already and come back as they are.
+std::string_view lower_name(std::string_view name, std::string& scratch) {
+    bool plain = true;
+    bool ascii = true;
+    for (const char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b >= 0x80) ascii = false;
+        if (b >= 'A' && b <= 'Z') plain = false;
+    }
+    if (!ascii) {
+        scratch = to_lower(name);
+        return scratch;
+    }
+    if (plain) return name;
+    scratch.assign(name);
+    for (char& ch : scratch)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch + 0x20);
+    return scratch;
 }
 
 }  // namespace
 
-TreeBuilder::TreeBuilder() {
-    for (std::string_view name : kFixedNames) intern(name);
-    doc_.nodes.resize(3);
-    doc_.nodes[kHtmlNode].text = "html";
-    doc_.nodes[kHeadNode].text = "head";
-    doc_.nodes[kHeadNode].parent = kHtmlNode;
-    doc_.nodes[kBodyNode].text = "body";
-    doc_.nodes[kBodyNode].parent = kHtmlNode;
-    doc_.nodes[kHtmlNode].children = {kHeadNode, kBodyNode};
+TreeBuilder::TreeBuilder(std::string_view source, bool copy)
+    : source_(source), builder_(source, copy) {
+    for (std::string_view name : kFixedNames) name_id(name);
+    builder_.add_element(kNoNode, kHtml);
+    builder_.add_element(kHtmlNode, kHead);
+    builder_.add_element(kHtmlNode, kBody);
     push(kHtmlNode, kHtml);
     push(kHeadNode, kHead);
 }
 
-TreeBuilder::NameId TreeBuilder::intern(std::string_view name) {
-    auto it = name_ids_.find(name);
-    if (it != name_ids_.end()) return it->second;
-    auto id = static_cast<NameId>(name_flags_.size());
-    name_ids_.emplace(std::string(name), id);
-    name_flags_.push_back(element_flags(name));
-    open_count_.push_back(0);
+TreeBuilder::NameId TreeBuilder::name_id(std::string_view raw_name) {
+    const NameId id = builder_.intern_name(lower_name(raw_name, lower_));
+    while (name_flags_.size() <= id) {
+        name_flags_.push_back(
+            element_flags(builder_.name(static_cast<NameId>(name_flags_.size()))));
+        open_count_.push_back(0);
+    }
     return id;
 }
 
-TreeBuilder::NameId TreeBuilder::find_name(std::string_view name) const {
-    auto it = name_ids_.find(name);
-    return it == name_ids_.end() ? kUnknownName : it->second;
+TreeBuilder::NameId TreeBuilder::find_name(std::string_view raw_name) const {
+    std::string scratch;
+    const std::uint32_t entry = builder_.find_name(lower_name(raw_name, scratch));
+    return entry == DocumentBuilder::kNoName ? kUnknownName : entry;
 }
 
 void TreeBuilder::make_room() {
-    std::vector<Node>& nodes = doc_.nodes;
-    const std::size_t size = nodes.size();
+    const std::size_t size = builder_.size();
     const std::size_t least = size + size / 8 + 16;
     const std::size_t most = 2 * size + 16;
     std::size_t want = most;
@@ -68,25 +85,22 @@ void TreeBuilder::make_room() {
     }
     grown_size_ = size;
     grown_done_ = done_;
-    nodes.reserve(want < least ? least : want);
+    builder_.reserve(want < least ? least : want);
 }
 
-NodeId TreeBuilder::add_node(NodeKind kind, std::string text, std::vector<Attr> attrs) {
-    if (doc_.nodes.size() == doc_.nodes.capacity()) make_room();
-    auto id = static_cast<NodeId>(doc_.nodes.size());
-    NodeId parent = stack_.back().attach;
-    Node& node = doc_.nodes.emplace_back();
-    node.kind = kind;
-    node.text = std::move(text);
-    node.attrs = std::move(attrs);
-    node.parent = parent;
-    doc_.nodes[parent].children.push_back(id);
+NodeId TreeBuilder::add_element(NameId name, std::span<const RawAttribute> attrs) {
+    if (builder_.size() == builder_.capacity()) make_room();
+    const NodeId id = builder_.add_element(stack_.back().attach, name);
+    for (const RawAttribute& a : attrs) {
+        const std::uint32_t attr_name = builder_.intern_name(lower_name(a.name, lower_));
+        builder_.add_attribute_slice(attr_name, a.value_begin, a.value_length);
+    }
     return id;
 }
 
 void TreeBuilder::push(NodeId node, NameId name) {
     std::uint32_t depth = 0;
-    NodeId parent = doc_.nodes[node].parent;
+    const NodeId parent = builder_.parent(node);
     if (node == kHeadNode || node == kBodyNode) {
         depth = 1;
     } else if (parent != kNoNode) {
@@ -118,20 +132,20 @@ void TreeBuilder::cut_to_root() {
 }
 
 void TreeBuilder::flush_text() {
-    std::size_t end = text_.size();
-    while (end > 0 && (text_[end - 1] == ' ' || text_[end - 1] == '\n' || text_[end - 1] == '\t' ||
-                       text_[end - 1] == '\r'))
+    std::size_t end = text_end_;
+    while (end > text_begin_ && (source_[end - 1] == ' ' || source_[end - 1] == '\n' ||
+                                 source_[end - 1] == '\t' || source_[end - 1] == '\r'))
         --end;
-    if (end > 0) {
-        text_.resize(end);
-        add_node(NodeKind::Text, std::move(text_), {});
+    if (end > text_begin_) {
+        if (builder_.size() == builder_.capacity()) make_room();
+        builder_.add_text_slice(stack_.back().attach, text_begin_, end - text_begin_);
     }
-    text_ = std::string();
+    text_begin_ = text_end_ = 0;
 }
 
-std::string_view TreeBuilder::start_tag(std::string name, std::vector<Attr> attrs,
-                                        bool self_closing) {
-    NameId id = intern(name);
+std::string_view TreeBuilder::start_tag(std::string_view raw_name,
+                                        std::span<const RawAttribute> attrs, bool self_closing) {
+    const NameId id = name_id(raw_name);
     if (id == kHtml) return {};
     if (id == kHead) {
         if (!is_open(kHead)) push(kHeadNode, kHead);
@@ -144,10 +158,10 @@ std::string_view TreeBuilder::start_tag(std::string name, std::vector<Attr> attr
     }
     const std::uint8_t flags = name_flags_[id];
     if (flags & kVoidElement) {
-        add_node(NodeKind::Element, std::move(name), std::move(attrs));
+        add_element(id, attrs);
         return {};
     }
-    NameId top = stack_.back().name;
+    const NameId top = stack_.back().name;
     if (!(flags & kHeadContentElement) && (top == kHead || top == kHtml)) {
         cut_to_root();
         push(kBodyNode, kBody);
@@ -162,21 +176,24 @@ std::string_view TreeBuilder::start_tag(std::string name, std::vector<Attr> attr
     }
     if (id == kOption) close_element(kOption);
     const bool raw_text = flags & kRawTextElement;
-    std::string_view raw_name = raw_text ? raw_text_name(name) : std::string_view();
-    NodeId node = add_node(NodeKind::Element, std::move(name), std::move(attrs));
+    const std::string_view raw_name_set =
+        raw_text ? raw_text_name(builder_.name(id)) : std::string_view();
+    const NodeId node = add_element(id, attrs);
     // A self-closing tag stays empty unless it is a block or raw-text element.
     if (!self_closing || raw_text || (flags & kBlockElement)) push(node, id);
-    return raw_name;
+    return raw_name_set;
 }
 
-void TreeBuilder::end_tag(std::string_view name) {
-    if (name.empty() || name == "html") return;
-    close_element(find_name(name));
+void TreeBuilder::end_tag(std::string_view raw_name) {
+    if (raw_name.empty()) return;
+    const NameId id = find_name(raw_name);
+    if (id == kHtml) return;
+    close_element(id);
 }
 
 Document TreeBuilder::finish() {
     flush_text();
-    return std::move(doc_);
+    return builder_.finish();
 }
 
 }  // namespace ovix::html

@@ -2,32 +2,40 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <string>
+#include <span>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "html/document.h"
+#include "html/document_builder.h"
+#include "html/tag_scanner.h"
 
 namespace ovix::html {
 
 class TreeBuilder {
   public:
-    TreeBuilder();
+    // Texts and values are slices of `source`, kept as slices or copied (see DocumentBuilder).
+    TreeBuilder(std::string_view source, bool copy);
 
-    void append_text(std::string_view text) { text_.append(text); }
+    // Running text: the buffer is always one stretch of the source, because everything
+    // that is not text flushes it first; `begin` and `end` are byte offsets.
+    void append_text(std::size_t begin, std::size_t end) {
+        if (text_begin_ == text_end_) text_begin_ = begin;
+        text_end_ = end;
+    }
     // Turns the buffered text (less its trailing space, LF, tab and CR) into a text node.
     void flush_text();
 
-    void add_comment() { add_node(NodeKind::Comment, {}, {}); }
-    void add_doctype() { add_node(NodeKind::Doctype, {}, {}); }
+    void add_comment() { builder_.add_comment(stack_.back().attach); }
+    void add_doctype() { builder_.add_doctype(stack_.back().attach); }
 
-    // Applies the start-tag rules. Returns the raw-text name when the element's
-    // content is to be read as raw text, empty otherwise.
-    std::string_view start_tag(std::string name, std::vector<Attr> attrs, bool self_closing);
-    // An end tag (name already lower case).
-    void end_tag(std::string_view name);
+    // Applies the start-tag rules to a tag whose name is `raw_name` as written. Returns
+    // the raw-text name when the element's content is to be read as raw text, empty
+    // otherwise.
+    std::string_view start_tag(std::string_view raw_name, std::span<const RawAttribute> attrs,
+                               bool self_closing);
+    // An end tag, its name as written.
+    void end_tag(std::string_view raw_name);
 
     Document finish();
 
@@ -48,36 +56,32 @@ class TreeBuilder {
         std::uint32_t attach_depth;  // tree depth of `attach`
     };
 
-    struct NameHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
-        }
-    };
+    NameId name_id(std::string_view raw_name);
+    NameId find_name(std::string_view raw_name) const;
 
-    NameId intern(std::string_view name);
-    NameId find_name(std::string_view name) const;
-
-    NodeId add_node(NodeKind kind, std::string text, std::vector<Attr> attrs);
+    void make_room();
+    NodeId add_element(NameId name, std::span<const RawAttribute> attrs);
     void push(NodeId node, NameId name);
     void pop();
     void close_element(NameId name);
     void cut_to_root();
-    bool is_open(NameId name) const { return open_count_[name] != 0; }
+    bool is_open(NameId name) const { return name < open_count_.size() && open_count_[name] != 0; }
 
-    void make_room();
-
-    Document doc_;
+    std::string_view source_;
+    DocumentBuilder builder_;
     std::size_t done_ = 0;
     std::size_t total_ = 0;
     std::size_t grown_size_ = 0;  // node count and progress at the last growth
     std::size_t grown_done_ = 0;
     std::vector<OpenElement> stack_;
-    std::string text_;
+    std::size_t text_begin_ = 0;
+    std::size_t text_end_ = 0;
+    std::string lower_;  // scratch for lower-casing names
 
-    std::unordered_map<std::string, NameId, NameHash, std::equal_to<>> name_ids_;
+    // By name table entry: the element sets a name belongs to, and how many stack
+    // entries carry it (so that a miss costs nothing).
     std::vector<std::uint8_t> name_flags_;
-    std::vector<std::uint32_t> open_count_;  // stack entries per name, so misses cost nothing
+    std::vector<std::uint32_t> open_count_;
 };
 
 }  // namespace ovix::html

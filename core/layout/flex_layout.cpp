@@ -16,7 +16,7 @@ void shift_boxes(LayoutTree& tree, BoxId first, BoxId end, float dy) {
     for (BoxId id = first; id < end; ++id) {
         LayoutBox& b = tree.boxes[id];
         b.y += dy;
-        for (TextFragment& f : tree.fragments_of(b)) f.y += dy;
+        if (b.kind == BoxKind::Line) b.baseline += dy;
     }
 }
 

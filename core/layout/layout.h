@@ -6,6 +6,7 @@
 #include "html/document.h"
 #include "layout/layout_tree.h"
 #include "style/computed_style.h"
+#include "style/style_table.h"
 
 namespace ovix {
 
@@ -15,7 +16,7 @@ struct PageLayout {
     LayoutTree tree;
 };
 
-PageLayout layout_page(const Document& doc, const std::vector<ComputedStyle>& styles,
+PageLayout layout_page(const Document& doc, const StyleTable& styles,
                        const std::vector<bool>& hidden, float viewport_width);
 
 }  // namespace ovix

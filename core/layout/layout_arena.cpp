@@ -2,8 +2,7 @@
 
 namespace ovix {
 
-bool check_layout_arena(const LayoutTree& tree, const Document& doc,
-                        const std::vector<ComputedStyle>& styles) {
+bool check_layout_arena(const LayoutTree& tree, const Document& doc, const StyleTable& styles) {
     const auto& boxes = tree.boxes;
     if (styles.size() != doc.nodes.size() || boxes.size() < 2) return false;
     if (boxes[0].kind != BoxKind::Root || boxes[0].parent != kNoBox || boxes[0].node != doc.root)

@@ -2,7 +2,7 @@
 
 namespace ovix {
 
-LayoutContext make_layout_context(const Document& doc, const std::vector<ComputedStyle>& styles,
+LayoutContext make_layout_context(const Document& doc, const StyleTable& styles,
                                   const std::vector<bool>& hidden) {
     const std::size_t n = doc.nodes.size();
     return LayoutContext{

@@ -10,12 +10,13 @@
 #include "layout/inline_item.h"
 #include "layout/text_measure.h"
 #include "style/computed_style.h"
+#include "style/style_table.h"
 
 namespace ovix {
 
 struct LayoutContext {
     const Document& doc;
-    const std::vector<ComputedStyle>& styles;
+    const StyleTable& styles;
     const std::vector<bool>& hidden;
     // Unbroken text width by node id, measured on first use (most nodes never need it).
     std::vector<float> intrinsic;
@@ -30,8 +31,11 @@ struct LayoutContext {
 };
 
 // Builds the context for one layout.
-LayoutContext make_layout_context(const Document& doc, const std::vector<ComputedStyle>& styles,
+LayoutContext make_layout_context(const Document& doc, const StyleTable& styles,
                                   const std::vector<bool>& hidden);
+// The context keeps a reference to the styles, so they must outlive it.
+LayoutContext make_layout_context(const Document& doc, StyleTable&& styles,
+                                  const std::vector<bool>& hidden) = delete;
 
 // The largest of two lengths; a NaN operand gives way to the other one.
 inline float larger(float a, float b) {

@@ -6,7 +6,7 @@
 
 namespace ovix {
 
-PageLayout layout_page(const Document& doc, const std::vector<ComputedStyle>& styles,
+PageLayout layout_page(const Document& doc, const StyleTable& styles,
                        const std::vector<bool>& hidden, float viewport_width) {
     assert(check_document_arena(doc) && styles.size() == doc.nodes.size() &&
            hidden.size() == doc.nodes.size());

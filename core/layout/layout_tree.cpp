@@ -1,5 +1,7 @@
 #include "layout/layout_tree.h"
 
+#include "layout/text_measure.h"
+
 namespace ovix {
 
 namespace {
@@ -50,6 +52,12 @@ void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment) {
         make_room(tree.fragments, tree.node_count, fragment.node);
     tree.fragments.push_back(fragment);
     ++tree.boxes[line].fragment_count;
+}
+
+float fragment_width(const Document& doc, const StyleTable& styles, const TextFragment& fragment) {
+    const std::string_view text = doc.nodes[fragment.node].text;
+    return measure_text(text.substr(fragment.begin, fragment.length),
+                        styles[fragment.node].font_size);
 }
 
 std::optional<std::string_view> box_source(const Document& doc, const LayoutBox& box) {

@@ -10,7 +10,7 @@
 
 #include "html/document.h"
 #include "memory/large_block.h"
-#include "style/computed_style.h"
+#include "style/style_table.h"
 
 namespace ovix {
 
@@ -20,14 +20,14 @@ inline constexpr BoxId kNoBox = std::numeric_limits<BoxId>::max();
 enum class BoxKind : std::uint8_t { Root, Block, Line, InlineBlock };
 
 // A run of text on a line. The characters are a slice of the text node's
-// text (`begin`, `length` in bytes), so no text is copied during layout.
+// text (`begin`, `length` in bytes), so no text is copied during layout. Its y is
+// its line's baseline, and its width is the measured width of its text
+// (fragment_width), which only the link regions need again.
 struct TextFragment {
     NodeId node = kNoNode;  // the text node; also its style index
     std::uint32_t begin = 0;
     std::uint32_t length = 0;
     float x = 0;
-    float y = 0;  // baseline
-    float width = 0;
 };
 
 // One box, holding what painting and the link regions read: a box keeps the count of
@@ -42,9 +42,11 @@ struct LayoutBox {
     BoxId parent = kNoBox;
     NodeId style = kNoNode;  // style index (= node id); none for Line boxes
     std::uint32_t child_count = 0;
-    // Line boxes only: tree.fragments[first_fragment, first_fragment + fragment_count).
+    // Line boxes only: tree.fragments[first_fragment, first_fragment + fragment_count),
+    // all on the baseline.
     std::uint32_t first_fragment = 0;
     std::uint32_t fragment_count = 0;
+    float baseline = 0;
     BoxKind kind = BoxKind::Block;
 };
 
@@ -70,6 +72,9 @@ BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, NodeId style, BoxId 
 // Appends a fragment to `line`, the line box made last.
 void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment);
 
+// The width layout gave a fragment: its text measured at its text node's font size.
+float fragment_width(const Document& doc, const StyleTable& styles, const TextFragment& fragment);
+
 // The image address of an InlineBlock box: its element's first "src" attribute.
 std::optional<std::string_view> box_source(const Document& doc, const LayoutBox& box);
 
@@ -77,7 +82,6 @@ std::optional<std::string_view> box_source(const Document& doc, const LayoutBox&
 // then the body box first, every other box's parent made before it, no child boxes
 // under inline blocks, every fragment a slice of a text node. Painting relies
 // on it and asserts it where it starts.
-bool check_layout_arena(const LayoutTree& tree, const Document& doc,
-                        const std::vector<ComputedStyle>& styles);
+bool check_layout_arena(const LayoutTree& tree, const Document& doc, const StyleTable& styles);
 
 }  // namespace ovix

@@ -28,8 +28,7 @@ float layout_line(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, f
     for (const InlineItem& item : items) {
         switch (item.kind) {
             case InlineItemKind::Text:
-                push_fragment(tree, line,
-                              {item.node, item.begin, item.length, pen, baseline, item.width});
+                push_fragment(tree, line, {item.node, item.begin, item.length, pen});
                 pen += item.width;
                 break;
             case InlineItemKind::InlineElement:
@@ -55,6 +54,7 @@ float layout_line(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, f
     box.y = y;
     box.w = available;
     box.h = line_height;
+    box.baseline = baseline;
     return line_height;
 }
 
@@ -68,8 +68,7 @@ float place_inline_text(LayoutContext& ctx, LayoutTree& tree, NodeId node, float
         if (c.kind == NodeKind::Text) {
             if (trim_white_space(c.text).empty()) continue;
             w = measure_text(c.text, ctx.style(child).font_size);
-            push_fragment(tree, line,
-                          {child, 0, static_cast<std::uint32_t>(c.text.size()), pen, baseline, w});
+            push_fragment(tree, line, {child, 0, static_cast<std::uint32_t>(c.text.size()), pen});
         } else if (c.kind == NodeKind::Element) {
             w = place_inline_text(ctx, tree, child, pen, baseline, line);
         } else {

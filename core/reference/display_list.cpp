@@ -51,7 +51,7 @@ struct DisplayListBuilder {
 }  // namespace
 
 std::vector<DisplayCommand> build_display_list(const LayoutTree& tree, const Document& doc,
-                                               const std::vector<ComputedStyle>& styles) {
+                                               const StyleTable& styles) {
     DisplayListBuilder builder;
     paint_boxes(tree, doc, styles, builder);
     return std::move(builder.cmds);

@@ -10,6 +10,7 @@
 #include "layout/layout_tree.h"
 #include "render/link_region.h"
 #include "style/computed_style.h"
+#include "style/style_table.h"
 
 namespace ovix::reference {
 
@@ -40,7 +41,7 @@ struct DisplayCommand {
 };
 
 std::vector<DisplayCommand> build_display_list(const LayoutTree& tree, const Document& doc,
-                                               const std::vector<ComputedStyle>& styles);
+                                               const StyleTable& styles);
 
 // What the stages produce, before writing.
 struct RenderResult {

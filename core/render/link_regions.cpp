@@ -31,7 +31,7 @@ struct Rect {
 }  // namespace
 
 std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Document& doc,
-                                             const std::vector<ComputedStyle>& styles) {
+                                             const StyleTable& styles) {
     assert(check_layout_arena(tree, doc, styles));
     const std::vector<NodeId> anchors = nearest_anchors(doc);
     // Merged rectangles in order of each anchor's first appearance.
@@ -69,7 +69,9 @@ std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Docum
                 for (const TextFragment& f : tree.fragments_of(box)) {
                     if (anchors[f.node] == kNoNode) continue;
                     const float size = styles[f.node].font_size;
-                    add(f.node, {f.x, f.y - kAscent * size, f.x + f.width, f.y + kDescent * size});
+                    const float width = fragment_width(doc, styles, f);
+                    add(f.node, {f.x, box.baseline - kAscent * size, f.x + width,
+                                 box.baseline + kDescent * size});
                 }
                 break;
         }

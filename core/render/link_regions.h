@@ -7,10 +7,11 @@
 #include "layout/layout_tree.h"
 #include "render/link_region.h"
 #include "style/computed_style.h"
+#include "style/style_table.h"
 
 namespace ovix {
 
 std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Document& doc,
-                                             const std::vector<ComputedStyle>& styles);
+                                             const StyleTable& styles);
 
 }  // namespace ovix

@@ -9,6 +9,7 @@
 #include "html/document.h"
 #include "layout/layout_tree.h"
 #include "style/computed_style.h"
+#include "style/style_table.h"
 
 namespace ovix {
 
@@ -24,9 +25,10 @@ struct TextPaint {
     std::string_view text;
     bool underline = false;
     std::uint8_t align = 0;
-    // The style index the style fields come from; runs with the same index have
-    // the same size, colour, weight, family, underline and align. kNoNode: unknown.
-    NodeId style = kNoNode;
+    // The style record the style fields come from (StyleTable::style_id); runs with the
+    // same one have the same size, colour, weight, family, underline and align.
+    // kNoNode: unknown.
+    std::uint32_t style = kNoNode;
 };
 
 inline std::uint8_t align_code(TextAlign a) {
@@ -46,8 +48,8 @@ inline std::uint8_t align_code(TextAlign a) {
 // sink.border(x, y, w, h, color, widths), sink.text(TextPaint) and
 // sink.img(x, y, w, h, src).
 template <class Sink>
-void paint_boxes(const LayoutTree& tree, const Document& doc,
-                 const std::vector<ComputedStyle>& styles, Sink& sink) {
+void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& styles,
+                 Sink& sink) {
     for (const LayoutBox& box : tree.boxes) {
         switch (box.kind) {
             case BoxKind::Root:
@@ -64,7 +66,8 @@ void paint_boxes(const LayoutTree& tree, const Document& doc,
             case BoxKind::Line: {
                 TextPaint t;
                 for (const TextFragment& f : tree.fragments_of(box)) {
-                    if (f.node != t.style) {
+                    const std::uint32_t style = styles.style_id(f.node);
+                    if (style != t.style) {
                         const ComputedStyle& s = styles[f.node];
                         t.size = s.font_size;
                         t.color = s.color;
@@ -72,11 +75,11 @@ void paint_boxes(const LayoutTree& tree, const Document& doc,
                         t.family = s.font_family;
                         t.underline = s.underline;
                         t.align = align_code(s.text_align);
-                        t.style = f.node;
+                        t.style = style;
                     }
                     const std::string_view text = doc.nodes[f.node].text;
                     t.x = f.x;
-                    t.y = f.y;
+                    t.y = box.baseline;
                     t.text = text.substr(f.begin, f.length);
                     sink.text(t);
                 }

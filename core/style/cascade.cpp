@@ -27,22 +27,30 @@ class CascadeWalk {
           keys_(build_document_keys(doc, index_.symbols)),
           chain_(index_),
           candidates_(index_.buckets.size() + 1),
-          styles_(doc.nodes.size(), default_style()) {}
+          styles_(doc.nodes.size()) {}
 
-    std::vector<ComputedStyle> run() {
+    StyleTable run() {
         walk_tree(
             doc_,
             [&](NodeId node) {
-                const NodeId parent = doc_.nodes[node].parent;
-                styles_[node] = parent == kNoNode ? style_node(node, user_agent_style("html"))
-                                                  : style_node(node, styles_[parent]);
-                if (doc_.nodes[node].kind != NodeKind::Text) chain_.push(index_, keys_, node);
+                const NodeId parent = doc_.nodes.parent(node);
+                if (parent == kNoNode) {
+                    styles_.set(node, styles_.intern(style_node(node, user_agent_style("html"))));
+                } else if (doc_.nodes.kind(node) == NodeKind::Text) {
+                    // A copy of the parent's finished style, shown inline.
+                    styles_.set(node, styles_.inline_variant(styles_.id_of(parent)));
+                    return true;
+                } else {
+                    const ComputedStyle& parent_style = styles_.style(styles_.id_of(parent));
+                    styles_.set(node, styles_.intern(style_node(node, parent_style)));
+                }
+                chain_.push(index_, keys_, node);
                 return true;
             },
             [&](NodeId node) {
-                if (doc_.nodes[node].kind != NodeKind::Text) chain_.pop();
+                if (doc_.nodes.kind(node) != NodeKind::Text) chain_.pop();
             });
-        return std::move(styles_);
+        return styles_.finish();
     }
 
   private:
@@ -156,13 +164,13 @@ class CascadeWalk {
     const DocumentKeys keys_;
     AncestorChain chain_;
     std::vector<SiblingCandidates> candidates_;  // by bucket; the universal bucket last
-    std::vector<ComputedStyle> styles_;
+    StyleTableBuilder styles_;
     std::vector<MatchedSelector> matched_;
 };
 
 }  // namespace
 
-std::vector<ComputedStyle> compute_styles(const Document& doc, const Stylesheet& sheet) {
+StyleTable compute_styles(const Document& doc, const Stylesheet& sheet) {
     assert(check_document_arena(doc));
     return CascadeWalk(doc, sheet).run();
 }

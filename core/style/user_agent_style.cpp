@@ -1,44 +1,39 @@
 #include "style/user_agent_style.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
+
+#include "html/element_sets.h"
 
 namespace ovix {
 
 namespace {
 
-constexpr std::string_view kBlockTags[] = {
-    "html",   "body",       "div",  "p",       "ul",    "ol",         "li",
-    "table",  "tr",         "td",   "th",      "form",  "section",    "header",
-    "footer", "nav",        "main", "article", "aside", "blockquote", "pre",
-    "figure", "figcaption", "h1",   "h2",      "h3",    "h4",         "h5",
-    "h6",     "hr",         "dl",   "dt",      "dd",    "fieldset",   "address",
-};
-constexpr std::string_view kHiddenTags[] = {"script", "style", "meta", "link", "title", "head"};
-
-template <std::size_t N>
-bool is_one_of(std::string_view tag, const std::string_view (&names)[N]) {
-    return std::find(std::begin(names), std::end(names), tag) != std::end(names);
-}
-
 Display display_for(std::string_view tag) {
-    if (is_one_of(tag, kBlockTags)) return Display::Block;
-    if (tag == "img") return Display::InlineBlock;
-    if (is_one_of(tag, kHiddenTags)) return Display::None;
+    const std::uint8_t flags = html::element_flags(tag);
+    if (flags & html::kDisplayBlock) return Display::Block;
+    if (flags & html::kDisplayInlineBlock) return Display::InlineBlock;
+    if (flags & html::kDisplayNone) return Display::None;
     return Display::Inline;
 }
 
-struct HeadingStyle {
-    std::string_view tag;
-    float font_size;
-    float margin;
-};
-constexpr HeadingStyle kHeadings[] = {
-    {"h1", 32.0f, 21}, {"h2", 24.0f, 19}, {"h3", 18.7f, 18},
-    {"h4", 16.0f, 17}, {"h5", 13.3f, 16}, {"h6", 10.7f, 16},
-};
-
 constexpr Color kCellBorder{210, 210, 215};
+
+void set_heading(ComputedStyle& s, float font_size, float margin) {
+    s.font_size = font_size;
+    s.font_weight = 700;
+    s.margin = {margin, 0, margin, 0};
+}
+
+void set_list(ComputedStyle& s) {
+    s.margin = {16, 0, 16, 0};
+    s.padding = {0, 0, 0, 40};
+}
+
+void set_monospace(ComputedStyle& s) {
+    s.font_family = "monospace";
+    s.font_size = 14;
+}
 
 void set_cell(ComputedStyle& s, std::uint16_t weight) {
     s.padding = {4, 6, 4, 6};
@@ -55,62 +50,104 @@ void set_form_control(ComputedStyle& s) {
     s.font_size = 14;
 }
 
-void apply_tag_settings(ComputedStyle& s, std::string_view tag) {
-    for (const HeadingStyle& heading : kHeadings) {
-        if (heading.tag == tag) {
-            s.font_size = heading.font_size;
-            s.font_weight = 700;
-            s.margin = {heading.margin, 0, heading.margin, 0};
-            return;
-        }
-    }
-    if (tag == "p") {
-        s.margin = {16, 0, 16, 0};
-    } else if (tag == "ul" || tag == "ol") {
-        s.margin = {16, 0, 16, 0};
-        s.padding = {0, 0, 0, 40};
-    } else if (tag == "a") {
-        s.color = {26, 80, 255};
-        s.underline = true;
-    } else if (tag == "b" || tag == "strong") {
-        s.font_weight = 700;
-    } else if (tag == "u") {
-        s.underline = true;
-    } else if (tag == "small") {
-        s.font_size = 13;
-    } else if (tag == "code" || tag == "kbd") {
-        s.font_family = "monospace";
-        s.font_size = 14;
-    } else if (tag == "pre") {
-        s.font_family = "monospace";
-        s.font_size = 14;
-        s.padding = {12, 12, 12, 12};
-        s.background = Color{245, 245, 245};
-        s.border_radius = 6;
-    } else if (tag == "blockquote") {
-        s.padding = {4, 16, 4, 16};
-        s.border_width = {0, 0, 0, 4};
-        s.color = {90, 90, 90};
-        s.border_color = {200, 200, 200};
-    } else if (tag == "hr") {
-        s.border_width = {1, 0, 0, 0};
-        s.border_color = kCellBorder;
-        s.margin = {16, 0, 16, 0};
-        s.height = {LengthUnit::Px, 1};
-    } else if (tag == "td") {
-        set_cell(s, 400);
-    } else if (tag == "th") {
-        set_cell(s, 700);
-    } else if (tag == "input" || tag == "textarea" || tag == "select") {
-        set_form_control(s);
-    } else if (tag == "button") {
-        set_form_control(s);
-        s.background = Color{240, 240, 245};
-    } else if (tag == "img") {
-        s.width = {LengthUnit::Px, kImageWidth};
-        s.height = {LengthUnit::Px, kImageHeight};
-        s.border_radius = 2;
-    }
+// A tag's own settings, and the inherited fields among them that the tag keeps
+// instead of its parent's: both in one row, so they cannot drift apart.
+struct TagSettings {
+    std::string_view tag;
+    void (*apply)(ComputedStyle&);
+    OwnInheritedFields own;
+};
+
+constexpr OwnInheritedFields kNone{};
+constexpr OwnInheritedFields kOwnColor{.color = true};
+constexpr OwnInheritedFields kOwnFamily{.font_family = true};
+constexpr OwnInheritedFields kOwnWeight{.font_weight = true};
+
+// Sorted by tag for the binary search below.
+constexpr TagSettings kTagSettings[] = {
+    {"a",
+     [](ComputedStyle& s) {
+         s.color = {26, 80, 255};
+         s.underline = true;
+     },
+     kOwnColor},
+    {"b", [](ComputedStyle& s) { s.font_weight = 700; }, kOwnWeight},
+    {"blockquote",
+     [](ComputedStyle& s) {
+         s.padding = {4, 16, 4, 16};
+         s.border_width = {0, 0, 0, 4};
+         s.color = {90, 90, 90};
+         s.border_color = {200, 200, 200};
+     },
+     kOwnColor},
+    {"button",
+     [](ComputedStyle& s) {
+         set_form_control(s);
+         s.background = Color{240, 240, 245};
+     },
+     kNone},
+    {"code", set_monospace, kOwnFamily},
+    {"h1", [](ComputedStyle& s) { set_heading(s, 32.0f, 21); }, kOwnWeight},
+    {"h2", [](ComputedStyle& s) { set_heading(s, 24.0f, 19); }, kOwnWeight},
+    {"h3", [](ComputedStyle& s) { set_heading(s, 18.7f, 18); }, kOwnWeight},
+    {"h4", [](ComputedStyle& s) { set_heading(s, 16.0f, 17); }, kOwnWeight},
+    {"h5", [](ComputedStyle& s) { set_heading(s, 13.3f, 16); }, kOwnWeight},
+    {"h6", [](ComputedStyle& s) { set_heading(s, 10.7f, 16); }, kOwnWeight},
+    {"hr",
+     [](ComputedStyle& s) {
+         s.border_width = {1, 0, 0, 0};
+         s.border_color = kCellBorder;
+         s.margin = {16, 0, 16, 0};
+         s.height = {LengthUnit::Px, 1};
+     },
+     kNone},
+    {"img",
+     [](ComputedStyle& s) {
+         s.width = {LengthUnit::Px, kImageWidth};
+         s.height = {LengthUnit::Px, kImageHeight};
+         s.border_radius = 2;
+     },
+     kNone},
+    {"input", set_form_control, kNone},
+    {"kbd", set_monospace, kOwnFamily},
+    {"ol", set_list, kNone},
+    {"p",
+     [](ComputedStyle& s) {
+         s.margin = {16, 0, 16, 0};
+     },
+     kNone},
+    {"pre",
+     [](ComputedStyle& s) {
+         set_monospace(s);
+         s.padding = {12, 12, 12, 12};
+         s.background = Color{245, 245, 245};
+         s.border_radius = 6;
+     },
+     kOwnFamily},
+    {"select", set_form_control, kNone},
+    {"small", [](ComputedStyle& s) { s.font_size = 13; }, kNone},
+    {"strong", [](ComputedStyle& s) { s.font_weight = 700; }, kOwnWeight},
+    {"td", [](ComputedStyle& s) { set_cell(s, 400); }, kOwnWeight},
+    {"textarea", set_form_control, kNone},
+    {"th", [](ComputedStyle& s) { set_cell(s, 700); }, kOwnWeight},
+    {"u", [](ComputedStyle& s) { s.underline = true; }, kNone},
+    {"ul", set_list, kNone},
+};
+
+constexpr bool by_tag(const TagSettings& a, const TagSettings& b) {
+    return a.tag < b.tag;
+}
+// Strictly ascending: sorted, no name twice.
+static_assert(std::adjacent_find(std::begin(kTagSettings), std::end(kTagSettings),
+                                 [](const TagSettings& a, const TagSettings& b) {
+                                     return !by_tag(a, b);
+                                 }) == std::end(kTagSettings),
+              "tags must be sorted and distinct");
+
+const TagSettings* settings_for(std::string_view tag) {
+    const auto it = std::lower_bound(std::begin(kTagSettings), std::end(kTagSettings),
+                                     TagSettings{tag, nullptr, kNone}, by_tag);
+    return it != std::end(kTagSettings) && it->tag == tag ? &*it : nullptr;
 }
 
 }  // namespace
@@ -118,18 +155,13 @@ void apply_tag_settings(ComputedStyle& s, std::string_view tag) {
 ComputedStyle user_agent_style(std::string_view tag) {
     ComputedStyle style = default_style();
     style.display = display_for(tag);
-    apply_tag_settings(style, tag);
+    if (const TagSettings* settings = settings_for(tag)) settings->apply(style);
     return style;
 }
 
 OwnInheritedFields user_agent_own_inherited_fields(std::string_view tag) {
-    constexpr std::string_view kOwnWeight[] = {"h1", "h2", "h3",     "h4", "h5",
-                                               "h6", "b",  "strong", "td", "th"};
-    OwnInheritedFields own;
-    own.color = tag == "a" || tag == "blockquote";
-    own.font_family = tag == "code" || tag == "kbd" || tag == "pre";
-    own.font_weight = is_one_of(tag, kOwnWeight);
-    return own;
+    const TagSettings* settings = settings_for(tag);
+    return settings ? settings->own : kNone;
 }
 
 }  // namespace ovix

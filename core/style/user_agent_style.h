@@ -1,4 +1,5 @@
-// Built-in starting styles by tag name.
+// Built-in starting styles by tag name: the display group from the element table
+// (html/element_sets.h), then the tag's own settings.
 #pragma once
 
 #include <string_view>

@@ -355,7 +355,7 @@ describe('recovery', () => {
 
     const bombs = [
       ['20 MB of words', '<p>' + 'word '.repeat(4 << 20)],
-      ['15 MB of <', '<'.repeat(15 << 20)],
+      ['24 MB of <', '<'.repeat(24 << 20)],
     ];
     for (const [name, html] of bombs) {
       assert.throws(

@@ -44,15 +44,17 @@ TEST(ParseHtmlAttributes, Forms) {
 
 TEST(ParseHtmlAttributes, GetAttrTakesFirstAndSeesEmptyValues) {
     Document doc = parse_html("<a href=x href=y title>t</a><input disabled>");
-    NodeId a = doc.nodes[kBodyNode].children.at(0);
+    ASSERT_EQ(doc.nodes[kBodyNode].children.size(), 2u);
+    NodeId a = doc.nodes[kBodyNode].children[0];
     EXPECT_EQ(get_attr(doc, a, "href"), "x");
     EXPECT_EQ(get_attr(doc, a, "title"), "");
     EXPECT_EQ(get_attr(doc, a, "HREF"), std::nullopt);
     EXPECT_EQ(get_attr(doc, a, "id"), std::nullopt);
-    NodeId input = doc.nodes[kBodyNode].children.at(1);
+    NodeId input = doc.nodes[kBodyNode].children[1];
     EXPECT_EQ(tag_name(doc, input), "input");
     EXPECT_TRUE(get_attr(doc, input, "disabled").has_value());
-    NodeId text = doc.nodes[a].children.at(0);
+    ASSERT_EQ(doc.nodes[a].children.size(), 1u);
+    NodeId text = doc.nodes[a].children[0];
     EXPECT_EQ(tag_name(doc, text), "");
     EXPECT_EQ(get_attr(doc, text, "href"), std::nullopt);
 }

@@ -59,7 +59,8 @@ TEST(DepthCap, EndTagsStillCloseWhatTheyName) {
     NodeId p = static_cast<NodeId>(doc.nodes.size() - 2);
     EXPECT_EQ(tag_name(doc, p), "p");
     EXPECT_EQ(doc.nodes[p].parent, nested_div(500));
-    EXPECT_EQ(doc.nodes[doc.nodes[p].children.at(0)].text, "z");
+    ASSERT_EQ(doc.nodes[p].children.size(), 1u);
+    EXPECT_EQ(doc.nodes[doc.nodes[p].children[0]].text, "z");
 
     // head keeps its own depth wherever it is reopened.
     Document head = parse_html(repeat("<div>", 600) + "<head><meta><noscript>in head");
@@ -87,7 +88,8 @@ TEST(LargeInputs, LinearShapesParse) {
     EXPECT_EQ(declaration.nodes.back().kind, NodeKind::Doctype);
 
     Document quote = parse_html("<p a=\"" + ten_mb);
-    EXPECT_EQ(quote.nodes.back().attrs.at(0).value.size(), ten_mb.size());
+    ASSERT_EQ(quote.nodes.back().attrs.size(), 1u);
+    EXPECT_EQ(quote.nodes.back().attrs[0].value.size(), ten_mb.size());
 
     Document attrs = parse_html("<p" + repeat(" a=1", 100000) + ">x");
     EXPECT_EQ(attrs.nodes[3].attrs.size(), 100000u);

@@ -11,7 +11,9 @@ void dump_node(const Document& doc, NodeId id, std::string& out) {
     const Node& node = doc.nodes[id];
     switch (node.kind) {
         case NodeKind::Text:
-            out += '"' + node.text + '"';
+            out += '"';
+            out += node.text;
+            out += '"';
             return;
         case NodeKind::Comment:
             out += "!c";
@@ -27,7 +29,11 @@ void dump_node(const Document& doc, NodeId id, std::string& out) {
         out += '[';
         for (std::size_t i = 0; i < node.attrs.size(); ++i) {
             if (i) out += ',';
-            out += node.attrs[i].name + "=\"" + node.attrs[i].value + '"';
+            const Attr attr = node.attrs[i];
+            out += attr.name;
+            out += "=\"";
+            out += attr.value;
+            out += '"';
         }
         out += ']';
     }

@@ -3,13 +3,15 @@
 #include <cmath>
 #include <limits>
 
+#include "core/layout/box_dump.h"
 #include "core/layout/page_builder.h"
 
 namespace ovix {
 namespace {
 
-using test_pages::box_of;
-using test_pages::boxes_of_kind;
+using box_dump::dump_layout;
+using box_dump::expect_layouts;
+using box_dump::trimmed;
 using test_pages::PageBuilder;
 
 constexpr float kLine = 16 * 1.4f;  // one line of default text
@@ -34,186 +36,168 @@ TEST(LayoutPage, ClampsViewportWidth) {
     }
 }
 
-TEST(LayoutPage, EmptyBodyHasNoHeight) {
-    PageBuilder page;
-    const PageLayout out = page.layout(800);
-    EXPECT_EQ(out.height, 0);
-    ASSERT_EQ(out.tree.boxes.size(), 2u);
-    EXPECT_EQ(out.tree.boxes[1].node, kBodyNode);
-    EXPECT_EQ(out.tree.boxes[1].parent, 0u);
-}
-
-TEST(LayoutPage, HiddenBodyKeepsOriginAndGetsPageWidth) {
-    PageBuilder page;
-    page.style(kBodyNode).display = Display::None;
-    page.style(kBodyNode).margin = {8, 8, 8, 8};
-    page.text(page.block(kBodyNode), "x");
-    const PageLayout out = page.layout(800);
-    EXPECT_EQ(out.height, 0);
-    ASSERT_EQ(out.tree.boxes.size(), 2u);
-    const LayoutBox& body = out.tree.boxes[1];
-    EXPECT_EQ(body.x, 0);
-    EXPECT_EQ(body.y, 0);
-    EXPECT_EQ(body.w, 800);
-    EXPECT_EQ(body.h, 0);
-}
-
-TEST(BlockLayout, VerticalMarginsAddAndBodyMarginSurroundsContent) {
-    PageBuilder page;
-    page.style(kBodyNode).margin = {8, 8, 8, 8};
-    NodeId p[2];
-    for (NodeId& id : p) {
-        id = page.block(kBodyNode, "p");
-        page.style(id).margin = {16, 0, 16, 0};
-        page.text(id, "para");
-    }
-    const PageLayout out = page.layout(800);
-    const LayoutBox& first = out.tree.boxes[box_of(out.tree, p[0])];
-    const LayoutBox& second = out.tree.boxes[box_of(out.tree, p[1])];
-    EXPECT_FLOAT_EQ(first.y, 8 + 16);
-    EXPECT_FLOAT_EQ(first.x, 8);
-    EXPECT_FLOAT_EQ(first.w, 800 - 16);
-    EXPECT_FLOAT_EQ(second.y - (first.y + first.h), 32);
-    EXPECT_FLOAT_EQ(out.height, 8 + 16 + kLine + 32 + kLine + 16 + 8);
-    const LayoutBox& body = out.tree.boxes[1];
-    EXPECT_EQ(body.x, 8);
-    EXPECT_EQ(body.y, 8);
-    EXPECT_EQ(body.w, 800);  // overwritten with the page width
-    EXPECT_EQ(body.h, out.height);
+TEST(LayoutPage, BodyBox) {
+    expect_layouts({
+        // an empty body has no height
+        {R"()", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+)"},
+        // a hidden body keeps the origin and gets the page width
+        {R"(<style>body{display:none;margin:8px}</style><div>x</div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+)"},
+        // vertical margins add; the body's margin surrounds the content; the body box is as wide as
+        // the page
+        {R"(<style>body{margin:8px}</style><p>para</p><p>para</p>)", R"(
+page 800x124.8
+root html @0,0 800x124.8
+  block body @8,8 800x124.8
+    block p @8,24 784x22.4
+      line @8,24 784x22.4
+        "para" @8,36.8 w35.84
+    block p @8,78.4 784x22.4
+      line @8,78.4 784x22.4
+        "para" @8,91.2 w35.84
+)"},
+    });
 }
 
 TEST(BlockLayout, WidthResolution) {
-    struct Case {
-        const char* name;
-        Length width;
-        bool auto_margins;
-        Display display;
-        float min_width, max_width;
-        float x, w;
-    };
-    const float big = std::numeric_limits<float>::max();
-    const Case cases[] = {
-        {"px centred", {LengthUnit::Px, 200}, true, Display::Block, 0, big, 300, 200},
-        {"percent centred", {LengthUnit::Percent, 50}, true, Display::Block, 0, big, 200, 400},
-        {"percent", {LengthUnit::Percent, 50}, false, Display::Block, 0, big, 0, 400},
-        {"em is auto", {LengthUnit::Em, 10}, false, Display::Block, 0, big, 0, 800},
-        {"auto", {LengthUnit::Auto, 0}, true, Display::Block, 0, big, 0, 800},
-        {"flex not centred", {LengthUnit::Px, 200}, true, Display::Flex, 0, big, 0, 200},
-        {"min width", {LengthUnit::Px, 200}, false, Display::Block, 300, big, 0, 300},
-        {"max width", {LengthUnit::Px, 200}, false, Display::Block, 0, 100, 0, 100},
-        {"max wins over min", {LengthUnit::Px, 200}, false, Display::Block, 300, 100, 0, 100},
-        {"wider than container", {LengthUnit::Px, 900}, true, Display::Block, 0, big, 0, 900},
-    };
-    for (const Case& c : cases) {
-        PageBuilder page;
-        const NodeId div = page.block(kBodyNode);
-        ComputedStyle& s = page.style(div);
-        s.display = c.display;
-        s.width = c.width;
-        s.margin_auto = {false, c.auto_margins, false, c.auto_margins};
-        s.min_width = c.min_width;
-        s.max_width = c.max_width;
-        const PageLayout out = page.layout(800);
-        const LayoutBox& b = out.tree.boxes[box_of(out.tree, div)];
-        EXPECT_FLOAT_EQ(b.x, c.x) << c.name;
-        EXPECT_FLOAT_EQ(b.w, c.w) << c.name;
-    }
+    expect_layouts({
+        {R"(<div style="width:200px;margin:0 auto"></div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+    block div @300,0 200x0
+)"},
+        {R"(<div style="width:50%;margin:0 auto"></div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+    block div @200,0 400x0
+)"},
+        {R"(<div style="width:50%"></div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+    block div @0,0 400x0
+)"},
+        // em widths count as auto
+        {R"(<div style="width:10em"></div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+    block div @0,0 800x0
+)"},
+        {R"(<div style="width:auto;margin:0 auto"></div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+    block div @0,0 800x0
+)"},
+        // a flex box is not centred
+        {R"(<div style="display:flex;width:200px;margin:0 auto"></div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+    block div @0,0 200x0
+)"},
+        {R"(<div style="width:200px;min-width:300px"></div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+    block div @0,0 300x0
+)"},
+        {R"(<div style="width:200px;max-width:100px"></div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+    block div @0,0 100x0
+)"},
+        // max wins over min
+        {R"(<div style="width:200px;min-width:300px;max-width:100px"></div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+    block div @0,0 100x0
+)"},
+        // wider than its container: not centred
+        {R"(<div style="width:900px;margin:0 auto"></div>)", R"(
+page 800x0
+root html @0,0 800x0
+  block body @0,0 800x0
+    block div @0,0 900x0
+)"},
+    });
 }
 
-TEST(BlockLayout, AutoWidthFillsBetweenMarginsPaddingAndBorders) {
-    PageBuilder page;
-    const NodeId outer = page.block(kBodyNode);
-    page.style(outer).margin = {1, 5, 3, 7};
-    page.style(outer).padding = {2, 10, 4, 12};
-    page.style(outer).border_width = {1, 2, 3, 4};
-    const NodeId inner = page.block(outer);
-    page.text(inner, "x");
-    const PageLayout out = page.layout(800);
-    const LayoutBox& o = out.tree.boxes[box_of(out.tree, outer)];
-    const LayoutBox& i = out.tree.boxes[box_of(out.tree, inner)];
-    EXPECT_EQ(o.x, 7);
-    EXPECT_EQ(o.y, 1);
-    EXPECT_EQ(o.w, 800 - 5 - 7);
-    EXPECT_FLOAT_EQ(o.h, 2 + 1 + kLine + 4 + 3);
-    EXPECT_EQ(i.x, 7 + 4 + 12);
-    EXPECT_EQ(i.y, 1 + 1 + 2);
-    EXPECT_EQ(i.w, 800 - 5 - 7 - 10 - 12 - 2 - 4);
-    EXPECT_FLOAT_EQ(out.height, 1 + o.h + 3);
+TEST(BlockLayout, BoxEdgesAndHeights) {
+    expect_layouts({
+        // auto width fills between margins, padding and borders
+        {R"(<div style="margin:1px 5px 3px 7px;padding:2px 10px 4px 12px;border-width:1px 2px 3px 4px"><div>x</div></div>)",
+         R"(
+page 800x36.4
+root html @0,0 800x36.4
+  block body @0,0 800x36.4
+    block div @7,1 788x32.4
+      block div @23,4 760x22.4
+        line @23,4 760x22.4
+          "x" @23,16.8 w8.96
+)"},
+        // negative margins move up and left
+        {R"(<div style="margin:-10px 0 0 -20px;min-height:30px"></div>)", R"(
+page 800x20
+root html @0,0 800x20
+  block body @0,0 800x20
+    block div @-20,-10 820x30
+)"},
+        // min-height raises, max-height never lowers; blocks ignore height
+        {R"(<div style="min-height:100px"></div><div style="max-height:10px;height:10px"><div style="min-height:50px"></div></div>)",
+         R"(
+page 800x150
+root html @0,0 800x150
+  block body @0,0 800x150
+    block div @0,0 800x100
+    block div @0,100 800x50
+      block div @0,100 800x50
+)"},
+    });
 }
 
-TEST(BlockLayout, NegativeMarginsMoveUpAndLeft) {
-    PageBuilder page;
-    const NodeId div = page.block(kBodyNode);
-    page.style(div).margin = {-10, 0, 0, -20};
-    page.style(div).min_height = 30;
-    const PageLayout out = page.layout(800);
-    const LayoutBox& b = out.tree.boxes[box_of(out.tree, div)];
-    EXPECT_EQ(b.x, -20);
-    EXPECT_EQ(b.y, -10);
-    EXPECT_EQ(b.w, 820);
-    EXPECT_EQ(out.height, 20);
+TEST(BlockLayout, BoxesInDocumentOrder) {
+    expect_layouts({
+        // text, block, text: a line, the block, another line
+        {R"(<div>before<div>inside</div>after</div>)", R"(
+page 800x67.2
+root html @0,0 800x67.2
+  block body @0,0 800x67.2
+    block div @0,0 800x67.2
+      line @0,0 800x22.4
+        "before" @0,12.8 w53.76
+      block div @0,22.4 800x22.4
+        line @0,22.4 800x22.4
+          "inside" @0,35.2 w53.76
+      line @0,44.8 800x22.4
+        "after" @0,57.6 w44.8
+)"},
+        // hidden children take no space
+        {R"(<div style="display:none"><div>inside a hidden parent</div></div><div>visible<span style="display:none">no</span></div>)",
+         R"(
+page 800x22.4
+root html @0,0 800x22.4
+  block body @0,0 800x22.4
+    block div @0,0 800x22.4
+      line @0,0 800x22.4
+        "visible" @0,12.8 w62.72
+)"},
+    });
 }
 
-TEST(BlockLayout, MinHeightRaisesAndMaxHeightNeverLowers) {
-    PageBuilder page;
-    const NodeId tall = page.block(kBodyNode);
-    page.style(tall).min_height = 100;
-    const NodeId capped = page.block(kBodyNode);
-    page.style(capped).max_height = 10;
-    page.style(capped).height = {LengthUnit::Px, 10};  // height is not used for blocks
-    const NodeId content = page.block(capped);
-    page.style(content).min_height = 50;
-    const PageLayout out = page.layout(800);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, tall)].h, 100);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, capped)].h, 50);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, capped)].y, 100);
-    EXPECT_EQ(out.height, 150);
-}
-
-TEST(BlockLayout, TextBlockTextCreatesBoxesInDocumentOrder) {
-    PageBuilder page;
-    const NodeId container = page.block(kBodyNode);
-    page.text(container, "before");
-    const NodeId div = page.block(container);
-    page.text(div, "inside");
-    page.text(container, "after");
-    const PageLayout out = page.layout(800);
-    const auto& boxes = out.tree.boxes;
-    ASSERT_EQ(boxes.size(), 7u);
-    const BoxKind kinds[] = {BoxKind::Root,  BoxKind::Block, BoxKind::Block, BoxKind::Line,
-                             BoxKind::Block, BoxKind::Line,  BoxKind::Line};
-    const float ys[] = {0, 0, 0, 0, kLine, kLine, 2 * kLine};
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        EXPECT_EQ(boxes[i].kind, kinds[i]) << i;
-        EXPECT_FLOAT_EQ(boxes[i].y, ys[i]) << i;
-    }
-    EXPECT_EQ(boxes[4].node, div);
-    EXPECT_EQ(boxes[5].parent, 4u);
-    EXPECT_EQ(boxes[6].parent, 2u);
-    EXPECT_EQ(
-        test_pages::fragment_text(page.doc, test_pages::fragments_of(out.tree, boxes[6]).at(0)),
-        "after");
-    EXPECT_FLOAT_EQ(out.height, 3 * kLine);
-}
-
-TEST(BlockLayout, HiddenChildrenTakeNoSpace) {
-    PageBuilder page;
-    const NodeId gone = page.block(kBodyNode);
-    page.style(gone).display = Display::None;
-    page.text(page.block(gone), "inside a hidden parent");
-    const NodeId shown = page.block(kBodyNode);
-    page.text(shown, "visible");
-    const NodeId hidden_span = page.inline_element(shown);
-    page.style(hidden_span).display = Display::None;
-    page.text(hidden_span, "no");
-    const PageLayout out = page.layout(800);
-    EXPECT_EQ(out.tree.boxes.size(), 4u);  // root, body, shown, one line
-    EXPECT_EQ(box_of(out.tree, gone), kNoBox);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, shown)].y, 0);
-    EXPECT_EQ(out.tree.boxes[3].fragment_count, 1u);
-    EXPECT_FLOAT_EQ(out.height, kLine);
-}
-
+// The parser never makes blank text nodes; layout still skips them.
 TEST(BlockLayout, BlankTextMakesNoLineButACommentMakesAnEmptyOne) {
     PageBuilder page;
     const NodeId a = page.block(kBodyNode);
@@ -223,13 +207,14 @@ TEST(BlockLayout, BlankTextMakesNoLineButACommentMakesAnEmptyOne) {
     const NodeId b = page.block(kBodyNode);
     page.style(b).min_height = 10;
     const PageLayout out = page.layout(800);
-    const auto lines = boxes_of_kind(out.tree, BoxKind::Line);
-    ASSERT_EQ(lines.size(), 1u);
-    const LayoutBox& line = out.tree.boxes[lines[0]];
-    EXPECT_EQ(line.y, 10);
-    EXPECT_FLOAT_EQ(line.h, 22.4f);
-    EXPECT_EQ(line.fragment_count, 0u);
-    EXPECT_FLOAT_EQ(out.tree.boxes[box_of(out.tree, b)].y, 10 + 22.4f);
+    EXPECT_EQ(dump_layout(page.doc, page.styles, out), trimmed(R"(
+page 800x42.4
+root html @0,0 800x42.4
+  block body @0,0 800x42.4
+    block div @0,0 800x10
+    line @0,10 800x22.4
+    block div @0,32.4 800x10
+)"));
 }
 
 TEST(BlockLayout, NonFiniteLengthsDoNotBreakLayout) {

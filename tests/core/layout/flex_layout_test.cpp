@@ -1,237 +1,196 @@
+// Every flex container below is 600px wide with its content box at (10, 20).
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "core/layout/page_builder.h"
+#include "core/layout/box_dump.h"
 
 namespace ovix {
 namespace {
 
-using test_pages::box_of;
-using test_pages::boxes_of_kind;
-using test_pages::PageBuilder;
-
-// A flex row of `width` inside an 800px page, with its content box at (10, 20).
-struct FlexFixture {
-    PageBuilder page;
-    NodeId container;
-
-    explicit FlexFixture(float width = 600, bool row = true) {
-        container = page.block(kBodyNode);
-        ComputedStyle& s = page.style(container);
-        s.display = Display::Flex;
-        s.flex_row = row;
-        s.width = {LengthUnit::Px, width};
-        s.padding = {20, 0, 0, 10};
-    }
-    NodeId item(Length width, float grow = 0) {
-        const NodeId id = page.block(container);
-        page.style(id).width = width;
-        page.style(id).flex_grow = grow;
-        return id;
-    }
-    NodeId sized_item(float w, float h) {
-        const NodeId id = item({LengthUnit::Px, w});
-        page.style(id).min_height = h;
-        return id;
-    }
-};
-
-constexpr Length px(float v) {
-    return {LengthUnit::Px, v};
-}
-constexpr Length kAuto{};
+using box_dump::expect_layouts;
 
 TEST(FlexRow, SlotsFromBasesGapsAndGrowth) {
-    struct Case {
-        const char* name;
-        std::vector<Length> widths;
-        std::vector<float> grows;
-        float gap;
-        TextAlign justify;
-        std::vector<float> xs;  // relative to the content box
-        std::vector<float> ws;
-    };
-    const Case cases[] = {
-        {"fixed and growing",
-         {px(100), px(100), kAuto},
-         {0, 0, 1},
-         10,
-         TextAlign::Left,
-         {0, 110, 220},
-         {100, 100, 380}},
-        {"equal shares whatever the grow",
-         {kAuto, kAuto},
-         {1, 3},
-         0,
-         TextAlign::Left,
-         {0, 300},
-         {300, 300}},
-        {"justify center",
-         {px(100), px(100)},
-         {0, 0},
-         0,
-         TextAlign::Center,
-         {200, 300},
-         {100, 100}},
-        {"justify right", {px(100), px(100)}, {0, 0}, 0, TextAlign::Right, {400, 500}, {100, 100}},
-        {"space-between acts as start",
-         {px(100), px(100)},
-         {0, 0},
-         0,
-         TextAlign::Justify,
-         {0, 100},
-         {100, 100}},
-        {"center with growth fills",
-         {px(100), kAuto},
-         {0, 1},
-         0,
-         TextAlign::Center,
-         {0, 100},
-         {100, 500}},
-        {"overflow leaves growers nothing",
-         {px(400), px(300), kAuto},
-         {0, 0, 1},
-         0,
-         TextAlign::Center,
-         {0, 400, 700},
-         {400, 300, 0}},
-        {"percent applies twice", {{LengthUnit::Percent, 50}}, {0}, 0, TextAlign::Left, {0}, {150}},
-    };
-    for (const Case& c : cases) {
-        FlexFixture f;
-        f.page.style(f.container).column_gap = c.gap;
-        f.page.style(f.container).justify_content = c.justify;
-        std::vector<NodeId> items;
-        for (std::size_t i = 0; i < c.widths.size(); ++i)
-            items.push_back(f.item(c.widths[i], c.grows[i]));
-        const PageLayout out = f.page.layout(800);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const LayoutBox& b = out.tree.boxes[box_of(out.tree, items[i])];
-            EXPECT_FLOAT_EQ(b.x, 10 + c.xs[i]) << c.name << " item " << i;
-            EXPECT_FLOAT_EQ(b.w, c.ws[i]) << c.name << " item " << i;
-            EXPECT_EQ(b.y, 20) << c.name;
-            EXPECT_EQ(b.parent, box_of(out.tree, f.container));
-        }
-    }
+    expect_layouts({
+        // fixed and growing
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;column-gap:10px"><div style="width:100px"></div><div style="width:100px"></div><div style="flex-grow:1"></div></div>)",
+         R"(
+page 800x20
+root html @0,0 800x20
+  block body @0,0 800x20
+    block div @0,0 610x20
+      block div @10,20 100x0
+      block div @120,20 100x0
+      block div @230,20 380x0
+)"},
+        // equal shares whatever the grow
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px"><div style="flex-grow:1"></div><div style="flex-grow:3"></div></div>)",
+         R"(
+page 800x20
+root html @0,0 800x20
+  block body @0,0 800x20
+    block div @0,0 610x20
+      block div @10,20 300x0
+      block div @310,20 300x0
+)"},
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;justify-content:center"><div style="width:100px"></div><div style="width:100px"></div></div>)",
+         R"(
+page 800x20
+root html @0,0 800x20
+  block body @0,0 800x20
+    block div @0,0 610x20
+      block div @210,20 100x0
+      block div @310,20 100x0
+)"},
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;justify-content:right"><div style="width:100px"></div><div style="width:100px"></div></div>)",
+         R"(
+page 800x20
+root html @0,0 800x20
+  block body @0,0 800x20
+    block div @0,0 610x20
+      block div @410,20 100x0
+      block div @510,20 100x0
+)"},
+        // justify acts as start
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;justify-content:justify"><div style="width:100px"></div><div style="width:100px"></div></div>)",
+         R"(
+page 800x20
+root html @0,0 800x20
+  block body @0,0 800x20
+    block div @0,0 610x20
+      block div @10,20 100x0
+      block div @110,20 100x0
+)"},
+        // center with growth fills
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;justify-content:center"><div style="width:100px"></div><div style="flex-grow:1"></div></div>)",
+         R"(
+page 800x20
+root html @0,0 800x20
+  block body @0,0 800x20
+    block div @0,0 610x20
+      block div @10,20 100x0
+      block div @110,20 500x0
+)"},
+        // overflow leaves growers nothing
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;justify-content:center"><div style="width:400px"></div><div style="width:300px"></div><div style="flex-grow:1"></div></div>)",
+         R"(
+page 800x20
+root html @0,0 800x20
+  block body @0,0 800x20
+    block div @0,0 610x20
+      block div @10,20 400x0
+      block div @410,20 300x0
+      block div @710,20 0x0
+)"},
+        // percent applies twice
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px"><div style="width:50%"></div></div>)",
+         R"(
+page 800x20
+root html @0,0 800x20
+  block body @0,0 800x20
+    block div @0,0 610x20
+      block div @10,20 150x0
+)"},
+    });
 }
 
-TEST(FlexRow, AutoBasisIsTextWidthPlusPadding) {
-    FlexFixture f;
-    const NodeId a = f.item(kAuto);
-    f.page.style(a).padding = {0, 7, 0, 3};
-    f.page.style(a).margin = {0, 50, 0, 50};  // margins are not part of the basis
-    f.page.text(a, "hello");
-    const NodeId b = f.item(px(10));
-    const PageLayout out = f.page.layout(800);
-    const float basis = 5 * 0.56f * 16 + 10;
-    const LayoutBox& first = out.tree.boxes[box_of(out.tree, a)];
-    EXPECT_FLOAT_EQ(first.x, 10 + 50);
-    EXPECT_EQ(first.w, 10);  // the margins eat the whole content width
-    EXPECT_FLOAT_EQ(out.tree.boxes[box_of(out.tree, b)].x, 10 + basis);
-}
-
-TEST(FlexRow, RowHeightIsTheTallestItemAndItemsKeepTheirHeights) {
-    FlexFixture f;
-    const NodeId a = f.sized_item(100, 20);
-    const NodeId b = f.sized_item(100, 50);
-    f.page.style(b).margin = {5, 0, 5, 0};
-    const PageLayout out = f.page.layout(800);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, a)].h, 20);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, b)].y, 25);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, f.container)].h, 20 + 60);
-}
-
-TEST(FlexRow, AlignItemsCenterMovesEachItemWithItsContent) {
-    FlexFixture f;
-    f.page.style(f.container).align_items = TextAlign::Center;
-    const NodeId small = f.item(px(100));
-    f.page.style(small).margin = {4, 0, 0, 0};
-    const NodeId inner = f.page.block(small);
-    f.page.text(inner, "text");  // one 22.4px line: margin box 26.4
-    const NodeId tall = f.sized_item(100, 80);
-    const PageLayout out = f.page.layout(800);
-
-    const float dy = (80 - 26.4f) * 0.5f;
-    const LayoutBox& s = out.tree.boxes[box_of(out.tree, small)];
-    EXPECT_FLOAT_EQ(s.y, 20 + 4 + dy);
-    EXPECT_FLOAT_EQ(out.tree.boxes[box_of(out.tree, inner)].y, 24 + dy);
-    const LayoutBox& line = out.tree.boxes[boxes_of_kind(out.tree, BoxKind::Line).at(0)];
-    EXPECT_FLOAT_EQ(line.y, 24 + dy);
-    EXPECT_FLOAT_EQ(test_pages::fragments_of(out.tree, line).at(0).y, 24 + dy + 12.8f);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, tall)].y, 20);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, f.container)].h, 20 + 80);
-}
-
-TEST(FlexRow, AlignItemsCenterInsideACenteredRowMovesOnceAtEachLevel) {
-    FlexFixture f;
-    f.page.style(f.container).align_items = TextAlign::Center;
-    const NodeId outer = f.item(px(200));
-    f.page.style(outer).display = Display::Flex;
-    f.page.style(outer).align_items = TextAlign::Center;
-    const NodeId a = f.page.block(outer);
-    f.page.style(a).width = px(50);
-    f.page.style(a).min_height = 10;
-    const NodeId b = f.page.block(outer);
-    f.page.style(b).width = px(50);
-    f.page.style(b).min_height = 30;
-    f.sized_item(100, 70);
-    const PageLayout out = f.page.layout(800);
-    // outer row is 30 high and moves by 20; a moves by 10 more inside it
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, outer)].y, 40);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, a)].y, 50);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, b)].y, 40);
-}
-
-TEST(FlexRow, CommentAndTextChildrenAreItems) {
-    FlexFixture f;
-    f.page.style(f.container).column_gap = 10;
-    f.page.style(f.container).background = Color{1, 2, 3};
-    const NodeId a = f.item(px(100));
-    f.page.comment(f.container);
-    const NodeId b = f.item(px(100));
-    const NodeId text = f.page.text(f.container, "loose");
-    const PageLayout out = f.page.layout(800);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, a)].x, 10);
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, b)].x, 10 + 100 + 20);
-    // the text item copies the container's style: a 600px flex box, no lines
-    const LayoutBox& t = out.tree.boxes[box_of(out.tree, text)];
-    EXPECT_EQ(t.kind, BoxKind::Block);
-    EXPECT_EQ(t.x, 10 + 230);
-    EXPECT_EQ(t.w, 610);
-    EXPECT_TRUE(boxes_of_kind(out.tree, BoxKind::Line).empty());
+TEST(FlexRow, ItemSizesAndCrossAxis) {
+    expect_layouts({
+        // an auto basis is the text width plus padding, without the margins, which here eat the
+        // whole content width
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px"><div style="padding:0 7px 0 3px;margin:0 50px">hello</div><div style="width:10px"></div></div>)",
+         R"(
+page 800x42.4
+root html @0,0 800x42.4
+  block body @0,0 800x42.4
+    block div @0,0 610x42.4
+      block div @60,20 10x22.4
+        line @63,20 0x22.4
+          "hello" @63,32.8 w44.8
+      block div @64.8,20 10x0
+)"},
+        // the row is as high as its tallest item; items keep their heights
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px"><div style="width:100px;min-height:20px"></div><div style="width:100px;min-height:50px;margin:5px 0"></div></div>)",
+         R"(
+page 800x80
+root html @0,0 800x80
+  block body @0,0 800x80
+    block div @0,0 610x80
+      block div @10,20 100x20
+      block div @110,25 100x50
+)"},
+        // align-items center moves each item with its content (margin box 26.4 in a row of 80)
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;align-items:center"><div style="width:100px;margin-top:4px"><div>text</div></div><div style="width:100px;min-height:80px"></div></div>)",
+         R"(
+page 800x100
+root html @0,0 800x100
+  block body @0,0 800x100
+    block div @0,0 610x100
+      block div @10,50.8 100x22.4
+        block div @10,50.8 100x22.4
+          line @10,50.8 100x22.4
+            "text" @10,63.6 w35.84
+      block div @110,20 100x80
+)"},
+        // a centred row inside a centred row moves once at each level
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;align-items:center"><div style="width:200px;display:flex;align-items:center"><div style="width:50px;min-height:10px"></div><div style="width:50px;min-height:30px"></div></div><div style="width:100px;min-height:70px"></div></div>)",
+         R"(
+page 800x90
+root html @0,0 800x90
+  block body @0,0 800x90
+    block div @0,0 610x90
+      block div @10,40 200x30
+        block div @10,50 50x10
+        block div @60,40 50x30
+      block div @210,20 100x70
+)"},
+        // comment and text children are items; the text item copies the container's style: a 600px
+        // flex box without lines
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;column-gap:10px;background:#010203"><div style="width:100px"></div><!----><div style="width:100px"></div>loose</div>)",
+         R"(
+page 800x40
+root html @0,0 800x40
+  block body @0,0 800x40
+    block div @0,0 610x40
+      block div @10,20 100x0
+      block #comment @120,20 0x0
+      block div @130,20 100x0
+      block #text @240,20 610x20
+)"},
+    });
 }
 
 TEST(FlexColumn, StacksItemsWithRowGap) {
-    FlexFixture f(600, false);
-    f.page.style(f.container).row_gap = 8;
-    f.page.style(f.container).justify_content = TextAlign::Center;  // no effect on a column
-    std::vector<NodeId> items;
-    for (int i = 0; i < 3; ++i) {
-        items.push_back(f.item(kAuto, 1));
-        f.page.style(items.back()).min_height = 20;
-    }
-    const PageLayout out = f.page.layout(800);
-    for (int i = 0; i < 3; ++i) {
-        const LayoutBox& b = out.tree.boxes[box_of(out.tree, items[i])];
-        EXPECT_EQ(b.x, 10);
-        EXPECT_EQ(b.y, 20 + i * 28);
-        EXPECT_EQ(b.w, 600);
-    }
-    EXPECT_EQ(out.tree.boxes[box_of(out.tree, f.container)].h, 20 + 76);
+    expect_layouts({
+        // justify-content has no effect on a column
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;flex-direction:column;row-gap:8px;justify-content:center"><div style="flex-grow:1;min-height:20px"></div><div style="flex-grow:1;min-height:20px"></div><div style="flex-grow:1;min-height:20px"></div></div>)",
+         R"(
+page 800x96
+root html @0,0 800x96
+  block body @0,0 800x96
+    block div @0,0 610x96
+      block div @10,20 600x20
+      block div @10,48 600x20
+      block div @10,76 600x20
+)"},
+    });
 }
 
 TEST(FlexLayout, EmptyContainerKeepsPaddingAndBorders) {
-    for (bool row : {true, false}) {
-        FlexFixture f(600, row);
-        f.page.style(f.container).border_width = {1, 1, 1, 1};
-        f.page.style(f.container).row_gap = 8;
-        const NodeId hidden = f.item(px(10));
-        f.page.style(hidden).display = Display::None;
-        const PageLayout out = f.page.layout(800);
-        EXPECT_EQ(out.tree.boxes.size(), 3u);
-        EXPECT_EQ(out.tree.boxes[box_of(out.tree, f.container)].h, 22);
-    }
+    expect_layouts({
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;border:1px;row-gap:8px"><div style="width:10px;display:none"></div></div>)",
+         R"(
+page 800x22
+root html @0,0 800x22
+  block body @0,0 800x22
+    block div @0,0 612x22
+)"},
+        {R"(<div style="display:flex;width:600px;padding:20px 0 0 10px;flex-direction:column;border:1px;row-gap:8px"><div style="width:10px;display:none"></div></div>)",
+         R"(
+page 800x22
+root html @0,0 800x22
+  block body @0,0 800x22
+    block div @0,0 612x22
+)"},
+    });
 }
 
 }  // namespace

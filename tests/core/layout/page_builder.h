@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "html/document.h"
+#include "html/document_builder.h"
 #include "layout/layout.h"
 #include "style/computed_style.h"
 
@@ -49,7 +50,8 @@ class PageBuilder {
         return add_node(parent, NodeKind::Comment, "", default_style());
     }
     void attr(NodeId node, std::string name, std::string value) {
-        doc.nodes[node].attrs.push_back({std::move(name), std::move(value)});
+        nodes_[node].attrs.push_back({std::move(name), std::move(value)});
+        rebuild();
     }
     ComputedStyle& style(NodeId node) { return styles[node]; }
 
@@ -57,7 +59,7 @@ class PageBuilder {
     void finish() {
         hidden.assign(doc.nodes.size(), false);
         for (NodeId id = 0; id < doc.nodes.size(); ++id) {
-            const Node& n = doc.nodes[id];
+            const Node n = doc.nodes[id];
             if (n.kind == NodeKind::Text && n.parent != kNoNode) styles[id] = styles[n.parent];
             const bool parent_hidden = n.parent != kNoNode && hidden[n.parent];
             hidden[id] = parent_hidden || styles[id].display == Display::None;
@@ -74,37 +76,48 @@ class PageBuilder {
     std::vector<bool> hidden;
 
   private:
+    struct PendingNode {
+        NodeId parent;
+        NodeKind kind;
+        std::string text;
+        std::vector<std::pair<std::string, std::string>> attrs;
+    };
+
     NodeId add_node(NodeId parent, NodeKind kind, std::string text, ComputedStyle style) {
-        const auto id = static_cast<NodeId>(doc.nodes.size());
-        Node n;
-        n.kind = kind;
-        n.text = std::move(text);
-        n.parent = parent;
-        doc.nodes.push_back(std::move(n));
-        if (parent != kNoNode) doc.nodes[parent].children.push_back(id);
+        const auto id = static_cast<NodeId>(nodes_.size());
+        nodes_.push_back({parent, kind, std::move(text), {}});
         styles.push_back(std::move(style));
+        rebuild();
         return id;
     }
+
+    // The document made anew after every change, so that `doc` is always current.
+    void rebuild() {
+        DocumentBuilder b;
+        for (const PendingNode& n : nodes_) {
+            switch (n.kind) {
+                case NodeKind::Element: {
+                    std::vector<Attr> attrs;
+                    for (const auto& [name, value] : n.attrs) attrs.push_back({name, value});
+                    b.add_element(n.parent, n.text, attrs);
+                    break;
+                }
+                case NodeKind::Text:
+                    b.add_text(n.parent, n.text);
+                    break;
+                case NodeKind::Comment:
+                    b.add_comment(n.parent);
+                    break;
+                case NodeKind::Doctype:
+                    b.add_doctype(n.parent);
+                    break;
+            }
+        }
+        doc = b.finish();
+    }
+
+    std::vector<PendingNode> nodes_;
 };
-
-// Text of a fragment, sliced from its text node.
-inline std::string fragment_text(const Document& doc, const TextFragment& f) {
-    return doc.nodes[f.node].text.substr(f.begin, f.length);
-}
-
-// The fragments of a line box, copied out of the tree.
-inline std::vector<TextFragment> fragments_of(const LayoutTree& tree, const LayoutBox& line) {
-    const auto fragments = tree.fragments_of(line);
-    return {fragments.begin(), fragments.end()};
-}
-
-// Ids of the boxes of one kind, in creation order.
-inline std::vector<BoxId> boxes_of_kind(const LayoutTree& tree, BoxKind kind) {
-    std::vector<BoxId> out;
-    for (BoxId id = 0; id < tree.boxes.size(); ++id)
-        if (tree.boxes[id].kind == kind) out.push_back(id);
-    return out;
-}
 
 // The box made for a node (the first one), or kNoBox.
 inline BoxId box_of(const LayoutTree& tree, NodeId node) {

@@ -37,7 +37,7 @@ struct StyledPage {
     const ComputedStyle& text_of(std::string_view id) const { return styles[first_text(id)]; }
 
     Document doc;
-    std::vector<ComputedStyle> styles;
+    StyleTable styles;
     std::vector<bool> hidden;
 };
 

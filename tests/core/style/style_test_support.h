@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "html/document.h"
+#include "html/document_builder.h"
 #include "style/computed_style.h"
 
 namespace ovix::testing_support {
@@ -117,48 +118,27 @@ inline std::string describe_changes(const ComputedStyle& base, const ComputedSty
 class DocBuilder {
   public:
     DocBuilder() {
-        doc_.nodes.resize(3);
-        doc_.nodes[0].text = "html";
-        doc_.nodes[1].text = "head";
-        doc_.nodes[2].text = "body";
-        link(0, 1);
-        link(0, 2);
+        builder_.add_element(kNoNode, "html");
+        builder_.add_element(kHtmlNode, "head");
+        builder_.add_element(kHtmlNode, "body");
     }
 
     NodeId element(NodeId parent, std::string tag, std::vector<Attr> attrs = {}) {
-        Node node;
-        node.text = std::move(tag);
-        node.attrs = std::move(attrs);
-        return add(parent, std::move(node));
+        return builder_.add_element(parent, tag, attrs);
     }
 
-    NodeId text(NodeId parent, std::string content) {
-        Node node;
-        node.kind = NodeKind::Text;
-        node.text = std::move(content);
-        return add(parent, std::move(node));
-    }
+    NodeId text(NodeId parent, std::string content) { return builder_.add_text(parent, content); }
 
-    NodeId comment(NodeId parent) {
-        Node node;
-        node.kind = NodeKind::Comment;
-        return add(parent, std::move(node));
-    }
+    NodeId comment(NodeId parent) { return builder_.add_comment(parent); }
 
-    const Document& doc() const { return doc_; }
+    // The document so far.
+    Document doc() const {
+        DocumentBuilder copy = builder_;
+        return copy.finish();
+    }
 
   private:
-    NodeId add(NodeId parent, Node node) {
-        const auto id = static_cast<NodeId>(doc_.nodes.size());
-        doc_.nodes.push_back(std::move(node));
-        link(parent, id);
-        return id;
-    }
-    void link(NodeId parent, NodeId child) {
-        doc_.nodes[child].parent = parent;
-        doc_.nodes[parent].children.push_back(child);
-    }
-    Document doc_;
+    DocumentBuilder builder_;
 };
 
 }  // namespace ovix::testing_support

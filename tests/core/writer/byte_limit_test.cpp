@@ -2,8 +2,14 @@
 
 #include <string>
 
+#include "css/css_parser.h"
+#include "html/html_parser.h"
+#include "layout/layout.h"
+#include "render/link_regions.h"
+#include "render/paint_boxes.h"
 #include "render_page.h"
 #include "result_writer.h"
+#include "style/cascade.h"
 
 namespace ovix {
 namespace {
@@ -51,6 +57,36 @@ TEST(ResultByteLimit, PagesUpToTheLimitAreWrittenWholeAndLargerOnesGetTheErrorDo
                 c.html, c.width, [&](std::string_view block) { streamed += block; }, limit);
             EXPECT_EQ(streamed, render_page(c.html, c.width, limit)) << c.html << " at " << limit;
         }
+    }
+}
+
+// The streamed form skips the bound where the room is within the limit, so the room
+// must never be below the bound.
+TEST(ResultByteLimit, DocumentRoomIsNeverBelowTheBound) {
+    const std::string escaped = "\"\x01\\";
+    const struct {
+        std::string html;
+        float width;
+    } cases[] = {
+        {"", 10},
+        {"<title>" + escaped + "</title><p>" + escaped + " " + escaped + "</p>", 30},
+        {"<style>p{font-family:\"" + std::string(200, 'f') +
+             "\";text-decoration:underline;"
+             "background:#abc;border:1.5px;border-radius:2px}</style><p>a <b>b</b> c</p>",
+         -1e30f},
+        {"<p><img src='" + escaped + "'> <a href='" + escaped + "'>" + escaped + "</a></p>", 1e30f},
+        {"<div style='display:flex'><p>1e9</p><p style='width:1e20px'>x</p></div>", 320.5f},
+    };
+    for (const auto& c : cases) {
+        const Document doc = parse_html(c.html);
+        const StyleTable styles = compute_styles(doc, parse_stylesheet(collect_style_text(doc)));
+        const PageLayout page = layout_page(doc, styles, compute_hidden(doc, styles), c.width);
+        const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
+        const std::size_t bound = bound_document(
+            doc.title, page.width, page.height,
+            [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);
+        EXPECT_GE(document_room(doc, styles, page, links), bound) << c.html;
+        EXPECT_GE(bound, render_page(c.html, c.width).size()) << c.html;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "layout/layout.h"
 #include "reference/reference.h"
 #include "render/link_regions.h"
+#include "render_page.h"
 #include "result_writer.h"
 #include "style/cascade.h"
 
@@ -58,6 +59,32 @@ TEST(StreamedDocument, SameBytesAsTheDisplayListWritten) {
     for (const auto& c : cases) {
         EXPECT_EQ(render_page(c.html, c.width), write_through_display_list(c.html, c.width))
             << c.html;
+    }
+}
+
+// Strings longer than the writer's staging block, plain and full of escapes, in every
+// place a string goes; both the returned and the streamed document must hold them whole.
+TEST(StreamedDocument, StringsLongerThanAWriteBlockArriveWhole) {
+    const std::string plain(300000, 'x');
+    std::string escaped;
+    for (int i = 0; i < 60000; ++i) escaped += "a\"\x01";
+    const std::string pages[] = {
+        "<title>" + escaped + "</title><p>t</p>",
+        "<p>" + plain + "</p><p>" + escaped + "</p>",
+        "<p>i<img src='" + escaped + "'><img src='" + plain + "'></p>",
+        "<a href='" + escaped + "'>one</a> <a href='" + plain + "'>two</a>",
+    };
+    for (const std::string& html : pages) {
+        const std::string whole = render_page(html, 800);
+        std::string streamed;
+        std::size_t blocks = 0;
+        render_page_to(html, 800, [&](std::string_view block) {
+            streamed += block;
+            ++blocks;
+        });
+        EXPECT_EQ(streamed, whole) << html.substr(0, 40);
+        EXPECT_GT(blocks, 1u) << html.substr(0, 40);
+        EXPECT_EQ(whole, write_through_display_list(html, 800)) << html.substr(0, 40);
     }
 }
 
