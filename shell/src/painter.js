@@ -4,7 +4,8 @@
 // one canvas per band of the page, only for the bands of a window around the visible part
 // (picture.canvasWindow). Scrolling gives the tiles of bands that left the window to the bands
 // that entered it and paints just those, visiting only the commands indexed in them; the other
-// tiles stay untouched, so the browser has nothing of theirs to copy again.
+// tiles stay untouched, so the browser has nothing of theirs to copy again. Bands in view are
+// painted at once, the rest of the window right after the frame that shows them.
 //
 // A picture is painted at its display scale (page zoom times the font setting): the page was laid
 // out at the page box's width divided by that scale, so the tiles show it scaled up to the width.
@@ -117,11 +118,33 @@ function createPainter(deps) {
     for (const t of Array.from(tiles.values())) {
       if (force || t.band < b0 || t.band > b1) retire(t);
     }
+    fill(true);
+  }
+
+  let restPending = false;
+
+  // Paints the window's bands that have no tile yet: with inView, only those the page box shows,
+  // and the others once the frame with them is out, so that no single task paints them all.
+  function fill(inView) {
+    const scale = cur.pic.scale;
+    const top = pagebox.scrollTop / scale;
+    const bottom = top + pagebox.clientHeight / scale;
+    const b0 = Math.floor(cur.top / BAND);
+    const b1 = Math.max(b0, Math.ceil((cur.top + cur.height) / BAND) - 1);
+    let rest = false;
     for (let b = b0; b <= b1; b++) {
       if (tiles.has(b)) continue;
+      if (inView && ((b + 1) * BAND <= top || b * BAND >= bottom)) { rest = true; continue; }
       const t = tileFor(b);
       fit(t);
       paintTile(t, b * BAND, (b + 1) * BAND);
+    }
+    if (rest && !restPending) {
+      restPending = true;
+      requestAnimationFrame(() => setTimeout(() => {
+        restPending = false;
+        if (cur) fill(false);
+      }, 0));
     }
   }
 
