@@ -51,7 +51,8 @@ async function boot() {
   });
   const renderer = createRenderer({
     host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
-    isOpen: (tab) => tabs.isOpen(tab)
+    isOpen: (tab) => tabs.isOpen(tab),
+    narrowed: () => setTimeout(() => tabs.repaintActive(), 0)
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,

@@ -208,6 +208,10 @@ function createRenderer(deps) {
     deps.setStatus('');
     view.dataset.paintSeq = String(paintSeq);
     document.dispatchEvent(new CustomEvent('ovix-painted'));
+    // A page taller than the box brings in the box's scroll bar, which takes its width from the
+    // page: lay the page out again at the width that is left, as a resize would.
+    const left = pagebox.clientWidth;
+    if (deps.narrowed && left >= 200 && left < vw) deps.narrowed();
     return 'painted';
   }
 

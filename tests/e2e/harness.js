@@ -45,15 +45,17 @@ async function startShellServer(dir = webDir()) {
   return { origin: `http://127.0.0.1:${port}`, stop: () => { child.kill(); } };
 }
 
-function launchBrowser() {
-  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS });
+// launch: more Playwright launch options (ignoreDefaultArgs: ['--hide-scrollbars'] gives the page
+// box scroll bars that take room, as the desktop's web view has).
+function launchBrowser(launch = {}) {
+  return chromium.launch({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_ARGS, ...launch });
 }
 
 // Everything one test file needs; each test opens its own context (fresh storage).
 async function startWorld(opts = {}) {
   const standin = await startStandin(opts);
   const shell = await startShellServer();
-  const browser = await launchBrowser();
+  const browser = await launchBrowser(opts.launch);
   const config = {
     proxyUrl: standin.origin + '/corsproxy.php',
     apiUrl: standin.origin + '/api/index.php',

@@ -1,0 +1,50 @@
+// A page box whose scroll bar takes room from the page, as the desktop's web view has.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startWorld, go } = require('./harness');
+
+const tall = (title) => `<html><head><title>${title}</title></head><body>` +
+  '<p>一段文字 and some words to fill the line</p>'.repeat(300) + '</body></html>';
+const SHORT = '<html><head><title>短页</title></head><body><p>short</p></body></html>';
+
+let world;
+before(async () => {
+  world = await startWorld({
+    pages: { '/tall-a': tall('长页一'), '/tall-b': tall('长页二'), '/short': SHORT },
+    launch: { ignoreDefaultArgs: ['--hide-scrollbars'] }
+  });
+});
+after(async () => { await world.close(); });
+
+const box = (page) => page.evaluate(() => {
+  const b = document.getElementById('pagebox');
+  const v = document.getElementById('view');
+  return { client: b.clientWidth, scroll: b.scrollWidth, renders: +(v.dataset.renders || 0) };
+});
+
+test('a page that brings in the scroll bar is laid out again at the width left, once', async () => {
+  const { page, context } = await world.open();
+  await go(page, world.standin.origin + '/short');
+  const wide = await box(page);
+
+  await go(page, world.standin.origin + '/tall-a');
+  await page.waitForFunction((w) => {
+    const b = document.getElementById('pagebox');
+    return b.clientWidth < w && b.scrollWidth === b.clientWidth;
+  }, wide.client);
+  // Settled: the width left is the width laid out, and no render keeps coming.
+  await page.waitForTimeout(400);
+  const first = await box(page);
+  assert.ok(first.client < wide.client, 'the scroll bar takes room');
+  assert.equal(first.scroll, first.client, 'no sideways scroll');
+  assert.equal(first.renders - wide.renders, 2, 'one render at the old width, one at the width left');
+
+  // With the scroll bar already there, the next tall page renders once.
+  await go(page, world.standin.origin + '/tall-b');
+  await page.waitForTimeout(400);
+  const second = await box(page);
+  assert.equal(second.renders - first.renders, 1);
+  assert.equal(second.scroll, second.client);
+  await context.close();
+});
