@@ -20,59 +20,18 @@
 
 #include "gtk/main_window.h"
 #include "gtk/web_context.h"
+#include "tests/e2e/e2e_support.h"
 
 namespace {
 
-bool wait_until(const std::function<bool()>& done, double seconds) {
-    const gint64 deadline = g_get_monotonic_time() + static_cast<gint64>(seconds * 1e6);
-    while (!done()) {
-        if (g_get_monotonic_time() > deadline) return false;
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-    }
-    return true;
-}
+using ovix::host::e2e::run_js;
+using ovix::host::e2e::wait_until;
+
+// A load of the print-shaped page on a busy machine can take minutes.
+constexpr double kScriptSeconds = 300;
 
 void idle_for(double seconds) {
     wait_until([] { return false; }, seconds);
-}
-
-// JSON.stringify of what `body` (an async function's body) returns, or "TIMEOUT".
-std::string run_js(WebKitWebView* view, const std::string& body, double seconds = 300) {
-    struct Call {
-        bool finished = false;
-        bool abandoned = false;
-        std::string result;
-    };
-    auto* call = new Call;
-    const std::string wrapped = "try { return JSON.stringify(await (async () => {" + body +
-                                "})()); } catch (e) { return 'THROW:' + e; }";
-    webkit_web_view_call_async_javascript_function(
-        view, wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-        [](GObject* source, GAsyncResult* result, gpointer data) {
-            auto* c = static_cast<Call*>(data);
-            GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-                WEBKIT_WEB_VIEW(source), result, &error);
-            if (value) {
-                gchar* text = jsc_value_to_string(value);
-                c->result = text ? text : "";
-                g_free(text);
-                g_object_unref(value);
-            } else {
-                c->result = std::string("ERROR:") + (error ? error->message : "");
-                if (error) g_error_free(error);
-            }
-            c->finished = true;
-            if (c->abandoned) delete c;
-        },
-        call);
-    if (!wait_until([&] { return call->finished; }, seconds)) {
-        call->abandoned = true;
-        return "TIMEOUT";
-    }
-    std::string out = std::move(call->result);
-    delete call;
-    return out;
 }
 
 std::string read_file(const std::string& path) {
@@ -200,7 +159,7 @@ Runs time_loads(WebKitWebView* view, const std::string& url, int runs) {
     std::string script = kLoad;
     script.replace(script.find("URL"), 3, "'" + url + "'");
     for (int i = 0; i < runs; ++i) {
-        const std::vector<double> v = numbers(run_js(view, script));
+        const std::vector<double> v = numbers(run_js(view, script, kScriptSeconds));
         if (v.size() != 5) continue;
         r.asked.push_back(v[3]);
         r.picture.push_back(v[4]);
@@ -270,7 +229,7 @@ int main(int argc, char** argv) {
     }
     idle_for(5);
     std::printf("idle after start: %s\n", pss_report().c_str());
-    run_js(view, kHooks);
+    run_js(view, kHooks, kScriptSeconds);
 
     report("98 KB page", time_loads(view, base + "/small.html", 5));
     report("print-shaped page", time_loads(view, base + "/print.html", 3));
@@ -289,7 +248,8 @@ on = false;
 gaps.sort((a, b) => a - b);
 const q = (f) => Math.round(gaps[Math.min(gaps.length - 1, Math.floor(f * gaps.length))]);
 return 'median ' + q(0.5) + ' ms, p95 ' + q(0.95) + ' ms, max ' + q(1) + ' ms (n=' + gaps.length + ')';
-)js")
+)js",
+                                                                  kScriptSeconds)
                                                                .c_str());
 
     // The walk: every page of the folder once, in name order.

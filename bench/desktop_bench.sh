@@ -32,14 +32,9 @@ sizes.forEach((kb, i) => {
 });
 ' "$work/pages"
 
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+. scripts/start_xvfb.sh
+start_xvfb "$work"
 mkdir -p "$work/runtime"
 chmod 700 "$work/runtime"
-DISPLAY=":$(cat "$work/display")" XDG_RUNTIME_DIR="$work/runtime" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
+XDG_RUNTIME_DIR="$work/runtime" GDK_BACKEND=x11 NO_AT_BRIDGE=1 \
     "$bench" "$work/pages"

@@ -1,7 +1,6 @@
 #include "html/element_sets.h"
 
-#include <algorithm>
-#include <iterator>
+#include "html/name_table.h"
 
 namespace ovix::html {
 namespace {
@@ -73,20 +72,12 @@ constexpr NamedFlags kKnownElements[] = {
     {"wbr", kVoidElement},
 };
 
-constexpr bool by_name(const NamedFlags& a, const NamedFlags& b) {
-    return a.name < b.name;
-}
 // Strictly ascending: sorted, no name twice.
-static_assert(std::adjacent_find(std::begin(kKnownElements), std::end(kKnownElements),
-                                 [](const NamedFlags& a, const NamedFlags& b) {
-                                     return !by_name(a, b);
-                                 }) == std::end(kKnownElements),
+static_assert(names_ascend(kKnownElements, &NamedFlags::name),
               "element names must be sorted and distinct");
 
 const NamedFlags* find_element(std::string_view name) {
-    const auto it = std::lower_bound(std::begin(kKnownElements), std::end(kKnownElements),
-                                     NamedFlags{name, 0}, by_name);
-    return it != std::end(kKnownElements) && it->name == name ? &*it : nullptr;
+    return find_by_name(kKnownElements, &NamedFlags::name, name);
 }
 
 }  // namespace

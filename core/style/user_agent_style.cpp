@@ -1,9 +1,7 @@
 #include "style/user_agent_style.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "html/element_sets.h"
+#include "html/name_table.h"
 
 namespace ovix {
 
@@ -134,20 +132,11 @@ constexpr TagSettings kTagSettings[] = {
     {"ul", set_list, kNone},
 };
 
-constexpr bool by_tag(const TagSettings& a, const TagSettings& b) {
-    return a.tag < b.tag;
-}
 // Strictly ascending: sorted, no name twice.
-static_assert(std::adjacent_find(std::begin(kTagSettings), std::end(kTagSettings),
-                                 [](const TagSettings& a, const TagSettings& b) {
-                                     return !by_tag(a, b);
-                                 }) == std::end(kTagSettings),
-              "tags must be sorted and distinct");
+static_assert(names_ascend(kTagSettings, &TagSettings::tag), "tags must be sorted and distinct");
 
 const TagSettings* settings_for(std::string_view tag) {
-    const auto it = std::lower_bound(std::begin(kTagSettings), std::end(kTagSettings),
-                                     TagSettings{tag, nullptr, kNone}, by_tag);
-    return it != std::end(kTagSettings) && it->tag == tag ? &*it : nullptr;
+    return find_by_name(kTagSettings, &TagSettings::tag, tag);
 }
 
 }  // namespace
