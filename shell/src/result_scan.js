@@ -148,10 +148,8 @@ const resultScan = (function (picture) {
   }
 
   function growScratch(need) {
-    const grown = new Uint16Array(Math.max(need, scratch.length * 2));
-    grown.set(scratch);
-    scratch = grown;
-    return grown;
+    scratch = grown(scratch, Math.max(need, scratch.length * 2));
+    return scratch;
   }
 
   function growChars(need) {
@@ -253,8 +251,10 @@ const resultScan = (function (picture) {
 
   // --- the document ---
 
-  function grownF32(a, n) {
-    const g = new Float32Array(n);
+  // A copy of typed array `a` in an array of the same type with room for n, the rest `fill`.
+  function grown(a, n, fill = 0) {
+    const g = new a.constructor(n);
+    if (fill !== 0) g.fill(fill, a.length);
     g.set(a);
     return g;
   }
@@ -308,12 +308,10 @@ const resultScan = (function (picture) {
       for (;;) {
         if (n === cap) {
           const c2 = cap * 2;
-          const u8 = (a) => { const g = new Uint8Array(c2); g.set(a); return g; };
-          const i32 = (a) => { const g = new Int32Array(c2).fill(-1); g.set(a); return g; };
-          op = u8(op); flags = u8(flags); align = u8(align);
-          x = grownF32(x, c2); y = grownF32(y, c2); w = grownF32(w, c2); h = grownF32(h, c2); size = grownF32(size, c2);
-          const wg = new Uint16Array(c2); wg.set(weight); weight = wg;
-          colour = i32(colour); text = i32(text); family = i32(family);
+          op = grown(op, c2); flags = grown(flags, c2); align = grown(align, c2);
+          x = grown(x, c2); y = grown(y, c2); w = grown(w, c2); h = grown(h, c2); size = grown(size, c2);
+          weight = grown(weight, c2);
+          colour = grown(colour, c2, -1); text = grown(text, c2, -1); family = grown(family, c2, -1);
           cap = c2;
         }
         const i = n++;
@@ -378,8 +376,8 @@ const resultScan = (function (picture) {
         if (vw2 > 0 && vh > 0) {
           if (ln === lcap) {
             lcap *= 2;
-            lx = grownF32(lx, lcap); ly = grownF32(ly, lcap); lw = grownF32(lw, lcap); lh = grownF32(lh, lcap);
-            const g = new Int32Array(lcap); g.set(href); href = g;
+            lx = grown(lx, lcap); ly = grown(ly, lcap); lw = grown(lw, lcap); lh = grown(lh, lcap);
+            href = grown(href, lcap);
           }
           lx[ln] = vx; ly[ln] = vy; lw[ln] = vw2; lh[ln] = vh;
           href[ln] = -2 - ln; // the entry is added after the commands' strings, below
