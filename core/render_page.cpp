@@ -50,29 +50,8 @@ std::string write_page(const Document& doc, const StyleTable& styles, const Page
     // The commands stream straight into the document; no display list is kept.
     return write_document(
         doc.title, page.width, page.height,
-        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links, byte_limit);
-}
-
-std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
-                            std::span<const LinkRegion> links) {
-    const ItemRoom room = item_room();
-    std::uint64_t family = 0;
-    for (std::uint32_t id = 0; id < styles.record_count(); ++id)
-        family = std::max<std::uint64_t>(family, styles.record(id).font_family.size());
-    std::uint64_t bytes = room.document + 6 * std::uint64_t{doc.title.size()};
-    for (const LayoutBox& box : page.tree.boxes) {
-        if (box.kind == BoxKind::Block) {
-            bytes += room.bg + room.border;
-        } else if (box.kind == BoxKind::InlineBlock) {
-            if (const auto src = box_source(doc, box))
-                bytes += room.img + 6 * std::uint64_t{src->size()};
-        }
-    }
-    std::uint64_t text = 0;
-    for (const TextFragment& f : page.tree.fragments) text += f.length;
-    bytes += page.tree.fragments.size() * (room.text + 6 * family) + 6 * text;
-    for (const LinkRegion& l : links) bytes += room.link + 6 * std::uint64_t{l.href.size()};
-    return bytes;
+        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links, byte_limit,
+        document_room(doc, styles, page, links));
 }
 
 void write_page_to(const Document& doc, const StyleTable& styles, const PageLayout& page,

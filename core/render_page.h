@@ -42,8 +42,8 @@ void render_page_to(std::string_view html, float viewport_width,
 // document, with the title of `doc`.
 std::string write_page(const Document& doc, const StyleTable& styles, const PageLayout& page,
                        std::size_t byte_limit = kResultByteLimit);
-// At least the size bound write_page checks against the limit, found without painting:
-// every item the page can paint at its most room, every string byte escaped to six.
+// A number never below the size bound write_page checks against the limit, added up from
+// the layout records without painting the text (as it stands, the bound itself).
 std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
                             std::span<const LinkRegion> links);
 

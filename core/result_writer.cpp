@@ -2,6 +2,8 @@
 
 #include "memory/large_block.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -21,12 +23,24 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// For each bit length, the digit count of its smallest value in the upper half, plus in
+// the lower half what carries into the upper one from the next power of ten on.
+constexpr std::array<std::uint64_t, 32> kDigitSteps = [] {
+    std::array<std::uint64_t, 32> steps{};
+    for (int bits = 0; bits < 32; ++bits) {
+        const std::uint64_t low = std::uint64_t{1} << bits;
+        std::uint64_t digits = 1;
+        std::uint64_t power = 10;
+        for (; power <= low; power *= 10) ++digits;
+        const std::uint64_t carry = power >> 32 ? 0 : (std::uint64_t{1} << 32) - power;
+        steps[bits] = (digits << 32) + carry;
+    }
+    return steps;
+}();
+
+// Decimal digits of `v`, without branches.
 std::size_t digit_count(std::uint32_t v) {
-    if (v < 100) return v < 10 ? 1 : 2;
-    if (v < 10000) return v < 1000 ? 3 : 4;
-    if (v < 1000000) return v < 100000 ? 5 : 6;
-    if (v < 100000000) return v < 10000000 ? 7 : 8;
-    return v < 1000000000 ? 9 : 10;
+    return static_cast<std::size_t>((v + kDigitSteps[31 - std::countl_zero(v | 1)]) >> 32);
 }
 
 char* write_unsigned(char* p, std::uint32_t v) {
@@ -152,17 +166,20 @@ char* write_number(char* p, float value) {
     return p + (frac % 10 != 0 ? 3 : 2);
 }
 
-// At least the length write_number gives.
+}  // namespace
+
 std::size_t number_bound(float value) {
     const float magnitude = std::fabs(value);
     if (!(magnitude < 1e9f)) return kMaxNumberLength;
     const auto whole = static_cast<std::uint32_t>(magnitude);
-    const std::size_t sign = std::signbit(value) ? 1 : 0;
-    // Integral: exactly its digits, signed unless zero.
-    if (static_cast<float>(whole) == magnitude) return (whole != 0 ? sign : 0) + digit_count(whole);
-    // The sign, the digits (rounding may add one), a point and two decimals.
-    return sign + digit_count(whole + 1) + 3;
+    // Integral: exactly its digits, signed unless zero. Otherwise the sign, the digits
+    // (rounding may add one), a point and two decimals.
+    const bool fraction = static_cast<float>(whole) != magnitude;
+    const bool sign = std::signbit(value) && (fraction || whole != 0);
+    return sign + digit_count(whole + fraction) + 3 * std::size_t{fraction};
 }
+
+namespace {
 
 // For each byte: 0 when it stands for itself, otherwise the letter after the
 // backslash ('u' for the \u00XX form).
@@ -234,6 +251,8 @@ char* write_json_body(char* p, std::string_view text) {
     return p;
 }
 
+}  // namespace
+
 std::size_t json_body_length(std::string_view text) {
     std::size_t n = text.size();
     const char* s = text.data();
@@ -251,6 +270,8 @@ std::size_t json_body_length(std::string_view text) {
     }
     return n;
 }
+
+namespace {
 
 // Appends the escaped characters of `text` (no quotes), copying unescaped runs whole.
 void append_json_body(std::string& out, std::string_view text) {
@@ -670,6 +691,23 @@ ItemRoom item_room() {
     r.img = room([](auto& out) { put_img(out, 0, 0, 0, 0, {}); });
     r.link = room([](auto& out) { put_link(out, LinkRegion{}); });
     return r;
+}
+
+std::size_t text_command_frame() {
+    // Numbers and strings count nothing here, and parts never brought up to date are empty.
+    struct FrameOut {
+        std::size_t bytes = 0;
+        void item(std::string_view start) { bytes += 1 + start.size(); }
+        void literal(std::string_view text) { bytes += text.size(); }
+        void number(float) {}
+        void repeated_number(float) {}
+        void color(Color) { bytes += 7; }
+        void json_body(std::string_view) {}
+    };
+    FrameOut out;
+    const TextStyleParts no_parts;
+    put_text(out, TextPaint{}, no_parts);
+    return out.bytes;
 }
 
 // ResultWriter

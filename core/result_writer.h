@@ -60,7 +60,7 @@ class TextStyleParts {
         std::string head;
         std::string tail;
     };
-    static constexpr std::size_t kSlots = 8;
+    static constexpr std::size_t kSlots = 64;
 
     void refresh(const TextPaint& t);
 
@@ -107,6 +107,14 @@ struct ItemRoom {
     std::size_t link = 0;
 };
 ItemRoom item_room();
+
+// Parts of ResultSizeBound's count, for adding up the same bound without painting: the
+// length it counts for a number and for a string's escaped characters (quotes excluded),
+// and what it counts for a text command beyond its two numbers, its style parts and its
+// text.
+std::size_t number_bound(float value);
+std::size_t json_body_length(std::string_view text);
+std::size_t text_command_frame();
 
 // Receives a result document in blocks, front to back.
 using DocumentBlockSink = std::function<void(std::string_view block)>;
@@ -174,12 +182,17 @@ void write_items(ResultWriter& out, std::string_view title, float width, float h
 // Writes the document with `emit_commands(sink)` feeding the commands to a sink
 // with ResultWriter's command calls; it is called twice, first to bound the size.
 // A document whose bound passes `byte_limit` is not written: the error document
-// with kPageTooLargeMessage stands for it.
+// with kPageTooLargeMessage stands for it. When `most_room`, a number not below the
+// bound, is within the limit, it sizes the document instead and the bound is not
+// worked out.
 template <class EmitCommands>
 std::string write_document(std::string_view title, float width, float height,
                            EmitCommands&& emit_commands, std::span<const LinkRegion> links,
-                           std::size_t byte_limit = kResultByteLimit) {
-    const std::size_t bound = bound_document(title, width, height, emit_commands, links);
+                           std::size_t byte_limit = kResultByteLimit,
+                           std::uint64_t most_room = UINT64_MAX) {
+    const std::size_t bound = most_room <= byte_limit
+                                  ? static_cast<std::size_t>(most_room)
+                                  : bound_document(title, width, height, emit_commands, links);
     if (bound > byte_limit) return error_document(kPageTooLargeMessage);
     ResultWriter out(bound);
     write_items(out, title, width, height, emit_commands, links);

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include <sys/stat.h>
@@ -60,46 +59,45 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::string html;
-    if (path == nullptr || std::strcmp(path, "-") == 0) {
-        std::ostringstream buf;
-        buf << std::cin.rdbuf();
-        html = std::move(buf).str();
-    } else {
-        std::FILE* file = std::fopen(path, "rb");
-        if (file == nullptr)
-            return fail(std::string("cannot read ") + path + ": " + std::strerror(errno));
-        // One allocation of the file's size; a file that grows meanwhile reads on.
-        struct stat info {};
-        if (fstat(fileno(file), &info) == 0 && info.st_size > 0) {
-            html.reserve(static_cast<std::size_t>(info.st_size));
-            ovix::advise_huge_pages(html.data(), html.capacity());
-            html.resize(static_cast<std::size_t>(info.st_size));
-        }
-        std::size_t filled = 0;
-        for (;;) {
-            if (filled == html.size()) {
-                // Full: a file that grew since its size was read goes on in chunks.
-                char probe[65536];
-                const std::size_t n = std::fread(probe, 1, sizeof probe, file);
-                if (n == 0) break;
-                html.append(probe, n);
-                filled += n;
-                continue;
-            }
-            const std::size_t n = std::fread(html.data() + filled, 1, html.size() - filled, file);
+    // The page is read into huge pages where there are any: a fresh small page costs a
+    // fault, far more than the copy.
+    ovix::LargeVector<char> html;
+    const bool from_stdin = path == nullptr || std::strcmp(path, "-") == 0;
+    std::FILE* file = from_stdin ? stdin : std::fopen(path, "rb");
+    if (file == nullptr)
+        return fail(std::string("cannot read ") + path + ": " + std::strerror(errno));
+    struct stat info {};
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        html.reserve(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == html.capacity()) {
+            // Full (a pipe, or a file that grew since its size was read): one small read
+            // tells whether there is more before the block grows.
+            char probe[65536];
+            const std::size_t n = std::fread(probe, 1, sizeof probe, file);
             if (n == 0) break;
+            html.resize(filled);
+            html.reserve(2 * (filled + sizeof probe));  // room beyond the probe's bytes
+            html.insert(html.end(), probe, probe + n);
             filled += n;
         }
-        html.resize(filled);
-        const bool failed = std::ferror(file);
-        const int error = errno;
-        std::fclose(file);
-        if (failed) return fail(std::string("cannot read ") + path + ": " + std::strerror(error));
+        html.resize(html.capacity());
+        const std::size_t n = std::fread(html.data() + filled, 1, html.size() - filled, file);
+        if (n == 0) break;
+        filled += n;
     }
+    html.resize(filled);
+    const bool failed = std::ferror(file);
+    const int error = errno;
+    if (!from_stdin) std::fclose(file);
+    if (failed)
+        return fail(std::string("cannot read ") + (from_stdin ? "standard input" : path) + ": " +
+                    std::strerror(error));
+    const std::string_view page(html.data(), html.size());
 
     const char* reason = nullptr;
-    const std::size_t bad = ovix::find_invalid_utf8(html, &reason);
+    const std::size_t bad = ovix::find_invalid_utf8(page, &reason);
     if (bad != std::string::npos) {
         return fail("input is not valid UTF-8 at byte " + std::to_string(bad) + " (" +
                     (reason ? reason : "invalid sequence") + ")");
@@ -107,7 +105,7 @@ int main(int argc, char** argv) {
 
     // The document goes out block by block as it is written, never held whole.
     bool written = true;
-    ovix::render_page_to(html, width, [&](std::string_view block) {
+    ovix::render_page_to(page, width, [&](std::string_view block) {
         written = written && std::fwrite(block.data(), 1, block.size(), stdout) == block.size();
     });
     written = written && std::fputc('\n', stdout) != EOF;

@@ -5,6 +5,11 @@
 namespace ovix {
 
 float intrinsic_width(LayoutContext& ctx, NodeId node) {
+    if (ctx.intrinsic_known.empty()) {
+        // Made on first use: most pages never ask.
+        ctx.intrinsic.assign(ctx.doc.nodes.size(), 0.0f);
+        ctx.intrinsic_known.assign(ctx.doc.nodes.size(), false);
+    }
     if (ctx.intrinsic_known[node]) return ctx.intrinsic[node];
     // Recursion is bounded by the parser's depth cap.
     const float font_size = ctx.styles[node].font_size;

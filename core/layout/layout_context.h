@@ -9,6 +9,7 @@
 #include "html/document.h"
 #include "layout/inline_item.h"
 #include "layout/text_measure.h"
+#include "memory/large_block.h"
 #include "style/computed_style.h"
 #include "style/style_table.h"
 
@@ -18,8 +19,9 @@ struct LayoutContext {
     const Document& doc;
     const StyleTable& styles;
     const std::vector<bool>& hidden;
-    // Unbroken text width by node id, measured on first use (most nodes never need it).
-    std::vector<float> intrinsic;
+    // Unbroken text width by node id, measured on first use (most nodes never need it);
+    // both lists are empty until the first one is asked for.
+    LargeVector<float> intrinsic;
     std::vector<bool> intrinsic_known;
     // Storage of the inline run being laid out, reused by the next one (runs
     // never nest: an inline-block's content is not laid out).

@@ -13,6 +13,13 @@ namespace ovix {
 // where the platform has none. Best called before the block is first touched.
 void advise_huge_pages(void* data, std::size_t bytes);
 
+// A block of at least `bytes` for filling front to back. Where huge pages exist, a block of
+// half a huge page or more is mapped on its own from a huge page boundary, so that it fills
+// with a fault per 2 MB rather than per 4 KB (a fault costs far more than zeroing 4 KB).
+// Free with free_large_block and the same size.
+void* allocate_large_block(std::size_t bytes);
+void free_large_block(void* data, std::size_t bytes);
+
 template <class T>
 struct LargeBlockAllocator {
     using value_type = T;
@@ -21,12 +28,8 @@ struct LargeBlockAllocator {
     template <class U>
     LargeBlockAllocator(const LargeBlockAllocator<U>&) {}
 
-    T* allocate(std::size_t n) {
-        void* data = ::operator new(n * sizeof(T));
-        advise_huge_pages(data, n * sizeof(T));
-        return static_cast<T*>(data);
-    }
-    void deallocate(T* data, std::size_t) { ::operator delete(data); }
+    T* allocate(std::size_t n) { return static_cast<T*>(allocate_large_block(n * sizeof(T))); }
+    void deallocate(T* data, std::size_t n) { free_large_block(data, n * sizeof(T)); }
 
     friend bool operator==(const LargeBlockAllocator&, const LargeBlockAllocator&) { return true; }
 };

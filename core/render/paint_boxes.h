@@ -44,6 +44,33 @@ inline std::uint8_t align_code(TextAlign a) {
     return 0;
 }
 
+// The style fields of `t` for the computed style `s`, whose style record is `style`.
+inline void set_text_style(TextPaint& t, const ComputedStyle& s, std::uint32_t style) {
+    t.size = s.font_size;
+    t.color = s.color;
+    t.weight = s.font_weight;
+    t.family = s.font_family;
+    t.underline = s.underline;
+    t.align = align_code(s.text_align);
+    t.style = style;
+}
+
+// What a Block box paints: its background, then its border.
+template <class Sink>
+void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
+    const ComputedStyle& s = styles[box.style];
+    if (s.background) sink.bg(box.x, box.y, box.w, box.h, *s.background, s.border_radius);
+    const Sides& bw = s.border_width;
+    if (bw[kTop] > 0 || bw[kRight] > 0 || bw[kBottom] > 0 || bw[kLeft] > 0)
+        sink.border(box.x, box.y, box.w, box.h, s.border_color, bw);
+}
+
+// What an InlineBlock box paints: its image, when it has an address.
+template <class Sink>
+void paint_inline_block(const LayoutBox& box, const Document& doc, Sink& sink) {
+    if (const auto src = box_source(doc, box)) sink.img(box.x, box.y, box.w, box.h, *src);
+}
+
 // Calls, in painting order, sink.bg(x, y, w, h, color, radius),
 // sink.border(x, y, w, h, color, widths), sink.text(TextPaint) and
 // sink.img(x, y, w, h, src).
@@ -54,29 +81,14 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
         switch (box.kind) {
             case BoxKind::Root:
                 break;
-            case BoxKind::Block: {
-                const ComputedStyle& s = styles[box.style];
-                if (s.background)
-                    sink.bg(box.x, box.y, box.w, box.h, *s.background, s.border_radius);
-                const Sides& bw = s.border_width;
-                if (bw[kTop] > 0 || bw[kRight] > 0 || bw[kBottom] > 0 || bw[kLeft] > 0)
-                    sink.border(box.x, box.y, box.w, box.h, s.border_color, bw);
+            case BoxKind::Block:
+                paint_block(box, styles, sink);
                 break;
-            }
             case BoxKind::Line: {
                 TextPaint t;
                 for (const TextFragment& f : tree.fragments_of(box)) {
                     const std::uint32_t style = styles.style_id(f.node);
-                    if (style != t.style) {
-                        const ComputedStyle& s = styles[f.node];
-                        t.size = s.font_size;
-                        t.color = s.color;
-                        t.weight = s.font_weight;
-                        t.family = s.font_family;
-                        t.underline = s.underline;
-                        t.align = align_code(s.text_align);
-                        t.style = style;
-                    }
+                    if (style != t.style) set_text_style(t, styles[f.node], style);
                     const std::string_view text = doc.nodes[f.node].text;
                     t.x = f.x;
                     t.y = box.baseline;
@@ -86,8 +98,7 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
                 break;
             }
             case BoxKind::InlineBlock:
-                if (const auto src = box_source(doc, box))
-                    sink.img(box.x, box.y, box.w, box.h, *src);
+                paint_inline_block(box, doc, sink);
                 break;
         }
     }

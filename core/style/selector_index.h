@@ -12,6 +12,7 @@
 
 #include "css/stylesheet.h"
 #include "html/document.h"
+#include "memory/large_block.h"
 #include "style/apply_declaration.h"
 
 namespace ovix {
@@ -121,8 +122,8 @@ struct NodeKeys {
 };
 
 struct DocumentKeys {
-    std::vector<NodeKeys> nodes;
-    std::vector<std::uint32_t> pool;
+    LargeVector<NodeKeys> nodes;
+    LargeVector<std::uint32_t> pool;
 };
 
 DocumentKeys build_document_keys(const Document& doc, const SelectorSymbols& symbols);

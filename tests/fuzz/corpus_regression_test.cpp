@@ -40,6 +40,7 @@ TEST(FuzzCorpus, EveryPageRendersToAValidDocument) {
             ++pages;
             EXPECT_EQ(checks::check_document(parse_html(html)), "") << entry.path();
             EXPECT_EQ(checks::check_result_document(render_page(html, width)), "") << entry.path();
+            EXPECT_EQ(checks::check_document_room(html, width), "") << entry.path();
         }
     }
     EXPECT_GT(pages, 0);

@@ -5,6 +5,12 @@
 #include <cstdlib>
 #include <vector>
 
+#include "css/css_parser.h"
+#include "html/html_parser.h"
+#include "render/link_regions.h"
+#include "result_writer.h"
+#include "style/cascade.h"
+
 namespace ovix::checks {
 namespace {
 
@@ -140,6 +146,19 @@ std::string check_document(const Document& doc) {
         if (listed[id] != 1) return "node " + std::to_string(id) + " is not listed exactly once";
     }
     return {};
+}
+
+std::string check_document_room(std::string_view html, float width) {
+    const Document doc = parse_html(html);
+    const StyleTable styles = compute_styles(doc, parse_stylesheet(collect_style_text(doc)));
+    const PageLayout page = layout_page(doc, styles, compute_hidden(doc, styles), width);
+    const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
+    const std::size_t bound = bound_document(
+        doc.title, page.width, page.height,
+        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);
+    const std::uint64_t room = document_room(doc, styles, page, links);
+    if (room >= bound) return "";
+    return "document room " + std::to_string(room) + " is below the bound " + std::to_string(bound);
 }
 
 }  // namespace ovix::checks

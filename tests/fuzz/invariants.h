@@ -16,4 +16,8 @@ std::string check_result_document(std::string_view json);
 // that lists it exactly once.
 std::string check_document(const Document& doc);
 
+// Empty when the document's room (which lets the writer skip working out the bound) is
+// not below the bound of the document render_page writes for `html` at `width`.
+std::string check_document_room(std::string_view html, float width);
+
 }  // namespace ovix::checks

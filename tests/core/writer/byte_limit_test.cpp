@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "css/css_parser.h"
@@ -60,9 +61,10 @@ TEST(ResultByteLimit, PagesUpToTheLimitAreWrittenWholeAndLargerOnesGetTheErrorDo
     }
 }
 
-// The streamed form skips the bound where the room is within the limit, so the room
-// must never be below the bound.
-TEST(ResultByteLimit, DocumentRoomIsNeverBelowTheBound) {
+// The writers skip the bound where the room is within the limit, so the room must never
+// be below the bound; it is the bound itself, so that a document just under the limit
+// (an 8 MB article's) is still written after one painting pass.
+TEST(ResultByteLimit, DocumentRoomIsTheBound) {
     const std::string escaped = "\"\x01\\";
     const struct {
         std::string html;
@@ -76,6 +78,12 @@ TEST(ResultByteLimit, DocumentRoomIsNeverBelowTheBound) {
          -1e30f},
         {"<p><img src='" + escaped + "'> <a href='" + escaped + "'>" + escaped + "</a></p>", 1e30f},
         {"<div style='display:flex'><p>1e9</p><p style='width:1e20px'>x</p></div>", 320.5f},
+        // Escapes in some runs of a many-run text node, runs left of zero, alternating styles.
+        {"<p style='margin-left:-33.3px'>plain \"quoted\" words, a tab\there <i>and</i> "
+         "<b>bold</b> <i>again</i> \\ end</p><p>" +
+             std::string(300, 'w') + " second line</p>",
+         61.7f},
+        {"<p>x</p>", std::numeric_limits<float>::quiet_NaN()},
     };
     for (const auto& c : cases) {
         const Document doc = parse_html(c.html);
@@ -85,7 +93,7 @@ TEST(ResultByteLimit, DocumentRoomIsNeverBelowTheBound) {
         const std::size_t bound = bound_document(
             doc.title, page.width, page.height,
             [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);
-        EXPECT_GE(document_room(doc, styles, page, links), bound) << c.html;
+        EXPECT_EQ(document_room(doc, styles, page, links), bound) << c.html;
         EXPECT_GE(bound, render_page(c.html, c.width).size()) << c.html;
     }
 }
