@@ -23,8 +23,9 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// For each bit length, the digit count of its smallest value in the upper half, plus in
-// the lower half what carries into the upper one from the next power of ten on.
+// By a value's bit length less one: in the upper 32 bits, the digit count d of the smallest
+// value of that length; in the lower, 2^32 - 10^d when 10^d has that length too, so that
+// from 10^d on the sum carries the one digit more.
 constexpr std::array<std::uint64_t, 32> kDigitSteps = [] {
     std::array<std::uint64_t, 32> steps{};
     for (int bits = 0; bits < 32; ++bits) {
@@ -39,9 +40,19 @@ constexpr std::array<std::uint64_t, 32> kDigitSteps = [] {
 }();
 
 // Decimal digits of `v`, without branches.
-std::size_t digit_count(std::uint32_t v) {
+constexpr std::size_t digit_count(std::uint32_t v) {
     return static_cast<std::size_t>((v + kDigitSteps[31 - std::countl_zero(v | 1)]) >> 32);
 }
+
+constexpr bool digit_counts_hold() {
+    std::uint64_t power = 10;
+    for (std::size_t digits = 1; digits < 10; ++digits, power *= 10) {
+        const auto below = static_cast<std::uint32_t>(power - 1);
+        if (digit_count(below) != digits || digit_count(below + 1) != digits + 1) return false;
+    }
+    return digit_count(0) == 1 && digit_count(UINT32_MAX) == 10;
+}
+static_assert(digit_counts_hold());
 
 char* write_unsigned(char* p, std::uint32_t v) {
     if (v < 100) {
