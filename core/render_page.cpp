@@ -46,7 +46,7 @@ void render_page_to(std::string_view html, float viewport_width,
 
 std::string write_page(const Document& doc, const StyleTable& styles, const PageLayout& page,
                        std::size_t byte_limit) {
-    const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
+    const LinkRegions links = collect_link_regions(page.tree, doc, styles);
     // The commands stream straight into the document; no display list is kept.
     return write_document(
         doc.title, page.width, page.height,
@@ -56,7 +56,7 @@ std::string write_page(const Document& doc, const StyleTable& styles, const Page
 
 void write_page_to(const Document& doc, const StyleTable& styles, const PageLayout& page,
                    const std::function<void(std::string_view)>& sink, std::size_t byte_limit) {
-    const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
+    const LinkRegions links = collect_link_regions(page.tree, doc, styles);
     stream_document(
         sink, doc.title, page.width, page.height,
         [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links, byte_limit,

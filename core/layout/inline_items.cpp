@@ -15,7 +15,7 @@ float inline_block_height(const ComputedStyle& s) {
 }
 
 void build_inline_items(LayoutContext& ctx, std::span<const NodeId> run,
-                        std::vector<InlineItem>& items, std::vector<TextSegment>& segments) {
+                        LargeVector<InlineItem>& items, LargeVector<TextSegment>& segments) {
     items.clear();
     for (NodeId node : run) {
         const Node& n = ctx.doc.nodes[node];

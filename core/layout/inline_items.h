@@ -19,6 +19,6 @@ float inline_block_height(const ComputedStyle& s);
 // every change of character class.
 // `items` is cleared first and its storage reused; `segments` is scratch space.
 void build_inline_items(LayoutContext& ctx, std::span<const NodeId> run,
-                        std::vector<InlineItem>& items, std::vector<TextSegment>& segments);
+                        LargeVector<InlineItem>& items, LargeVector<TextSegment>& segments);
 
 }  // namespace ovix

@@ -25,8 +25,8 @@ struct LayoutContext {
     std::vector<bool> intrinsic_known;
     // Storage of the inline run being laid out, reused by the next one (runs
     // never nest: an inline-block's content is not laid out).
-    std::vector<InlineItem> run_items;
-    std::vector<TextSegment> run_segments;
+    LargeVector<InlineItem> run_items;
+    LargeVector<TextSegment> run_segments;
 
     const ComputedStyle& style(NodeId node) const { return styles[node]; }
     bool is_hidden(NodeId node) const { return hidden[node]; }

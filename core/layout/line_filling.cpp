@@ -6,7 +6,7 @@ namespace ovix {
 
 float layout_inline_run(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, float y,
                         float available, std::span<const NodeId> run, TextAlign align) {
-    std::vector<InlineItem>& all = ctx.run_items;
+    LargeVector<InlineItem>& all = ctx.run_items;
     build_inline_items(ctx, run, all, ctx.run_segments);
     std::size_t first = 0;
     std::size_t last = all.size();

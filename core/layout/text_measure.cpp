@@ -70,7 +70,7 @@ float measure_text(std::string_view text, float font_size) {
     return total;
 }
 
-void measure_segments(std::string_view text, float font_size, std::vector<TextSegment>& out) {
+void measure_segments(std::string_view text, float font_size, LargeVector<TextSegment>& out) {
     const Advances advance(font_size);
     std::size_t start = 0;
     SegmentClass current = SegmentClass::Other;

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "memory/large_block.h"
+
 namespace ovix {
 
 // Where text sits on a line, as fractions of its font size: the baseline lies kAscent
@@ -30,6 +32,6 @@ struct TextSegment {
 
 // Appends the segments of `text` to `out`, each measured at `font_size`: a new one
 // starts wherever the class of a character differs from the class of the one before it.
-void measure_segments(std::string_view text, float font_size, std::vector<TextSegment>& out);
+void measure_segments(std::string_view text, float font_size, LargeVector<TextSegment>& out);
 
 }  // namespace ovix

@@ -9,6 +9,7 @@
 #include "html/document.h"
 #include "layout/layout_tree.h"
 #include "render/link_region.h"
+#include "render/link_regions.h"
 #include "style/computed_style.h"
 #include "style/style_table.h"
 
@@ -49,7 +50,7 @@ struct RenderResult {
     float width = 0;
     float height = 0;
     std::vector<DisplayCommand> cmds;
-    std::vector<LinkRegion> links;
+    LinkRegions links;
 };
 
 // The result document of `result`, through the same writer as render_page.

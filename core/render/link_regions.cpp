@@ -10,13 +10,15 @@ namespace ovix {
 
 namespace {
 
-// The nearest anchor of every node. Every parent is made before its children, so
-// one pass in id order sees each parent's anchor first.
-std::vector<NodeId> nearest_anchors(const Document& doc) {
-    std::vector<NodeId> anchors(doc.nodes.size(), kNoNode);
+// The nearest anchor of every node, and how many anchors there are. Every parent is made
+// before its children, so one pass in id order sees each parent's anchor first.
+LargeVector<NodeId> nearest_anchors(const Document& doc, std::size_t& anchor_count) {
+    LargeVector<NodeId> anchors(doc.nodes.size(), kNoNode);
+    anchor_count = 0;
     for (NodeId id = 0; id < doc.nodes.size(); ++id) {
         if (tag_name(doc, id) == "a") {
             anchors[id] = id;
+            ++anchor_count;
         } else if (id != doc.root) {
             anchors[id] = anchors[doc.nodes[id].parent];
         }
@@ -30,14 +32,17 @@ struct Rect {
 
 }  // namespace
 
-std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Document& doc,
-                                             const StyleTable& styles) {
+LinkRegions collect_link_regions(const LayoutTree& tree, const Document& doc,
+                                 const StyleTable& styles) {
     assert(check_layout_arena(tree, doc, styles));
-    const std::vector<NodeId> anchors = nearest_anchors(doc);
+    std::size_t anchor_count = 0;
+    const LargeVector<NodeId> anchors = nearest_anchors(doc, anchor_count);
     // Merged rectangles in order of each anchor's first appearance.
-    std::vector<NodeId> order;
-    std::vector<Rect> rects;
-    std::vector<std::uint32_t> slot(doc.nodes.size(), UINT32_MAX);
+    LargeVector<NodeId> order;
+    LargeVector<Rect> rects;
+    order.reserve(anchor_count);
+    rects.reserve(anchor_count);
+    LargeVector<std::uint32_t> slot(doc.nodes.size(), UINT32_MAX);
     const auto add = [&](NodeId node, Rect r) {
         if (anchors[node] == kNoNode) return;
         const NodeId anchor = anchors[node];
@@ -77,7 +82,8 @@ std::vector<LinkRegion> collect_link_regions(const LayoutTree& tree, const Docum
         }
     }
 
-    std::vector<LinkRegion> links;
+    LinkRegions links;
+    links.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::optional<std::string_view> href = get_attr(doc, order[i], "href");
         const Rect& r = rects[i];

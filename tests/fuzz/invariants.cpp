@@ -152,7 +152,7 @@ std::string check_document_room(std::string_view html, float width) {
     const Document doc = parse_html(html);
     const StyleTable styles = compute_styles(doc, parse_stylesheet(collect_style_text(doc)));
     const PageLayout page = layout_page(doc, styles, compute_hidden(doc, styles), width);
-    const std::vector<LinkRegion> links = collect_link_regions(page.tree, doc, styles);
+    const LinkRegions links = collect_link_regions(page.tree, doc, styles);
     const std::size_t bound = bound_document(
         doc.title, page.width, page.height,
         [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);

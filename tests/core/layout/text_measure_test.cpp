@@ -56,7 +56,7 @@ TEST(SplitSegments, CutsWhereTheClassChanges) {
         {"", {}, {}},
     };
     for (const Case& c : cases) {
-        std::vector<TextSegment> segs;
+        LargeVector<TextSegment> segs;
         measure_segments(c.text, 16, segs);
         ASSERT_EQ(segs.size(), c.segments.size()) << c.text;
         for (std::size_t i = 0; i < segs.size(); ++i) {

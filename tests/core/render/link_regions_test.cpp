@@ -11,7 +11,7 @@ namespace {
 
 using test_pages::PageBuilder;
 
-std::vector<LinkRegion> links(PageBuilder& page, float width = 800) {
+LinkRegions links(PageBuilder& page, float width = 800) {
     const PageLayout out = page.layout(width);
     return collect_link_regions(out.tree, page.doc, page.styles);
 }
@@ -25,7 +25,7 @@ TEST(LinkRegions, FragmentsBelongToTheirNearestAnchorOnly) {
     const NodeId abbr = page.inline_element(kBodyNode, "abbr");
     page.attr(abbr, "href", "/not-a-link");
     page.text(abbr, "z");
-    const std::vector<LinkRegion> regions = links(page);
+    const LinkRegions regions = links(page);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0].href, "/a");
     EXPECT_FLOAT_EQ(regions[0].x, 0);
@@ -45,7 +45,7 @@ TEST(LinkRegions, LinkAcrossLinesIsOneRectangle) {
     const NodeId a2 = page.inline_element(div, "a");
     page.attr(a2, "href", "/second");
     page.text(a2, "bb");
-    const std::vector<LinkRegion> regions = links(page);
+    const LinkRegions regions = links(page);
     ASSERT_EQ(regions.size(), 2u);
     EXPECT_EQ(regions[0].href, "/next?a=1");
     EXPECT_FLOAT_EQ(regions[0].x, 4);
@@ -65,7 +65,7 @@ TEST(LinkRegions, BlockLinkMergesWithOverflowingFragments) {
     page.text(a, "aaaaaaa bb");  // the long word overflows the 30px box
     const NodeId empty = page.block(a);
     page.style(empty).margin = {0, 0, 0, -50};  // childless: adds nothing
-    const std::vector<LinkRegion> regions = links(page);
+    const LinkRegions regions = links(page);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0].x, 5);
     EXPECT_EQ(regions[0].y, 0);
@@ -79,7 +79,7 @@ TEST(LinkRegions, InlineBlockLinkUsesItsBox) {
     const NodeId a = page.element(kBodyNode, "a", PageBuilder::with_display(Display::InlineBlock));
     page.attr(a, "href", "/pic");
     page.text(a, "ignored");
-    const std::vector<LinkRegion> regions = links(page);
+    const LinkRegions regions = links(page);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_FLOAT_EQ(regions[0].x, 2 * 0.56f * 16);
     EXPECT_EQ(regions[0].y, 0);
@@ -100,7 +100,7 @@ TEST(LinkRegions, AnchorsWithoutHrefOrAreaGiveNothing) {
     const NodeId blank = page.block(kBodyNode, "a");
     page.attr(blank, "href", "");  // an empty href still counts
     page.text(blank, "go");
-    const std::vector<LinkRegion> regions = links(page);
+    const LinkRegions regions = links(page);
     ASSERT_EQ(regions.size(), 1u);
     EXPECT_EQ(regions[0].href, "");
     EXPECT_FLOAT_EQ(regions[0].y, 22.4f);
