@@ -10,16 +10,18 @@ namespace ovix {
 
 namespace {
 
-// The nearest anchor of every node, and how many anchors there are. Every parent is made
-// before its children, so one pass in id order sees each parent's anchor first.
+// The nearest anchor of every node, and how many anchors there are; empty when there are
+// none. Every parent is made before its children, so one pass in id order sees each
+// parent's anchor first, and no node before the first anchor has one.
 LargeVector<NodeId> nearest_anchors(const Document& doc, std::size_t& anchor_count) {
-    LargeVector<NodeId> anchors(doc.nodes.size(), kNoNode);
+    LargeVector<NodeId> anchors;
     anchor_count = 0;
     for (NodeId id = 0; id < doc.nodes.size(); ++id) {
         if (tag_name(doc, id) == "a") {
+            if (anchors.empty()) anchors.assign(doc.nodes.size(), kNoNode);
             anchors[id] = id;
             ++anchor_count;
-        } else if (id != doc.root) {
+        } else if (id != doc.root && !anchors.empty()) {
             anchors[id] = anchors[doc.nodes[id].parent];
         }
     }
@@ -37,6 +39,7 @@ LinkRegions collect_link_regions(const LayoutTree& tree, const Document& doc,
     assert(check_layout_arena(tree, doc, styles));
     std::size_t anchor_count = 0;
     const LargeVector<NodeId> anchors = nearest_anchors(doc, anchor_count);
+    if (anchor_count == 0) return {};
     // Merged rectangles in order of each anchor's first appearance.
     LargeVector<NodeId> order;
     LargeVector<Rect> rects;
