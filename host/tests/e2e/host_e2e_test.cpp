@@ -515,22 +515,22 @@ TEST_F(Host, QuickCommandsDoNotWaitForARender) {
 TEST_F(Host, SupersededRendersLeaveTheQueueUnrun) {
     // While a large page renders, tab 1 asks twice and tab 2 once and is then closed: the first
     // request of tab 1 and the one of tab 2 never run; untagged renders are never dropped.
-    EXPECT_EQ(
-        js("const order = [];"
-           " const note = (name, p) => p.then(r => order.push(name + ' ' + JSON.parse(r).ok),"
-           "                                  e => order.push(name + ' ' + e));"
-           " const render = (html, more) =>"
-           "   __ovix.invoke('ovixSR_page_render', Object.assign({html, w: 800}, more));"
-           " const big = note('big', render('<p>' + 'word '.repeat(40).concat('</p>')"
-           "   .repeat(8000)));"
-           " const a1 = note('a1', render('<p>1', {tab: 1, seq: 1}));"
-           " const b1 = note('b1', render('<p>b', {tab: 2, seq: 1}));"
-           " const a2 = note('a2', render('<p>2', {tab: 1, seq: 2}));"
-           " const plain = note('plain', render('<p>x'));"
-           " order.push('cancel ' + await __ovix.invoke('ovixSR_page_render_cancel', {tab: 2}));"
-           " await Promise.all([big, a1, b1, a2, plain]);"
-           " return order"),
-        R"(["a1 superseded","b1 superseded","cancel null","big true","a2 true","plain true"])");
+    EXPECT_EQ(js("const order = [];"
+                 " const note = (name, p) => p.then(r => order.push(name + ' ' + JSON.parse(r).ok),"
+                 "                                  e => order.push(name + ' ' + e));"
+                 " const render = (html, more) =>"
+                 "   __ovix.invoke('ovixSR_page_render', Object.assign({html, w: 800}, more));"
+                 " const big = note('big', render('<p>' + 'word '.repeat(40).concat('</p>')"
+                 "   .repeat(8000)));"
+                 " const a1 = note('a1', render('<p>1', {tab: 1, seq: 1}));"
+                 " const b1 = note('b1', render('<p>b', {tab: 2, seq: 1}));"
+                 " const a2 = note('a2', render('<p>2', {tab: 1, seq: 2}));"
+                 " const plain = note('plain', render('<p>x'));"
+                 // The cancel's answer and b1's refusal come back on two paths, in either order.
+                 " const cancelled = await __ovix.invoke('ovixSR_page_render_cancel', {tab: 2});"
+                 " await Promise.all([big, a1, b1, a2, plain]);"
+                 " return [cancelled, ...order]"),
+              R"([null,"a1 superseded","b1 superseded","big true","a2 true","plain true"])");
 }
 
 // A port on this machine that nobody listens on.
