@@ -8,6 +8,8 @@
 
 namespace ovix {
 
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+
 namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
@@ -16,8 +18,6 @@ constexpr std::uintptr_t kSmallPage = 4096;
 std::uintptr_t round_up(std::uintptr_t value, std::uintptr_t step) {
     return (value + step - 1) & ~(step - 1);
 }
-
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
 
 // Blocks from half a huge page up are mapped on their own, starting on a huge page; smaller
 // ones come from the heap.
@@ -49,30 +49,14 @@ void* map_on_huge_pages(std::size_t bytes) {
     return reinterpret_cast<void*>(begin);
 }
 
-#else
-
-bool mapped_on_its_own(std::size_t) {
-    return false;
-}
-void* map_on_huge_pages(std::size_t bytes) {
-    return ::operator new(bytes);
-}
-
-#endif
-
 }  // namespace
 
 void advise_huge_pages(void* data, std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t begin = round_up(start, kHugePage);
     const std::uintptr_t end = (start + bytes) & ~(kHugePage - 1);
     // Only whole huge pages; the advice is a hint, and a refusal changes nothing.
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
 
 void* allocate_large_block(std::size_t bytes) {
@@ -85,9 +69,22 @@ void free_large_block(void* data, std::size_t bytes) {
         ::operator delete(data);
         return;
     }
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
     munmap(data, mapped_length(bytes));
-#endif
 }
+
+#else
+
+// No huge pages here: large blocks are ordinary heap blocks.
+void advise_huge_pages(void*, std::size_t) {}
+
+void* allocate_large_block(std::size_t bytes) {
+    return ::operator new(bytes);
+}
+
+void free_large_block(void* data, std::size_t) {
+    ::operator delete(data);
+}
+
+#endif
 
 }  // namespace ovix
