@@ -111,7 +111,12 @@ test('a page of another origin gets nothing fetched, and cannot frame the shell'
       });
     }, { address: proxyAddress(), shell: shellOrigin() });
     assert.equal(hits, before, 'the proxy fetched for another origin');
-    const framed = page.frame({ name: 'shell' });
+    // The frame's name can reach Playwright a moment after the frame's load event.
+    let framed = page.frame({ name: 'shell' });
+    for (let tries = 0; !framed && tries < 50; ++tries) {
+      await new Promise((done) => setTimeout(done, 100));
+      framed = page.frame({ name: 'shell' });
+    }
     assert.ok(framed);
     assert.notEqual(await framed.evaluate(() => document.title).catch(() => ''), 'shell', 'the shell page loaded in a frame');
   } finally {
