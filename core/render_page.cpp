@@ -1,8 +1,5 @@
 #include "render_page.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "css/css_parser.h"
 #include "html/html_parser.h"
 #include "layout/layout.h"
@@ -13,16 +10,7 @@
 
 namespace ovix {
 
-namespace {
-
-// Every stage before painting, in their fixed order.
-struct LaidOutPage {
-    Document doc;
-    StyleTable styles;
-    PageLayout page;
-};
-
-LaidOutPage lay_out(std::string_view html, float viewport_width) {
+LaidOutPage lay_out_page(std::string_view html, float viewport_width) {
     LaidOutPage out{parse_html_borrowed(html), {}, {}};
     const Stylesheet sheet = parse_stylesheet(collect_style_text(out.doc));
     out.styles = compute_styles(out.doc, sheet);
@@ -31,16 +19,14 @@ LaidOutPage lay_out(std::string_view html, float viewport_width) {
     return out;
 }
 
-}  // namespace
-
 std::string render_page(std::string_view html, float viewport_width, std::size_t byte_limit) {
-    const LaidOutPage p = lay_out(html, viewport_width);
+    const LaidOutPage p = lay_out_page(html, viewport_width);
     return write_page(p.doc, p.styles, p.page, byte_limit);
 }
 
 void render_page_to(std::string_view html, float viewport_width,
                     const std::function<void(std::string_view)>& sink, std::size_t byte_limit) {
-    const LaidOutPage p = lay_out(html, viewport_width);
+    const LaidOutPage p = lay_out_page(html, viewport_width);
     write_page_to(p.doc, p.styles, p.page, sink, byte_limit);
 }
 

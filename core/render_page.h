@@ -26,6 +26,15 @@ inline constexpr std::size_t kResultByteLimit = std::size_t{256} << 20;
 // What a page whose document would pass the limit gets instead, in the failure form.
 inline constexpr std::string_view kPageTooLargeMessage = "页面过大，无法排版";
 
+// Every stage before painting, as render_page runs them. The document borrows the text of
+// `html`, which must outlive it.
+struct LaidOutPage {
+    Document doc;
+    StyleTable styles;
+    PageLayout page;
+};
+LaidOutPage lay_out_page(std::string_view html, float viewport_width);
+
 // A result document whose "ok" member is true, or, when the document's size bound
 // passes `byte_limit`, the error document with kPageTooLargeMessage. `html` must be
 // valid UTF-8.

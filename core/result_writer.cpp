@@ -676,34 +676,6 @@ void ResultSizeBound::link(const LinkRegion& l) {
     put_link(out, l);
 }
 
-ItemRoom item_room() {
-    const auto room = [](auto&& put) {
-        RoomOut out;
-        put(out);
-        return out.bytes;
-    };
-    ItemRoom r;
-    r.document = room([](auto& out) {
-        put_document_start(out, {}, 0, 0);
-        put_links_start(out);
-        put_document_end(out);
-    });
-    r.bg = room([](auto& out) { put_bg(out, 0, 0, 0, 0, {}, 0); });
-    r.border = room([](auto& out) { put_border(out, 0, 0, 0, 0, {}, {}); });
-    // The text command around its style parts, then the style parts at their most room
-    // (the tail without underline is the longer one).
-    TextPaint t;
-    t.underline = false;
-    TextStyleParts parts;
-    parts.update(t);
-    r.text = room([&](auto& out) { put_text(out, t, parts); }) - parts.head().size() -
-             parts.tail().size() + room([&](auto& out) { put_text_style_head(out, t); }) +
-             room([&](auto& out) { put_text_style_tail(out, t); });
-    r.img = room([](auto& out) { put_img(out, 0, 0, 0, 0, {}); });
-    r.link = room([](auto& out) { put_link(out, LinkRegion{}); });
-    return r;
-}
-
 std::size_t text_command_frame() {
     // Numbers and strings count nothing here, and parts never brought up to date are empty.
     struct FrameOut {

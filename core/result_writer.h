@@ -60,7 +60,7 @@ class TextStyleParts {
         std::string head;
         std::string tail;
     };
-    static constexpr std::size_t kSlots = 64;
+    static constexpr std::size_t kSlots = 8;
 
     void refresh(const TextPaint& t);
 
@@ -95,18 +95,6 @@ class ResultSizeBound {
     TextStyleParts parts_;
     RepeatedNumber last_y_;
 };
-
-// The most bytes each kind of item takes with its strings empty; each byte of a string
-// adds at most 6 (and a text command's family string counts too).
-struct ItemRoom {
-    std::size_t document = 0;  // the document's start and end around its two lists
-    std::size_t bg = 0;
-    std::size_t border = 0;
-    std::size_t text = 0;
-    std::size_t img = 0;
-    std::size_t link = 0;
-};
-ItemRoom item_room();
 
 // Parts of ResultSizeBound's count, for adding up the same bound without painting: the
 // length it counts for a number and for a string's escaped characters (quotes excluded),

@@ -5,11 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "css/css_parser.h"
-#include "html/html_parser.h"
 #include "render/link_regions.h"
+#include "render_page.h"
 #include "result_writer.h"
-#include "style/cascade.h"
 
 namespace ovix::checks {
 namespace {
@@ -149,9 +147,10 @@ std::string check_document(const Document& doc) {
 }
 
 std::string check_document_room(std::string_view html, float width) {
-    const Document doc = parse_html(html);
-    const StyleTable styles = compute_styles(doc, parse_stylesheet(collect_style_text(doc)));
-    const PageLayout page = layout_page(doc, styles, compute_hidden(doc, styles), width);
+    const LaidOutPage laid = lay_out_page(html, width);
+    const Document& doc = laid.doc;
+    const StyleTable& styles = laid.styles;
+    const PageLayout& page = laid.page;
     const LinkRegions links = collect_link_regions(page.tree, doc, styles);
     const std::size_t bound = bound_document(
         doc.title, page.width, page.height,

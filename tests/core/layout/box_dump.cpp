@@ -5,9 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "css/css_parser.h"
-#include "html/html_parser.h"
-#include "style/cascade.h"
+#include "render_page.h"
 
 namespace ovix::box_dump {
 namespace {
@@ -97,15 +95,8 @@ std::string dump_layout(const Document& doc, const StyleTable& styles, const Pag
     return Dumper(doc, styles, page).run();
 }
 
-LaidOutHtml lay_out_html(std::string_view html, float width) {
-    LaidOutHtml out{parse_html(html), {}, {}};
-    out.styles = compute_styles(out.doc, parse_stylesheet(collect_style_text(out.doc)));
-    out.page = layout_page(out.doc, out.styles, compute_hidden(out.doc, out.styles), width);
-    return out;
-}
-
 std::string dump_html(std::string_view html, float width) {
-    const LaidOutHtml laid = lay_out_html(html, width);
+    const LaidOutPage laid = lay_out_page(html, width);
     return dump_layout(laid.doc, laid.styles, laid.page);
 }
 

@@ -22,14 +22,6 @@ namespace ovix::box_dump {
 
 std::string dump_layout(const Document& doc, const StyleTable& styles, const PageLayout& page);
 
-// Every stage up to layout, as render_page runs them.
-struct LaidOutHtml {
-    Document doc;
-    StyleTable styles;
-    PageLayout page;
-};
-LaidOutHtml lay_out_html(std::string_view html, float width);
-
 // The dump of `html` laid out at `width`.
 std::string dump_html(std::string_view html, float width = 800);
 

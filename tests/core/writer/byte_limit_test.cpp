@@ -3,14 +3,10 @@
 #include <limits>
 #include <string>
 
-#include "css/css_parser.h"
-#include "html/html_parser.h"
-#include "layout/layout.h"
 #include "render/link_regions.h"
 #include "render/paint_boxes.h"
 #include "render_page.h"
 #include "result_writer.h"
-#include "style/cascade.h"
 
 namespace ovix {
 namespace {
@@ -86,9 +82,10 @@ TEST(ResultByteLimit, DocumentRoomIsTheBound) {
         {"<p>x</p>", std::numeric_limits<float>::quiet_NaN()},
     };
     for (const auto& c : cases) {
-        const Document doc = parse_html(c.html);
-        const StyleTable styles = compute_styles(doc, parse_stylesheet(collect_style_text(doc)));
-        const PageLayout page = layout_page(doc, styles, compute_hidden(doc, styles), c.width);
+        const LaidOutPage laid = lay_out_page(c.html, c.width);
+        const Document& doc = laid.doc;
+        const StyleTable& styles = laid.styles;
+        const PageLayout& page = laid.page;
         const LinkRegions links = collect_link_regions(page.tree, doc, styles);
         const std::size_t bound = bound_document(
             doc.title, page.width, page.height,

@@ -4,14 +4,10 @@
 #include <limits>
 #include <string>
 
-#include "css/css_parser.h"
-#include "html/html_parser.h"
-#include "layout/layout.h"
 #include "reference/reference.h"
 #include "render/link_regions.h"
 #include "render_page.h"
 #include "result_writer.h"
-#include "style/cascade.h"
 
 namespace ovix {
 namespace {
@@ -24,9 +20,10 @@ using reference::write_result;
 
 // The display list written by write_result, for comparing with the streamed form.
 std::string write_through_display_list(const std::string& html, float width) {
-    const Document doc = parse_html(html);
-    const auto styles = compute_styles(doc, parse_stylesheet(collect_style_text(doc)));
-    const PageLayout page = layout_page(doc, styles, compute_hidden(doc, styles), width);
+    const LaidOutPage laid = lay_out_page(html, width);
+    const Document& doc = laid.doc;
+    const StyleTable& styles = laid.styles;
+    const PageLayout& page = laid.page;
     RenderResult result;
     result.title = doc.title;
     result.width = page.width;
