@@ -146,7 +146,7 @@ std::string check_document(const Document& doc) {
     return {};
 }
 
-std::string check_document_room(std::string_view html, float width) {
+RoomAndBound document_room_and_bound(std::string_view html, float width) {
     const LaidOutPage laid = lay_out_page(html, width);
     const Document& doc = laid.doc;
     const StyleTable& styles = laid.styles;
@@ -155,7 +155,11 @@ std::string check_document_room(std::string_view html, float width) {
     const std::size_t bound = bound_document(
         doc.title, page.width, page.height,
         [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);
-    const std::uint64_t room = document_room(doc, styles, page, links);
+    return {document_room(doc, styles, page, links), bound};
+}
+
+std::string check_document_room(std::string_view html, float width) {
+    const auto [room, bound] = document_room_and_bound(html, width);
     if (room >= bound) return "";
     return "document room " + std::to_string(room) + " is below the bound " + std::to_string(bound);
 }

@@ -1,6 +1,8 @@
 // What must hold for every input, checked by the fuzz targets and the regression tests.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,14 @@ std::string check_result_document(std::string_view json);
 // Empty when nodes 0, 1, 2 are html, head, body and every node but the root has a parent
 // that lists it exactly once.
 std::string check_document(const Document& doc);
+
+// The size bound of the document render_page writes for `html` at `width`, and the room
+// the writers check against the limit in its place.
+struct RoomAndBound {
+    std::uint64_t room = 0;
+    std::size_t bound = 0;
+};
+RoomAndBound document_room_and_bound(std::string_view html, float width);
 
 // Empty when the document's room (which lets the writer skip working out the bound) is
 // not below the bound of the document render_page writes for `html` at `width`.

@@ -3,8 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "render/link_regions.h"
-#include "render/paint_boxes.h"
+#include "invariants.h"
 #include "render_page.h"
 #include "result_writer.h"
 
@@ -82,15 +81,8 @@ TEST(ResultByteLimit, DocumentRoomIsTheBound) {
         {"<p>x</p>", std::numeric_limits<float>::quiet_NaN()},
     };
     for (const auto& c : cases) {
-        const LaidOutPage laid = lay_out_page(c.html, c.width);
-        const Document& doc = laid.doc;
-        const StyleTable& styles = laid.styles;
-        const PageLayout& page = laid.page;
-        const LinkRegions links = collect_link_regions(page.tree, doc, styles);
-        const std::size_t bound = bound_document(
-            doc.title, page.width, page.height,
-            [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);
-        EXPECT_EQ(document_room(doc, styles, page, links), bound) << c.html;
+        const auto [room, bound] = checks::document_room_and_bound(c.html, c.width);
+        EXPECT_EQ(room, bound) << c.html;
         EXPECT_GE(bound, render_page(c.html, c.width).size()) << c.html;
     }
 }
