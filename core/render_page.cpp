@@ -3,6 +3,7 @@
 #include "css/css_parser.h"
 #include "html/html_parser.h"
 #include "layout/layout.h"
+#include "layout/reading_measure.h"
 #include "render/link_regions.h"
 #include "render/paint_boxes.h"
 #include "result_writer.h"
@@ -10,23 +11,34 @@
 
 namespace ovix {
 
-LaidOutPage lay_out_page(std::string_view html, float viewport_width) {
-    LaidOutPage out{parse_html_borrowed(html), {}, {}};
+LaidOutPage lay_out_page(std::string_view html, float viewport_width, RenderMode mode) {
+    LaidOutPage out{parse_html_borrowed(html, mode), {}, {}};
     const Stylesheet sheet = parse_stylesheet(collect_style_text(out.doc));
-    out.styles = compute_styles(out.doc, sheet);
+    out.styles = compute_styles(out.doc, sheet, mode);
     const std::vector<bool> hidden = compute_hidden(out.doc, out.styles);
-    out.page = layout_page(out.doc, out.styles, hidden, viewport_width);
+    out.page = layout_page(out.doc, out.styles, hidden, viewport_width, mode);
+    if (mode == RenderMode::Reading) out.styles.rename_families(reading_font_family);
     return out;
 }
 
 std::string render_page(std::string_view html, float viewport_width, std::size_t byte_limit) {
-    const LaidOutPage p = lay_out_page(html, viewport_width);
+    return render_page(html, viewport_width, RenderMode::Exact, byte_limit);
+}
+
+std::string render_page(std::string_view html, float viewport_width, RenderMode mode,
+                        std::size_t byte_limit) {
+    const LaidOutPage p = lay_out_page(html, viewport_width, mode);
     return write_page(p.doc, p.styles, p.page, byte_limit);
 }
 
 void render_page_to(std::string_view html, float viewport_width,
                     const std::function<void(std::string_view)>& sink, std::size_t byte_limit) {
-    const LaidOutPage p = lay_out_page(html, viewport_width);
+    render_page_to(html, viewport_width, RenderMode::Exact, sink, byte_limit);
+}
+
+void render_page_to(std::string_view html, float viewport_width, RenderMode mode,
+                    const std::function<void(std::string_view)>& sink, std::size_t byte_limit) {
+    const LaidOutPage p = lay_out_page(html, viewport_width, mode);
     write_page_to(p.doc, p.styles, p.page, sink, byte_limit);
 }
 

@@ -12,6 +12,7 @@
 #include "html/document.h"
 #include "layout/layout.h"
 #include "render/link_region.h"
+#include "render_mode.h"
 #include "style/computed_style.h"
 #include "style/style_table.h"
 
@@ -33,17 +34,24 @@ struct LaidOutPage {
     StyleTable styles;
     PageLayout page;
 };
-LaidOutPage lay_out_page(std::string_view html, float viewport_width);
+LaidOutPage lay_out_page(std::string_view html, float viewport_width,
+                         RenderMode mode = RenderMode::Exact);
 
 // A result document whose "ok" member is true, or, when the document's size bound
 // passes `byte_limit`, the error document with kPageTooLargeMessage. `html` must be
 // valid UTF-8.
 std::string render_page(std::string_view html, float viewport_width,
                         std::size_t byte_limit = kResultByteLimit);
+// The same in the given mode; the document keeps its form and keys in both.
+std::string render_page(std::string_view html, float viewport_width, RenderMode mode,
+                        std::size_t byte_limit = kResultByteLimit);
 
 // The document render_page returns, handed to `sink` in blocks as it is written
 // instead of gathered into one string (for writing it straight to a file or pipe).
 void render_page_to(std::string_view html, float viewport_width,
+                    const std::function<void(std::string_view block)>& sink,
+                    std::size_t byte_limit = kResultByteLimit);
+void render_page_to(std::string_view html, float viewport_width, RenderMode mode,
                     const std::function<void(std::string_view block)>& sink,
                     std::size_t byte_limit = kResultByteLimit);
 

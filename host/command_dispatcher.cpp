@@ -34,6 +34,22 @@ class ArgReader {
         if (v) value = v->boolean;
         return v != nullptr;
     }
+    // False when `key` is present but neither "exact" nor "reading"; `mode` is left alone
+    // when it is absent.
+    bool optional_mode(std::string_view key, RenderMode& mode) {
+        if (args_.find(key) == args_.end()) return true;
+        const std::string* text = string(key);
+        if (!text) return false;
+        if (*text == "reading") {
+            mode = RenderMode::Reading;
+        } else if (*text == "exact") {
+            mode = RenderMode::Exact;
+        } else {
+            fail(key, "expected \"exact\" or \"reading\"");
+            return false;
+        }
+        return true;
+    }
     CommandReply rejection() const { return CommandReply::failure(error_); }
 
   private:
@@ -76,7 +92,10 @@ CommandReply page_render(ArgReader& args, Desktop&) {
     // from.
     bool fetch = false;
     if (!args.optional_bool("fetch", fetch)) return args.rejection();
-    std::string document = render_page(*html, static_cast<float>(*width));
+    // Without `mode`, the exact rules; "reading" sets text as browsers do.
+    RenderMode mode = RenderMode::Exact;
+    if (!args.optional_mode("mode", mode)) return args.rejection();
+    std::string document = render_page(*html, static_cast<float>(*width), mode);
     if (!fetch) return CommandReply::value(std::move(document));
     return CommandReply::value(
         render_result_address(program_render_results().keep(pack_text(document))));

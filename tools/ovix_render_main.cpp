@@ -15,9 +15,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ovix-render [--width W] [FILE]\n"
+    "usage: ovix-render [--reading] [--width W] [FILE]\n"
     "Renders the HTML in FILE (or standard input) at page width W (default 800)\n"
-    "and prints the result document followed by a newline.\n";
+    "and prints the result document followed by a newline. --reading sets the text\n"
+    "as browsers do (reading mode) instead of by the engine's exact rules.\n";
 
 int fail(const std::string& message) {
     std::cerr << "ovix-render: " << message << '\n';
@@ -35,6 +36,7 @@ bool parse_width(const char* text, float& width) {
 
 int main(int argc, char** argv) {
     float width = 800;
+    ovix::RenderMode mode = ovix::RenderMode::Exact;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -42,7 +44,9 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
-        if (arg == "--width" || arg.rfind("--width=", 0) == 0) {
+        if (arg == "--reading") {
+            mode = ovix::RenderMode::Reading;
+        } else if (arg == "--width" || arg.rfind("--width=", 0) == 0) {
             const char* value = nullptr;
             if (arg == "--width") {
                 if (i + 1 >= argc) return fail("--width needs a value");
@@ -105,7 +109,7 @@ int main(int argc, char** argv) {
 
     // The document goes out block by block as it is written, never held whole.
     bool written = true;
-    ovix::render_page_to(page, width, [&](std::string_view block) {
+    ovix::render_page_to(page, width, mode, [&](std::string_view block) {
         written = written && std::fwrite(block.data(), 1, block.size(), stdout) == block.size();
     });
     written = written && std::fputc('\n', stdout) != EOF;

@@ -115,9 +115,10 @@ OVIX_EXPORT(ovixSR_free) void ovixSR_free(std::uint32_t ptr, std::uint32_t len) 
     std::free(reinterpret_cast<void*>(static_cast<std::uintptr_t>(ptr)));
 }
 
-OVIX_EXPORT(ovixSR_browser_render)
-std::int32_t ovixSR_browser_render(std::uint32_t ptr, std::uint32_t len, float viewport_w) {
-    start_once();
+namespace {
+
+std::int32_t render_into_buffers(std::uint32_t ptr, std::uint32_t len, float viewport_w,
+                                 ovix::RenderMode mode) {
     std::string html;
     if (len > 0) html.assign(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(ptr)), len);
 
@@ -128,13 +129,30 @@ std::int32_t ovixSR_browser_render(std::uint32_t ptr, std::uint32_t len, float v
         return -1;
     }
 
-    std::string document = ovix::render_page(html, viewport_w);
+    std::string document = ovix::render_page(html, viewport_w, mode);
     if (contains(document, kFailureMarker)) {
         store_error(std::move(document));
         return -1;
     }
     store_result(std::move(document));
     return 0;
+}
+
+}  // namespace
+
+OVIX_EXPORT(ovixSR_browser_render)
+std::int32_t ovixSR_browser_render(std::uint32_t ptr, std::uint32_t len, float viewport_w) {
+    start_once();
+    return render_into_buffers(ptr, len, viewport_w, ovix::RenderMode::Exact);
+}
+
+// As ovixSR_browser_render, in the mode `mode` names: 1 reading, anything else exact.
+OVIX_EXPORT(ovixSR_browser_render_mode)
+std::int32_t ovixSR_browser_render_mode(std::uint32_t ptr, std::uint32_t len, float viewport_w,
+                                        std::int32_t mode) {
+    start_once();
+    return render_into_buffers(ptr, len, viewport_w,
+                               mode == 1 ? ovix::RenderMode::Reading : ovix::RenderMode::Exact);
 }
 
 OVIX_EXPORT(ovixSR_result_ptr) std::uint32_t ovixSR_result_ptr() {

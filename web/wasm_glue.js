@@ -98,7 +98,7 @@
 
   // One render on `ex`: { doc: read(result bytes) } on success, { failure } when the module
   // reports one. A trap or a failure on this side throws.
-  function renderWith(ex, html, viewportW, read) {
+  function renderWith(ex, html, viewportW, read, mode) {
     var bytes = encoder.encode(String(html));
     var len = bytes.length;
     var ptr = ex.ovixSR_alloc(len) >>> 0;
@@ -106,7 +106,10 @@
     try {
       // The allocation may have grown the memory, so the view is taken only now.
       if (len > 0) new Uint8Array(ex.memory.buffer, ptr, len).set(bytes);
-      status = ex.ovixSR_browser_render(ptr, len, viewportW);
+      status =
+        mode === 'reading'
+          ? ex.ovixSR_browser_render_mode(ptr, len, viewportW, 1)
+          : ex.ovixSR_browser_render(ptr, len, viewportW);
     } finally {
       if (len > 0) {
         try {
@@ -122,12 +125,12 @@
     return { doc: read(new Uint8Array(ex.memory.buffer, rptr, rlen)) };
   }
 
-  function renderOn(html, viewportW, read) {
+  function renderOn(html, viewportW, read, mode) {
     var ex = exportsOf;
     if (!ex) throw new Error('内核尚未加载');
     var outcome;
     try {
-      outcome = renderWith(ex, html, viewportW, read);
+      outcome = renderWith(ex, html, viewportW, read, mode);
     } catch (err) {
       // Every failure renews the instance, so whatever the error buffer holds now was
       // recorded during this call: running out of memory leaves its message before the trap.
@@ -156,15 +159,16 @@
       return exportsOf !== null;
     },
 
-    render: function (html, viewportW) {
-      return renderOn(html, viewportW, parseDoc);
+    // `mode` is optional: 'reading' sets the text as browsers do, anything else the exact rules.
+    render: function (html, viewportW, mode) {
+      return renderOn(html, viewportW, parseDoc, mode);
     },
 
     // As render, but hands the result document's UTF-8 bytes to read(bytes) and returns what
     // it returns: for a reader that needs no parsed document. The bytes are a view into the
     // module's memory, valid only during the call.
-    renderBytes: function (html, viewportW, read) {
-      return renderOn(html, viewportW, read);
+    renderBytes: function (html, viewportW, read, mode) {
+      return renderOn(html, viewportW, read, mode);
     },
 
     version: function () {

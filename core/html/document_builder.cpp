@@ -73,6 +73,10 @@ void DocumentBuilder::add_attribute_slice(std::uint32_t name, std::size_t begin,
     doc_.nodes.attrs_.push_back({name, slice(begin, length)});
 }
 
+void DocumentBuilder::add_attribute(std::uint32_t name, std::string_view value) {
+    doc_.nodes.attrs_.push_back({name, copy_text(value)});
+}
+
 NodeId DocumentBuilder::add_text_slice(NodeId parent, std::size_t begin, std::size_t length) {
     return add_node(parent, NodeKind::Text, slice(begin, length));
 }

@@ -33,6 +33,8 @@ class DocumentBuilder {
     // An element with no attributes yet; add_attribute_slice appends to the last node.
     NodeId add_element(NodeId parent, std::uint32_t name);
     void add_attribute_slice(std::uint32_t name, std::size_t begin, std::size_t length);
+    // An attribute whose value is copied in (a value that is not a slice of the source).
+    void add_attribute(std::uint32_t name, std::string_view value);
     NodeId add_text_slice(NodeId parent, std::size_t begin, std::size_t length);
 
     // The same with names, texts and values copied in.

@@ -65,12 +65,30 @@ std::size_t read_start_tag(std::string_view s, std::size_t pos, TreeBuilder& bui
     return tag.end;
 }
 
+// A title as browsers show it: inner runs of ASCII white space become one space.
+std::string collapse_title(const std::string& title) {
+    std::string out;
+    out.reserve(title.size());
+    bool space = false;
+    for (const char c : title) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+            space = true;
+            continue;
+        }
+        if (space && !out.empty()) out.push_back(' ');
+        space = false;
+        out.push_back(c);
+    }
+    return out;
+}
+
 bool starts_comment(std::string_view s, std::size_t pos) {
     return s.compare(pos + 1, 3, "!--") == 0 && pos + 3 < s.size();
 }
 
-Document parse(std::string_view s, bool copy) {
-    TreeBuilder builder(s, copy);
+Document parse(std::string_view s, bool copy, RenderMode mode) {
+    const bool reading = mode == RenderMode::Reading;
+    TreeBuilder builder(s, copy || reading, mode);
     std::vector<html::RawAttribute> attrs;
     std::string_view raw_name;
     std::size_t pos = 0;
@@ -101,18 +119,18 @@ Document parse(std::string_view s, bool copy) {
     }
     Document doc = builder.finish();
     assert(check_document_arena(doc));
-    doc.title = document_title(doc);
+    doc.title = reading ? collapse_title(document_title(doc)) : document_title(doc);
     return doc;
 }
 
 }  // namespace
 
-Document parse_html(std::string_view html) {
-    return parse(html, true);
+Document parse_html(std::string_view html, RenderMode mode) {
+    return parse(html, true, mode);
 }
 
-Document parse_html_borrowed(std::string_view html) {
-    return parse(html, false);
+Document parse_html_borrowed(std::string_view html, RenderMode mode) {
+    return parse(html, false, mode);
 }
 
 }  // namespace ovix

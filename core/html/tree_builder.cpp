@@ -1,5 +1,8 @@
 #include "html/tree_builder.h"
 
+#include <utility>
+
+#include "html/char_refs.h"
 #include "html/element_sets.h"
 #include "unicode/unicode.h"
 
@@ -41,8 +44,8 @@ std::string_view lower_name(std::string_view name, std::string& scratch) {
 
 }  // namespace
 
-TreeBuilder::TreeBuilder(std::string_view source, bool copy)
-    : source_(source), builder_(source, copy) {
+TreeBuilder::TreeBuilder(std::string_view source, bool copy, RenderMode mode)
+    : source_(source), builder_(source, copy), reading_(mode == RenderMode::Reading) {
     for (std::string_view name : kFixedNames) name_id(name);
     builder_.add_element(kNoNode, kHtml);
     builder_.add_element(kHtmlNode, kHead);
@@ -93,9 +96,20 @@ NodeId TreeBuilder::add_element(NameId name, std::span<const RawAttribute> attrs
     const NodeId id = builder_.add_element(stack_.back().attach, name);
     for (const RawAttribute& a : attrs) {
         const std::uint32_t attr_name = builder_.intern_name(lower_name(a.name, lower_));
-        builder_.add_attribute_slice(attr_name, a.value_begin, a.value_length);
+        add_attribute(a, attr_name);
     }
     return id;
+}
+
+void TreeBuilder::add_attribute(const RawAttribute& a, std::uint32_t name) {
+    const std::string_view value = source_.substr(a.value_begin, a.value_length);
+    if (!reading_ || value.find('&') == std::string_view::npos) {
+        builder_.add_attribute_slice(name, a.value_begin, a.value_length);
+        return;
+    }
+    decoded_.clear();
+    decode_char_refs(value, RefContext::Attribute, decoded_);
+    builder_.add_attribute(name, decoded_);
 }
 
 void TreeBuilder::push(NodeId node, NameId name) {
@@ -132,6 +146,10 @@ void TreeBuilder::cut_to_root() {
 }
 
 void TreeBuilder::flush_text() {
+    if (reading_) {
+        flush_reading_text();
+        return;
+    }
     std::size_t end = text_end_;
     while (end > text_begin_ && (source_[end - 1] == ' ' || source_[end - 1] == '\n' ||
                                  source_[end - 1] == '\t' || source_[end - 1] == '\r'))
@@ -141,6 +159,31 @@ void TreeBuilder::flush_text() {
         builder_.add_text_slice(stack_.back().attach, text_begin_, end - text_begin_);
     }
     text_begin_ = text_end_ = 0;
+}
+
+void TreeBuilder::flush_reading_text() {
+    std::size_t begin = text_begin_;
+    const std::size_t end = text_end_;
+    text_begin_ = text_end_ = 0;
+    if (std::exchange(drop_newline_, false) && begin < end) {
+        if (source_[begin] == '\r' && begin + 1 < end && source_[begin + 1] == '\n') ++begin;
+        if (source_[begin] == '\n' || source_[begin] == '\r') ++begin;
+    }
+    if (begin >= end) return;
+    if (builder_.size() == builder_.capacity()) make_room();
+    const NodeId parent = stack_.back().attach;
+    const std::string_view text = source_.substr(begin, end - begin);
+    // Script and style keep their text as written; everything else, title and textarea
+    // included, has its references decoded.
+    const std::string_view parent_name = builder_.name(stack_.back().name);
+    if (text.find('&') == std::string_view::npos || parent_name == "script" ||
+        parent_name == "style") {
+        builder_.add_text_slice(parent, begin, end - begin);
+        return;
+    }
+    decoded_.clear();
+    decode_char_refs(text, RefContext::Text, decoded_);
+    builder_.add_text(parent, decoded_);
 }
 
 std::string_view TreeBuilder::start_tag(std::string_view raw_name,
@@ -180,7 +223,12 @@ std::string_view TreeBuilder::start_tag(std::string_view raw_name,
         raw_text ? raw_text_name(builder_.name(id)) : std::string_view();
     const NodeId node = add_element(id, attrs);
     // A self-closing tag stays empty unless it is a block or raw-text element.
-    if (!self_closing || raw_text || (flags & kBlockElement)) push(node, id);
+    const bool open = !self_closing || raw_text || (flags & kBlockElement);
+    if (open) push(node, id);
+    if (reading_ && open) {
+        const std::string_view name = builder_.name(id);
+        drop_newline_ = name == "pre" || name == "listing" || name == "textarea";
+    }
     return raw_name_set;
 }
 

@@ -9,13 +9,15 @@
 #include "html/document.h"
 #include "html/document_builder.h"
 #include "html/tag_scanner.h"
+#include "render_mode.h"
 
 namespace ovix::html {
 
 class TreeBuilder {
   public:
     // Texts and values are slices of `source`, kept as slices or copied (see DocumentBuilder).
-    TreeBuilder(std::string_view source, bool copy);
+    // Reading mode needs `copy`: decoded texts are added to the document's own text.
+    TreeBuilder(std::string_view source, bool copy, RenderMode mode = RenderMode::Exact);
 
     // Running text: the buffer is always one stretch of the source, because everything
     // that is not text flushes it first; `begin` and `end` are byte offsets.
@@ -24,6 +26,7 @@ class TreeBuilder {
         text_end_ = end;
     }
     // Turns the buffered text (less its trailing space, LF, tab and CR) into a text node.
+    // In reading mode the text is kept whole, with its references decoded.
     void flush_text();
 
     void add_comment() { builder_.add_comment(stack_.back().attach); }
@@ -60,6 +63,8 @@ class TreeBuilder {
     NameId find_name(std::string_view raw_name) const;
 
     void make_room();
+    void flush_reading_text();
+    void add_attribute(const RawAttribute& a, std::uint32_t name);
     NodeId add_element(NameId name, std::span<const RawAttribute> attrs);
     void push(NodeId node, NameId name);
     void pop();
@@ -77,6 +82,11 @@ class TreeBuilder {
     std::size_t text_begin_ = 0;
     std::size_t text_end_ = 0;
     std::string lower_;  // scratch for lower-casing names
+    bool reading_ = false;
+    // Reading mode: a new-line that starts the next text is dropped (after pre, listing,
+    // textarea).
+    bool drop_newline_ = false;
+    std::string decoded_;  // scratch for decoding references
 
     // By name table entry: the element sets a name belongs to, and how many stack
     // entries carry it (so that a miss costs nothing).

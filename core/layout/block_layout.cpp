@@ -4,6 +4,7 @@
 
 #include "layout/flex_layout.h"
 #include "layout/inline_layout.h"
+#include "layout/reading_inline.h"
 #include "unicode/unicode.h"
 
 namespace ovix {
@@ -54,6 +55,72 @@ float layout_block_flow(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId
     return height;
 }
 
+// Reading mode: inline elements are not units of their own but their content is, so the
+// run is the inline leaves below them; a block inside an inline element ends the run
+// before it, as in CSS.
+class ReadingFlow {
+  public:
+    ReadingFlow(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy, float cw,
+                const ComputedStyle& style)
+        : ctx_(ctx), tree_(tree), box_(box), cx_(cx), py_(cy), cw_(cw), style_(style) {}
+
+    float run(NodeId node) {
+        visit_children(node);
+        flush();
+        return height_;
+    }
+
+  private:
+    void visit_children(NodeId node) {
+        for (NodeId child : ctx_.doc.nodes.children(node)) {
+            if (ctx_.is_hidden(child)) continue;
+            const NodeKind kind = ctx_.doc.nodes.kind(child);
+            if (kind == NodeKind::Text) {
+                leaves_.push_back(child);
+                continue;
+            }
+            if (kind != NodeKind::Element) continue;
+            const Display display = ctx_.style(child).display;
+            if (is_block_level(display)) {
+                flush();
+                const BoxId child_box = push_box(tree_, BoxKind::Block, child, child, box_);
+                add(layout_block(ctx_, tree_, child, child_box, cx_, py_, cw_));
+            } else if (display == Display::InlineBlock) {
+                leaves_.push_back(child);
+            } else {
+                const std::string_view tag = tag_name(ctx_.doc, child);
+                if (tag == "br" || tag == "wbr") {
+                    leaves_.push_back(child);
+                } else {
+                    // Bounded by the parser's depth cap.
+                    visit_children(child);
+                }
+            }
+        }
+    }
+
+    void flush() {
+        if (leaves_.empty()) return;
+        add(layout_reading_run(ctx_, tree_, box_, cx_, py_, cw_, leaves_, style_));
+        leaves_.clear();
+    }
+
+    void add(float h) {
+        py_ += h;
+        height_ += h;
+    }
+
+    LayoutContext& ctx_;
+    LayoutTree& tree_;
+    BoxId box_;
+    float cx_;
+    float py_;
+    float cw_;
+    const ComputedStyle& style_;
+    float height_ = 0;
+    std::vector<NodeId> leaves_;
+};
+
 }  // namespace
 
 float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x, float y,
@@ -80,8 +147,9 @@ float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
     const float cx = x + ml + s.border_width[kLeft] + s.padding[kLeft];
     const float cy = y + s.margin[kTop] + s.border_width[kTop] + s.padding[kTop];
 
-    const float ch = s.display == Display::Flex
-                         ? layout_flex(ctx, tree, box, cx, cy, cw, s)
+    const float ch = s.display == Display::Flex ? layout_flex(ctx, tree, box, cx, cy, cw, s)
+                     : ctx.reading
+                         ? ReadingFlow(ctx, tree, box, cx, cy, cw, s).run(node)
                          : layout_block_flow(ctx, tree, node, box, cx, cy, cw, s.text_align);
 
     // Blocks ignore `height` on purpose: only the content and min-height set it.

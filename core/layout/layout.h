@@ -5,6 +5,7 @@
 
 #include "html/document.h"
 #include "layout/layout_tree.h"
+#include "render_mode.h"
 #include "style/computed_style.h"
 #include "style/style_table.h"
 
@@ -17,6 +18,7 @@ struct PageLayout {
 };
 
 PageLayout layout_page(const Document& doc, const StyleTable& styles,
-                       const std::vector<bool>& hidden, float viewport_width);
+                       const std::vector<bool>& hidden, float viewport_width,
+                       RenderMode mode = RenderMode::Exact);
 
 }  // namespace ovix

@@ -8,6 +8,8 @@
 
 #include "html/document.h"
 #include "layout/inline_item.h"
+#include "layout/reading_atom.h"
+#include "layout/reading_measure.h"
 #include "layout/text_measure.h"
 #include "memory/large_block.h"
 #include "style/computed_style.h"
@@ -27,6 +29,27 @@ struct LayoutContext {
     // never nest: an inline-block's content is not laid out).
     LargeVector<InlineItem> run_items;
     LargeVector<TextSegment> run_segments;
+    // Reading mode: text is set by the rules browsers follow (layout_reading_run).
+    bool reading = false;
+    // Reading mode: the inline leaves and atoms of the run being laid out, and each style
+    // record's font, worked out on first use.
+    std::vector<NodeId> reading_leaves;
+    std::vector<ReadingAtom> reading_atoms;
+    std::vector<ReadingFont> fonts;
+    std::vector<bool> font_known;
+
+    const ReadingFont& font(NodeId node) {
+        const std::uint32_t id = styles.style_id(node);
+        if (fonts.empty()) {
+            fonts.resize(styles.record_count());
+            font_known.assign(styles.record_count(), false);
+        }
+        if (!font_known[id]) {
+            fonts[id] = reading_font(styles[node]);
+            font_known[id] = true;
+        }
+        return fonts[id];
+    }
 
     const ComputedStyle& style(NodeId node) const { return styles[node]; }
     bool is_hidden(NodeId node) const { return hidden[node]; }

@@ -7,7 +7,7 @@
 namespace ovix {
 
 PageLayout layout_page(const Document& doc, const StyleTable& styles,
-                       const std::vector<bool>& hidden, float viewport_width) {
+                       const std::vector<bool>& hidden, float viewport_width, RenderMode mode) {
     assert(check_document_arena(doc) && styles.size() == doc.nodes.size() &&
            hidden.size() == doc.nodes.size());
     PageLayout page;
@@ -15,7 +15,9 @@ PageLayout layout_page(const Document& doc, const StyleTable& styles,
     page.width = width;
 
     LayoutContext ctx = make_layout_context(doc, styles, hidden);
+    ctx.reading = mode == RenderMode::Reading;
     LayoutTree& tree = page.tree;
+    tree.reading = ctx.reading;
     tree.node_count = doc.nodes.size();
     const BoxId root = push_box(tree, BoxKind::Root, doc.root, doc.root, kNoBox);
     // The parser makes exactly one body, always node 2.

@@ -1,5 +1,6 @@
 #include "layout/layout_tree.h"
 
+#include "layout/reading_measure.h"
 #include "layout/text_measure.h"
 
 namespace ovix {
@@ -54,10 +55,12 @@ void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment) {
     ++tree.boxes[line].fragment_count;
 }
 
-float fragment_width(const Document& doc, const StyleTable& styles, const TextFragment& fragment) {
-    const std::string_view text = doc.nodes[fragment.node].text;
-    return measure_text(text.substr(fragment.begin, fragment.length),
-                        styles[fragment.node].font_size);
+float fragment_width(const LayoutTree& tree, const Document& doc, const StyleTable& styles,
+                     const TextFragment& fragment) {
+    const std::string_view text =
+        doc.nodes[fragment.node].text.substr(fragment.begin, fragment.length);
+    if (tree.reading) return reading_text_width(text, reading_font(styles[fragment.node]));
+    return measure_text(text, styles[fragment.node].font_size);
 }
 
 std::optional<std::string_view> box_source(const Document& doc, const LayoutBox& box) {

@@ -57,6 +57,8 @@ struct LayoutTree {
     // The document's node count, when known: boxes are made in document order, so
     // the lists grow to the totals their progress projects instead of doubling.
     std::size_t node_count = 0;
+    // Laid out in reading mode: fragments were measured with the reading faces.
+    bool reading = false;
 
     std::span<const TextFragment> fragments_of(const LayoutBox& line) const {
         return std::span<const TextFragment>(fragments).subspan(line.first_fragment,
@@ -73,7 +75,8 @@ BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, NodeId style, BoxId 
 void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment);
 
 // The width layout gave a fragment: its text measured at its text node's font size.
-float fragment_width(const Document& doc, const StyleTable& styles, const TextFragment& fragment);
+float fragment_width(const LayoutTree& tree, const Document& doc, const StyleTable& styles,
+                     const TextFragment& fragment);
 
 // The image address of an InlineBlock box: its element's first "src" attribute.
 std::optional<std::string_view> box_source(const Document& doc, const LayoutBox& box);

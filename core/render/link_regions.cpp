@@ -32,6 +32,66 @@ struct Rect {
     float left, top, right, bottom;
 };
 
+void emit(LinkRegions& links, const Document& doc, NodeId anchor, const Rect& r) {
+    const std::optional<std::string_view> href = get_attr(doc, anchor, "href");
+    if (!href || !(r.right > r.left) || !(r.bottom > r.top)) return;
+    links.push_back({std::string(*href), r.left, r.top, r.right - r.left, r.bottom - r.top});
+}
+
+// Reading mode: a link broken over lines gets a region on each line, covering its runs
+// there, so that the space between its parts is no target.
+LinkRegions reading_link_regions(const LayoutTree& tree, const Document& doc,
+                                 const StyleTable& styles, const LargeVector<NodeId>& anchors) {
+    LinkRegions links;
+    for (const LayoutBox& box : tree.boxes) {
+        switch (box.kind) {
+            case BoxKind::Root:
+                break;
+            case BoxKind::Block: {
+                // The outermost block inside a link covers the blocks within it.
+                const NodeId anchor = anchors[box.node];
+                const NodeId outer = tree.boxes[box.parent].node;
+                if (box.child_count != 0 && anchor != kNoNode && anchors[outer] != anchor)
+                    emit(links, doc, anchor, {box.x, box.y, box.x + box.w, box.y + box.h});
+                break;
+            }
+            case BoxKind::InlineBlock:
+                if (anchors[box.node] != kNoNode)
+                    emit(links, doc, anchors[box.node],
+                         {box.x, box.y, box.x + box.w, box.y + box.h});
+                break;
+            case BoxKind::Line: {
+                NodeId open = kNoNode;  // the anchor of the region being extended
+                Rect rect{};
+                for (const TextFragment& f : tree.fragments_of(box)) {
+                    const NodeId anchor = anchors[f.node];
+                    if (anchor != open && open != kNoNode) emit(links, doc, open, rect);
+                    if (anchor == kNoNode) {
+                        open = kNoNode;
+                        continue;
+                    }
+                    const float size = styles[f.node].font_size;
+                    const Rect r{f.x, box.baseline - kAscent * size,
+                                 f.x + fragment_width(tree, doc, styles, f),
+                                 box.baseline + kDescent * size};
+                    if (anchor == open) {
+                        rect.left = std::min(rect.left, r.left);
+                        rect.top = std::min(rect.top, r.top);
+                        rect.right = std::max(rect.right, r.right);
+                        rect.bottom = std::max(rect.bottom, r.bottom);
+                    } else {
+                        rect = r;
+                        open = anchor;
+                    }
+                }
+                if (open != kNoNode) emit(links, doc, open, rect);
+                break;
+            }
+        }
+    }
+    return links;
+}
+
 }  // namespace
 
 LinkRegions collect_link_regions(const LayoutTree& tree, const Document& doc,
@@ -40,6 +100,7 @@ LinkRegions collect_link_regions(const LayoutTree& tree, const Document& doc,
     std::size_t anchor_count = 0;
     const LargeVector<NodeId> anchors = nearest_anchors(doc, anchor_count);
     if (anchor_count == 0) return {};
+    if (tree.reading) return reading_link_regions(tree, doc, styles, anchors);
     // Merged rectangles in order of each anchor's first appearance.
     LargeVector<NodeId> order;
     LargeVector<Rect> rects;
@@ -77,7 +138,7 @@ LinkRegions collect_link_regions(const LayoutTree& tree, const Document& doc,
                 for (const TextFragment& f : tree.fragments_of(box)) {
                     if (anchors[f.node] == kNoNode) continue;
                     const float size = styles[f.node].font_size;
-                    const float width = fragment_width(doc, styles, f);
+                    const float width = fragment_width(tree, doc, styles, f);
                     add(f.node, {f.x, box.baseline - kAscent * size, f.x + width,
                                  box.baseline + kDescent * size});
                 }

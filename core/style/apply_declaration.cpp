@@ -87,6 +87,15 @@ void apply_line_height(ComputedStyle& style, std::string_view value) {
     style.line_height = factor;
 }
 
+std::optional<WhiteSpace> parse_white_space(std::string_view lower) {
+    if (lower == "normal") return WhiteSpace::Normal;
+    if (lower == "pre") return WhiteSpace::Pre;
+    if (lower == "pre-wrap" || lower == "break-spaces") return WhiteSpace::PreWrap;
+    if (lower == "pre-line") return WhiteSpace::PreLine;
+    if (lower == "nowrap") return WhiteSpace::NoWrap;
+    return std::nullopt;
+}
+
 std::string_view strip_double_quotes(std::string_view value) {
     while (value.starts_with('"')) value.remove_prefix(1);
     while (value.ends_with('"')) value.remove_suffix(1);
@@ -143,7 +152,8 @@ struct PropertyRow {
 
 // Every property the engine reads, once: its name and how its value applies. A
 // property's number is its row. Unknown names, and the recognised ones that change
-// nothing observable (white-space, overflow, position, float, ...), have no row.
+// nothing observable (overflow, position, float, ...), have no row. White-space only
+// matters to reading mode's layout.
 constexpr PropertyRow kProperties[] = {
     {"display",
      [](ComputedStyle& s, const Value& v) {
@@ -224,6 +234,10 @@ constexpr PropertyRow kProperties[] = {
     {"gap", [](ComputedStyle& s, const Value& v) { apply_gap(s, v.text); }},
     {"column-gap", [](ComputedStyle& s, const Value& v) { s.column_gap = resolved(v.text); }},
     {"row-gap", [](ComputedStyle& s, const Value& v) { s.row_gap = resolved(v.text); }},
+    {"white-space",
+     [](ComputedStyle& s, const Value& v) {
+         if (auto mode = parse_white_space(v.lower)) s.white_space = *mode;
+     }},
 };
 static_assert(std::size(kProperties) < kUnknownProperty);
 

@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "css/css_parser.h"
 #include "style/apply_declaration.h"
+#include "style/reading_style.h"
 #include "style/selector_index.h"
 #include "style/user_agent_style.h"
+#include "unicode/unicode.h"
 
 namespace ovix {
 
@@ -21,8 +24,9 @@ struct MatchedSelector {
 
 class CascadeWalk {
   public:
-    CascadeWalk(const Document& doc, const Stylesheet& sheet)
-        : doc_(doc),
+    CascadeWalk(const Document& doc, const Stylesheet& sheet, RenderMode mode)
+        : reading_(mode == RenderMode::Reading),
+          doc_(doc),
           index_(build_selector_index(sheet)),
           keys_(build_document_keys(doc, index_.symbols)),
           chain_(index_),
@@ -35,7 +39,10 @@ class CascadeWalk {
             [&](NodeId node) {
                 const NodeId parent = doc_.nodes.parent(node);
                 if (parent == kNoNode) {
-                    styles_.set(node, styles_.intern(style_node(node, user_agent_style("html"))));
+                    const ComputedStyle html = user_agent_style("html");
+                    styles_.set(node,
+                                styles_.intern(style_node(
+                                    node, reading_ ? reading_root_parent_style(html) : html)));
                 } else if (doc_.nodes.kind(node) == NodeKind::Text) {
                     // A copy of the parent's finished style, shown inline.
                     styles_.set(node, styles_.inline_variant(styles_.id_of(parent)));
@@ -63,6 +70,7 @@ class CascadeWalk {
         const std::string_view tag = tag_name(doc_, node);
         ComputedStyle style = user_agent_style(tag);
         inherit(style, parent, user_agent_own_inherited_fields(tag));
+        if (reading_) return style_reading_node(node, tag, parent, std::move(style));
 
         collect_matches(node);
         for (const MatchedSelector& match : matched_) {
@@ -73,6 +81,28 @@ class CascadeWalk {
             for (const Declaration& d : parse_declarations(*attribute))
                 apply_declaration(style, d.property, d.value, parent.font_size);
         }
+        return style;
+    }
+
+    ComputedStyle style_reading_node(NodeId node, std::string_view tag, const ComputedStyle& parent,
+                                     ComputedStyle style) {
+        inherit_reading_fields(style, parent, tag);
+        PendingLineHeight pending;
+        const auto apply = [&](Property property, std::string_view value,
+                               std::string_view lower_value) {
+            if (!apply_reading_property(style, property, lower_value, pending))
+                apply_property(style, property, value, lower_value, parent.font_size);
+        };
+        collect_matches(node);
+        for (const MatchedSelector& match : matched_) {
+            for (const PreparedDeclaration& d : index_.rule_declarations[match.rule])
+                apply(d.property, d.value, d.lower_value);
+        }
+        if (const auto attribute = get_attr(doc_, node, "style")) {
+            for (const Declaration& d : parse_declarations(*attribute))
+                apply(property_from_name(d.property), d.value, to_lower(d.value));
+        }
+        finish_reading_style(style, parent, pending);
         return style;
     }
 
@@ -159,6 +189,7 @@ class CascadeWalk {
         std::vector<std::uint32_t> selectors;
     };
 
+    const bool reading_;
     const Document& doc_;
     const SelectorIndex index_;
     const DocumentKeys keys_;
@@ -170,9 +201,9 @@ class CascadeWalk {
 
 }  // namespace
 
-StyleTable compute_styles(const Document& doc, const Stylesheet& sheet) {
+StyleTable compute_styles(const Document& doc, const Stylesheet& sheet, RenderMode mode) {
     assert(check_document_arena(doc));
-    return CascadeWalk(doc, sheet).run();
+    return CascadeWalk(doc, sheet, mode).run();
 }
 
 }  // namespace ovix

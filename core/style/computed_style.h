@@ -28,6 +28,9 @@ enum class Display : std::uint8_t { Block, Inline, InlineBlock, Flex, None };
 
 enum class TextAlign : std::uint8_t { Left, Center, Right, Justify };
 
+// How white space and new-lines in text are set (read in reading mode only).
+enum class WhiteSpace : std::uint8_t { Normal, Pre, PreWrap, PreLine, NoWrap };
+
 // Sides are stored top, right, bottom, left.
 enum Side : std::uint8_t { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
 using Sides = std::array<float, 4>;
@@ -60,6 +63,11 @@ struct ComputedStyle {
     float row_gap = 0;
     TextAlign justify_content = TextAlign::Left;
     TextAlign align_items = TextAlign::Left;
+    // Reading mode only; exact mode sets text without them. Inherited there.
+    WhiteSpace white_space = WhiteSpace::Normal;
+    // A line-height given as a length, in px (em and % taken of the element's own size),
+    // which descendants inherit as that length; 0 when `line_height` is the factor.
+    float line_height_px = 0;
 };
 
 inline ComputedStyle default_style() {

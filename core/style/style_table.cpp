@@ -62,6 +62,8 @@ struct StyleKey {
         put(s.row_gap);
         put(s.justify_content);
         put(s.align_items);
+        put(s.white_space);
+        put(s.line_height_px);
     }
 
     std::string_view view() const {

@@ -24,6 +24,12 @@ class StyleTable {
     std::uint32_t style_id(NodeId node) const { return of_node_[node]; }
     std::size_t record_count() const { return styles_.size(); }
     const ComputedStyle& record(std::uint32_t id) const { return styles_[id]; }
+    // Gives every record the family `family_of(record)` names (reading mode: the faces the
+    // shell draws with, once layout has measured with them).
+    template <class FamilyOf>
+    void rename_families(FamilyOf&& family_of) {
+        for (ComputedStyle& s : styles_) s.font_family = family_of(s);
+    }
 
   private:
     friend class StyleTableBuilder;

@@ -78,6 +78,21 @@ TEST(CommandDispatcher, RenderPassesTheEngineDocumentThroughAsAString) {
     EXPECT_TRUE(desktop.calls.empty());
 }
 
+TEST(CommandDispatcher, RenderTakesAnOptionalMode) {
+    FakeDesktop desktop;
+    const std::string html = "<p>a &amp; b</p>";
+    const auto render = [&](std::optional<std::string> mode) {
+        ArgObject a =
+            args({{"html", ArgValue::from_string(html)}, {"w", ArgValue::from_number(400)}});
+        if (mode) a["mode"] = ArgValue::from_string(*mode);
+        return run("ovixSR_page_render", a, desktop).text;
+    };
+    EXPECT_EQ(render(std::nullopt), render_page(html, 400));
+    EXPECT_EQ(render("exact"), render_page(html, 400));
+    EXPECT_EQ(render("reading"), render_page(html, 400, RenderMode::Reading));
+    EXPECT_NE(render("reading"), render(std::nullopt));
+}
+
 TEST(CommandDispatcher, RenderTakesItsTabAndNumberAndCancelReachesTheLane) {
     FakeDesktop desktop;
     const std::string html = "<p>tagged</p>";
@@ -175,6 +190,16 @@ TEST(CommandDispatcher, BadArgumentsAreRejectedNamingCommandAndArgument) {
                {"w", ArgValue::from_number(800)},
                {"fetch", ArgValue::from_number(1)}}),
          "fetch"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")},
+               {"w", ArgValue::from_number(800)},
+               {"mode", ArgValue::from_string("Reading")}}),
+         "mode"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")},
+               {"w", ArgValue::from_number(800)},
+               {"mode", ArgValue::from_bool(true)}}),
+         "mode"},
         {"ovixSR_page_render_cancel", args({}), "tab"},
         {"ovixSR_page_render_cancel", args({{"tab", ArgValue::from_string("1")}}), "tab"},
         {"ovixSR_page_render_error", args({}), "msg"},

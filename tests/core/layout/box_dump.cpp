@@ -77,7 +77,7 @@ class Dumper {
                 std::string_view(doc_.nodes[f.node].text).substr(f.begin, f.length);
             out_ += std::string(2 * depth + 2, ' ') + "\"" + std::string(text) + "\" @" +
                     number(f.x) + "," + number(b.baseline) + " w" +
-                    number(fragment_width(doc_, styles_, f)) + "\n";
+                    number(fragment_width(tree_, doc_, styles_, f)) + "\n";
         }
         for (BoxId child : children_[id]) box(child, depth + 1);
     }

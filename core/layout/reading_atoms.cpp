@@ -1,0 +1,267 @@
+#include "layout/reading_atoms.h"
+
+#include "layout/inline_items.h"
+#include "unicode/line_break.h"
+#include "unicode/unicode.h"
+
+namespace ovix {
+
+namespace {
+
+// White space that collapses and wraps in CSS; other spaces (no-break, ideographic) are
+// characters like any other.
+bool is_css_space(char32_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool collapses_spaces(WhiteSpace ws) {
+    return ws == WhiteSpace::Normal || ws == WhiteSpace::NoWrap || ws == WhiteSpace::PreLine;
+}
+
+bool keeps_new_lines(WhiteSpace ws) {
+    return ws == WhiteSpace::Pre || ws == WhiteSpace::PreWrap || ws == WhiteSpace::PreLine;
+}
+
+bool wraps(WhiteSpace ws) {
+    return ws == WhiteSpace::Normal || ws == WhiteSpace::PreWrap || ws == WhiteSpace::PreLine;
+}
+
+constexpr int kTabColumns = 8;
+
+class AtomBuilder {
+  public:
+    AtomBuilder(LayoutContext& ctx, std::vector<ReadingAtom>& atoms) : ctx_(ctx), atoms_(atoms) {}
+
+    void text(NodeId node) {
+        const std::string_view text = ctx_.doc.nodes[node].text;
+        const ComputedStyle& s = ctx_.style(node);
+        const ReadingFont& font = ctx_.font(node);
+        const WhiteSpace ws = s.white_space;
+        const bool collapse = collapses_spaces(ws);
+        const bool keep_lines = keeps_new_lines(ws);
+        wrap_ = wraps(ws);
+        for (std::size_t pos = 0; pos < text.size();) {
+            const std::size_t at = pos;
+            const char32_t c = decode_utf8_at(text, pos);
+            if (c == '\r' && pos < text.size() && text[pos] == '\n') continue;  // CR LF: one
+            if ((c == '\n' || c == '\r') && keep_lines) {
+                close_word(text, font);
+                close_spaces();
+                pending_space_ = false;  // spaces before a kept new-line go
+                push_break(node);
+                continue;
+            }
+            if (is_css_space(c) && collapse) {
+                close_word(text, font);
+                if (!pending_space_) {
+                    pending_space_ = true;
+                    space_node_ = node;
+                    space_begin_ = static_cast<std::uint32_t>(at);
+                    space_length_ = static_cast<std::uint32_t>(pos - at);
+                    space_font_ = font;
+                }
+                continue;
+            }
+            if (c == '\t' || c == ' ' || c == '\f') {
+                // Kept white space: spaces run together, a tab goes to the next stop.
+                close_word(text, font);
+                flush_pending();
+                if (c == '\t') {
+                    close_spaces();
+                    const float space = reading_text_width(" ", font);
+                    const float stop = space * kTabColumns;
+                    const float next = (static_cast<int>(column_ / stop + 1e-3f) + 1) * stop;
+                    push_space(node, at, pos - at, next - column_, false, false);
+                } else if (open_spaces_ && atoms_.back().node == node &&
+                           atoms_.back().begin + atoms_.back().length == at) {
+                    ReadingAtom& a = atoms_.back();
+                    a.length += static_cast<std::uint32_t>(pos - at);
+                    const float w = reading_text_width(text.substr(at, pos - at), font);
+                    a.width += w;
+                    column_ += w;
+                } else {
+                    close_spaces();
+                    push_space(node, at, pos - at,
+                               reading_text_width(text.substr(at, pos - at), font), false, true);
+                    open_spaces_ = true;
+                }
+                after_space_ = true;
+                continue;
+            }
+            close_spaces();
+            character(node, c, at, pos, text, font);
+        }
+        close_word(text, font);
+        close_spaces();
+    }
+
+    void line_break(NodeId node) {
+        close_all();
+        pending_space_ = false;
+        push_break(node);
+    }
+
+    void break_opportunity() {
+        close_all();
+        opportunity_ = true;
+    }
+
+    void inline_box(NodeId node, const ComputedStyle& s) {
+        close_all();
+        flush_pending();
+        ReadingAtom a;
+        a.kind = ReadingAtomKind::Box;
+        a.node = node;
+        a.width = inline_block_width(s);
+        a.break_before = has_prev_;
+        push(a);
+        set_prev(LineBreakClass::ID, true);
+        column_ += a.width;
+    }
+
+    void finish() { close_all(); }
+
+  private:
+    void character(NodeId node, char32_t c, std::size_t at, std::size_t end, std::string_view text,
+                   const ReadingFont& font) {
+        LineBreakClass cls = line_break_class(c);
+        const bool wide = is_east_asian_wide(c);
+        const bool mark = cls == LineBreakClass::CM || cls == LineBreakClass::ZWJ;
+        if (mark && !has_prev_) cls = LineBreakClass::AL;
+        bool opportunity = false;
+        if (has_prev_ && !(mark && has_prev_)) {
+            opportunity =
+                opportunity_ || (wrap_ && line_break_allowed(prev_, prev_wide_, cls, wide,
+                                                             pending_space_ || after_space_));
+        }
+        if (word_open_ && word_node_ == node && !opportunity && !pending_space_) {
+            word_end_ = end;
+        } else {
+            close_word(text, font);
+            flush_pending();
+            word_open_ = true;
+            word_node_ = node;
+            word_begin_ = at;
+            word_end_ = end;
+            word_break_before_ = opportunity;
+        }
+        opportunity_ = false;
+        after_space_ = false;
+        if (!(mark && has_prev_)) set_prev(cls, wide);
+    }
+
+    void set_prev(LineBreakClass cls, bool wide) {
+        prev_ = cls;
+        prev_wide_ = wide;
+        has_prev_ = true;
+    }
+
+    void close_word(std::string_view text, const ReadingFont& font) {
+        if (!word_open_) return;
+        word_open_ = false;
+        ReadingAtom a;
+        a.kind = ReadingAtomKind::Word;
+        a.node = word_node_;
+        a.begin = static_cast<std::uint32_t>(word_begin_);
+        a.length = static_cast<std::uint32_t>(word_end_ - word_begin_);
+        a.width = reading_text_width(text.substr(word_begin_, word_end_ - word_begin_), font);
+        a.break_before = word_break_before_;
+        column_ += a.width;
+        push(a);
+    }
+
+    void close_spaces() { open_spaces_ = false; }
+
+    void close_all() {
+        if (word_open_) {
+            close_word(ctx_.doc.nodes[word_node_].text, ctx_.font(word_node_));
+        }
+        close_spaces();
+    }
+
+    // A collapsed space waiting for the next content: dropped at a line's start.
+    void flush_pending() {
+        if (!pending_space_) return;
+        pending_space_ = false;
+        if (!has_prev_) return;  // nothing before it on the line
+        const std::string_view text = ctx_.doc.nodes[space_node_].text;
+        const bool plain = space_length_ == 1 && text[space_begin_] == ' ';
+        push_space(space_node_, space_begin_, space_length_, reading_text_width(" ", space_font_),
+                   true, plain);
+        after_space_ = true;
+    }
+
+    void push_space(NodeId node, std::size_t begin, std::size_t length, float width,
+                    bool collapsible, bool painted_as_is) {
+        ReadingAtom a;
+        a.kind = ReadingAtomKind::Space;
+        a.node = node;
+        a.begin = static_cast<std::uint32_t>(begin);
+        a.length = static_cast<std::uint32_t>(length);
+        a.width = width;
+        a.collapsible = collapsible;
+        a.painted_as_is = painted_as_is;
+        column_ += width;
+        push(a);
+    }
+
+    void push_break(NodeId node) {
+        ReadingAtom a;
+        a.kind = ReadingAtomKind::Break;
+        a.node = node;
+        push(a);
+        has_prev_ = false;
+        after_space_ = false;
+        opportunity_ = false;
+        column_ = 0;
+    }
+
+    void push(const ReadingAtom& a) { atoms_.push_back(a); }
+
+    LayoutContext& ctx_;
+    std::vector<ReadingAtom>& atoms_;
+    bool wrap_ = true;
+    // The last character placed, for the break rules; none at the start and after a break.
+    LineBreakClass prev_ = LineBreakClass::AL;
+    bool prev_wide_ = false;
+    bool has_prev_ = false;
+    bool opportunity_ = false;  // a wbr came since
+    bool after_space_ = false;  // kept spaces came since
+    // The word being read.
+    bool word_open_ = false;
+    NodeId word_node_ = kNoNode;
+    std::size_t word_begin_ = 0;
+    std::size_t word_end_ = 0;
+    bool word_break_before_ = false;
+    bool open_spaces_ = false;  // the last atom is a run of kept spaces that may grow
+    // A collapsed space: where its first character is.
+    bool pending_space_ = false;
+    NodeId space_node_ = kNoNode;
+    std::uint32_t space_begin_ = 0;
+    std::uint32_t space_length_ = 0;
+    ReadingFont space_font_;
+    float column_ = 0;  // pen since the last forced break, for tab stops
+};
+
+}  // namespace
+
+void build_reading_atoms(LayoutContext& ctx, std::span<const NodeId> leaves,
+                         std::vector<ReadingAtom>& atoms) {
+    atoms.clear();
+    AtomBuilder builder(ctx, atoms);
+    for (const NodeId leaf : leaves) {
+        const Node n = ctx.doc.nodes[leaf];
+        if (n.kind == NodeKind::Text) {
+            builder.text(leaf);
+        } else if (n.text == "br") {
+            builder.line_break(leaf);
+        } else if (n.text == "wbr") {
+            builder.break_opportunity();
+        } else {
+            builder.inline_box(leaf, ctx.style(leaf));
+        }
+    }
+    builder.finish();
+}
+
+}  // namespace ovix

@@ -1,0 +1,80 @@
+#include "style/reading_style.h"
+
+#include <cmath>
+
+#include "style/number_reader.h"
+#include "style/user_agent_style.h"
+#include "style/value_readers.h"
+
+namespace ovix {
+
+namespace {
+
+// The size every user-agent font size is written against: a tag's size is that share of
+// its parent's in reading mode (h1 twice, small 13/16, ...).
+constexpr float kUserAgentBaseSize = 16;
+
+// Form controls keep their own size whatever the page's text size, as in browsers.
+bool keeps_own_size(std::string_view tag) {
+    return tag == "input" || tag == "button" || tag == "textarea" || tag == "select";
+}
+
+bool pre_by_default(std::string_view tag) {
+    return tag == "pre" || tag == "textarea" || tag == "listing";
+}
+
+}  // namespace
+
+void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
+                            std::string_view tag) {
+    if (!keeps_own_size(tag))
+        style.font_size = parent.font_size * (style.font_size / kUserAgentBaseSize);
+    style.white_space = pre_by_default(tag) ? WhiteSpace::Pre : parent.white_space;
+    style.line_height_px = parent.line_height_px;
+}
+
+bool apply_reading_property(ComputedStyle& style, Property property, std::string_view lower_value,
+                            PendingLineHeight& pending) {
+    static const Property line_height = property_from_name("line-height");
+    if (property != line_height) return false;
+    if (lower_value == "normal") {
+        style.line_height = kNormalLineHeight;
+        style.line_height_px = 0;
+        pending.length.reset();
+        return true;
+    }
+    if (const auto number = parse_number(lower_value)) {
+        if (!(*number >= 0) || std::isinf(*number)) return true;
+        style.line_height = *number;
+        style.line_height_px = 0;
+        pending.length.reset();
+        return true;
+    }
+    const Length length = parse_length(lower_value);
+    if (length.unit != LengthUnit::Auto && length.value >= 0 && std::isfinite(length.value))
+        pending.length = length;
+    return true;
+}
+
+void finish_reading_style(ComputedStyle& style, const ComputedStyle& parent,
+                          const PendingLineHeight& pending) {
+    if (pending.length) {
+        const Length l = *pending.length;
+        const float px = l.unit == LengthUnit::Px   ? l.value
+                         : l.unit == LengthUnit::Em ? l.value * style.font_size
+                                                    : l.value * style.font_size / 100.0f;
+        // A length of 0 stands for "the factor applies"; the thinnest line it can give is
+        // what a tiny positive length gives.
+        style.line_height_px = px > 0 ? px : 1e-6f;
+    }
+    // Decorations reach every descendant's text, whatever it says itself; not into an
+    // atomic inline, whose content is its own.
+    if (parent.underline && style.display != Display::InlineBlock) style.underline = true;
+}
+
+ComputedStyle reading_root_parent_style(ComputedStyle html_style) {
+    html_style.line_height = kNormalLineHeight;
+    return html_style;
+}
+
+}  // namespace ovix

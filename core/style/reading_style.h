@@ -1,0 +1,40 @@
+// What reading mode's cascade does differently: font sizes and white space inherit, a
+// line-height length is resolved once and inherited as a length, underlines reach
+// descendants, and each family becomes the list of faces the shell draws with.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "style/apply_declaration.h"
+#include "style/computed_style.h"
+
+namespace ovix {
+
+// The factor line-height: normal stands for (the root starts with it).
+inline constexpr float kNormalLineHeight = 1.2f;
+
+// A line-height declaration whose length waits for the element's final font size.
+struct PendingLineHeight {
+    std::optional<Length> length;
+};
+
+// The inherited fields reading mode adds, for `style` (the tag's user-agent style, with the
+// exact inherited fields already taken from `parent`).
+void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
+                            std::string_view tag);
+
+// Applies a line-height declaration as CSS computes it; false for any other property, which
+// then applies as in exact mode.
+bool apply_reading_property(ComputedStyle& style, Property property, std::string_view lower_value,
+                            PendingLineHeight& pending);
+
+// After every declaration of the element: the pending line-height length against its own
+// font size, and the parent's underline carried down.
+void finish_reading_style(ComputedStyle& style, const ComputedStyle& parent,
+                          const PendingLineHeight& pending);
+
+// The style the root's parent stands for in reading mode.
+ComputedStyle reading_root_parent_style(ComputedStyle html_style);
+
+}  // namespace ovix
