@@ -1,5 +1,7 @@
 #include "layout/reading_inline.h"
 
+#include <limits>
+
 #include "layout/inline_items.h"
 #include "layout/reading_atoms.h"
 #include "layout/text_measure.h"
@@ -10,10 +12,11 @@ namespace {
 
 using Kind = ReadingAtomKind;
 
-// How far a line reaches above and below its baseline.
+// How far a line reaches above and below its baseline; either may be negative where a
+// line-height is smaller than the font.
 struct LineExtent {
-    float above = 0;
-    float below = 0;
+    float above = -std::numeric_limits<float>::max();
+    float below = -std::numeric_limits<float>::max();
 
     // Text of a style: its line-height split evenly around the glyphs' em box.
     void add_text(const ComputedStyle& s) {
@@ -53,7 +56,9 @@ class LineSetter {
         for (std::size_t i = begin; i < end; ++i) {
             const ReadingAtom& a = atoms_[i];
             if (a.kind == Kind::Box) {
+                // An inline block sits on the baseline.
                 extent.above = larger(extent.above, inline_block_height(ctx_.style(a.node)));
+                extent.below = larger(extent.below, 0.0f);
             } else {
                 extent.add_text(ctx_.style(a.node));
             }

@@ -1,0 +1,207 @@
+// Reading mode, page in, lines out: the text of each line box, in order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layout/reading_measure.h"
+#include "render_page.h"
+
+namespace ovix {
+namespace {
+
+// Each line's text: its runs joined, with a space where a gap lies between two runs. The
+// page goes into a block of the given width (pages are never narrower than 50 px).
+std::vector<std::string> lines_of(std::string_view html, float width) {
+    const std::string page =
+        "<div style='width:" + std::to_string(width) + "px'>" + std::string(html) + "</div>";
+    const LaidOutPage laid = lay_out_page(page, 800, RenderMode::Reading);
+    const LayoutTree& tree = laid.page.tree;
+    std::vector<std::string> lines;
+    for (const LayoutBox& box : tree.boxes) {
+        if (box.kind != BoxKind::Line) continue;
+        std::string text;
+        float end = box.x;
+        bool first = true;
+        for (const TextFragment& f : tree.fragments_of(box)) {
+            if (!first && f.x > end + 0.01f) text += ' ';
+            text += laid.doc.nodes[f.node].text.substr(f.begin, f.length);
+            end = f.x + fragment_width(tree, laid.doc, laid.styles, f);
+            first = false;
+        }
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+// A width that `text` at 16 px just fits in, whatever the faces' advances.
+float fits(std::string_view text) {
+    ComputedStyle s;
+    return reading_text_width(text, reading_font(s)) + 0.5f;
+}
+
+struct Case {
+    const char* what;
+    std::string html;
+    float width;
+    std::vector<std::string> lines;
+};
+
+void expect_lines(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.html);
+        EXPECT_EQ(lines_of(c.html, c.width), c.lines);
+    }
+}
+
+TEST(ReadingLines, References) {
+    expect_lines({
+        {"named, in text", "<p>a &amp; b &lt;c&gt; &copy;&nbsp;d", 800, {"a & b <c> ©\u00a0d"}},
+        {"numeric, with replacements",
+         "<p>&#187;&#x201c;&#0;&#x110000;&#150;&#xD800;",
+         800,
+         {"»“\ufffd\ufffd–\ufffd"}},
+        {"legacy names without ';', the longest that fits",
+         "<p>&notit; &ampx &amp",
+         800,
+         {"¬it; &x &"}},
+        {"not references", "<p>& &; &#; &#x; &unknown;", 800, {"& &; &#; &#x; &unknown;"}},
+        {"in raw text of script: kept; in title and textarea: decoded",
+         "<title>&lt;</title><p><textarea>&lt;b&gt;</textarea>",
+         800,
+         {"<b>"}},
+    });
+}
+
+TEST(ReadingLines, WhiteSpace) {
+    expect_lines({
+        {"runs collapse, ends drop", "<p>  one \n\t two   </p>", 800, {"one two"}},
+        {"the space before and between inline elements stays",
+         "<p>and <code>inflate()</code> <b>now</b></p>",
+         800,
+         {"and inflate() now"}},
+        {"one space where both sides have one", "<p>a <b> b</b></p>", 800, {"a b"}},
+        {"no space where none was written", "<p>a<b>b</b>c</p>", 800, {"abc"}},
+        {"white space alone between blocks makes no line",
+         "<div>\n  <p>x</p>\n  <p>y</p>\n</div>",
+         800,
+         {"x", "y"}},
+        {"pre keeps spaces and new-lines, drops the first new-line",
+         "<pre>\n  a  b\nc\n</pre>",
+         800,
+         {"a  b", "c"}},
+        {"pre does not wrap", "<pre>aaa bbb ccc</pre>", fits("aaa"), {"aaa bbb ccc"}},
+        {"pre-wrap keeps spaces but wraps",
+         "<p style='white-space:pre-wrap'>aaa  bbb</p>",
+         fits("aaa  b"),
+         {"aaa  ", "bbb"}},
+        {"pre-line keeps new-lines, collapses spaces",
+         "<p style='white-space:pre-line'>a   b\n  c</p>",
+         800,
+         {"a b", "c"}},
+        {"nowrap does not wrap",
+         "<p style='white-space:nowrap'>aaa bbb ccc</p>",
+         fits("aaa"),
+         {"aaa bbb ccc"}},
+        {"inherited by descendants",
+         "<div style='white-space:pre'><p>a  b\nc</p></div>",
+         800,
+         {"a  b", "c"}},
+        {"listing and textarea default to pre", "<listing>a  b\nc</listing>", 800, {"a  b", "c"}},
+    });
+}
+
+TEST(ReadingLines, Br) {
+    expect_lines({
+        {"ends the line", "<p>a<br>b</p>", 800, {"a", "b"}},
+        {"two give an empty line", "<p>a<br><br>b</p>", 800, {"a", "", "b"}},
+        {"one at the end adds no line", "<p>a<br></p>", 800, {"a"}},
+        {"inside an inline element", "<p><span>a<br>b</span> c</p>", 800, {"a", "b c"}},
+        {"the space after it drops", "<p>a<br> b</p>", 800, {"a", "b"}},
+    });
+}
+
+TEST(ReadingLines, Breaking) {
+    expect_lines({
+        {"at spaces", "<p>aaa bbb ccc</p>", fits("aaa bbb"), {"aaa bbb", "ccc"}},
+        {"after a hyphen", "<p>well-known</p>", fits("well-"), {"well-", "known"}},
+        {"not inside a number range", "<p>10-20</p>", fits("10-"), {"10-20"}},
+        {"an unbreakable word overflows alone",
+         "<p>a supercalifragilistic b</p>",
+         fits("a sup"),
+         {"a", "supercalifragilistic", "b"}},
+        {"between ideographs", "<p>一二三四五六</p>", fits("一二三"), {"一二三", "四五六"}},
+        {"never before closing punctuation",
+         "<p>一二三，四五</p>",
+         fits("一二三"),
+         {"一二", "三，四", "五"}},
+        {"never after opening punctuation",
+         "<p>一二（三四）</p>",
+         fits("一二（"),
+         {"一二", "（三", "四）"}},
+        {"opening and closing quotes stay with the text they quote",
+         "<p>一二“三四”五</p>",
+         fits("一二“"),
+         {"一二", "“三", "四”五"}},
+        {"kana breaks like ideographs",
+         "<p>かなかなかな</p>",
+         fits("かなか"),
+         {"かなか", "なかな"}},
+        {"hangul syllables too", "<p>한국어한국어</p>", fits("한국어"), {"한국어", "한국어"}},
+        {"Latin next to Chinese breaks at the boundary",
+         "<p>中文abc</p>",
+         fits("中文a"),
+         {"中文", "abc"}},
+        {"no break where an element joins a word",
+         "<p>aaa b<b>bb</b>b ccc</p>",
+         fits("aaa bb"),
+         {"aaa", "bbbb", "ccc"}},
+        {"wbr offers a break", "<p>aaaa<wbr>bbbb</p>", fits("aaaa"), {"aaaa", "bbbb"}},
+        {"a no-break space does not break",
+         "<p>aa&nbsp;bb cc</p>",
+         fits("aa\u00a0b"),
+         {"aa\u00a0bb", "cc"}},
+    });
+}
+
+TEST(ReadingLines, InlineElementsWrapWithTheText) {
+    expect_lines({
+        {"a link's text wraps",
+         "<p>aaa <a href=x>bbb ccc</a> ddd</p>",
+         fits("aaa bbb"),
+         {"aaa bbb", "ccc ddd"}},
+        {"a block inside an inline element ends the run",
+         "<p><span>a<div>b</div>c</span></p>",
+         800,
+         {"a", "b", "c"}},
+    });
+}
+
+TEST(ReadingLayout, FragmentsKeepTheirOwnStyleAndLinksGetARegionPerLine) {
+    const std::string html =
+        "<p style='font-size:20px;margin-left:50px'>aaa <a href=x>bbb <b>ccc</b></a></p>";
+    const LaidOutPage laid =
+        lay_out_page(html, 50 + fits("aaa bbb") * 20 / 16, RenderMode::Reading);
+    int lines = 0;
+    for (const LayoutBox& box : laid.page.tree.boxes) {
+        if (box.kind != BoxKind::Line) continue;
+        ++lines;
+        for (const TextFragment& f : laid.page.tree.fragments_of(box)) {
+            const ComputedStyle& s = laid.styles[f.node];
+            const std::string_view text = laid.doc.nodes[f.node].text.substr(f.begin, f.length);
+            EXPECT_EQ(s.font_size, 20) << text;
+            EXPECT_EQ(s.underline, text != "aaa ") << text;
+            EXPECT_EQ(s.font_weight, text == "ccc" ? 700 : 400) << text;
+        }
+    }
+    EXPECT_EQ(lines, 2);
+    const std::string doc = write_page(laid.doc, laid.styles, laid.page);
+    std::size_t regions = 0;
+    for (std::size_t at = doc.find("\"href\":\"x\""); at != std::string::npos;
+         at = doc.find("\"href\":\"x\"", at + 1))
+        ++regions;
+    EXPECT_EQ(regions, 2u) << doc;
+}
+
+}  // namespace
+}  // namespace ovix

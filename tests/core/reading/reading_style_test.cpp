@@ -1,0 +1,128 @@
+// Reading mode's cascade and line boxes: sizes that inherit, underlines that reach
+// descendants, line-height as CSS computes it, and justified lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "render_page.h"
+
+namespace ovix {
+namespace {
+
+// The style of the first text node whose text is `text`.
+ComputedStyle text_style(const LaidOutPage& laid, std::string_view text) {
+    for (NodeId id = 0; id < laid.doc.nodes.size(); ++id) {
+        const Node n = laid.doc.nodes[id];
+        if (n.kind == NodeKind::Text && n.text == text) return laid.styles[id];
+    }
+    ADD_FAILURE() << "no text " << text;
+    return {};
+}
+
+TEST(ReadingStyle, FontSizesInherit) {
+    struct Case {
+        const char* html;
+        float size;
+    };
+    const Case cases[] = {
+        {"<div style='font-size:20px'><span>x</span></div>", 20},
+        {"<div style='font-size:20px'><p><a href=y>x</a></p></div>", 20},
+        {"<div style='font-size:20px'><h1>x</h1></div>", 40},
+        {"<div style='font-size:20px'><small>x</small></div>", 20 * 13 / 16.0f},
+        {"<div style='font-size:20px'><p style='font-size:1.5em'>x</p></div>", 30},
+        {"<div style='font-size:20px'><p style='font-size:50%'>x</p></div>", 10},
+        {"<div style='font-size:20px'><input><b>x</b></div>", 20},
+        {"<div style='font-size:20px'><button>x</button></div>", 14},
+    };
+    for (const Case& c : cases) {
+        const LaidOutPage laid = lay_out_page(c.html, 800, RenderMode::Reading);
+        EXPECT_FLOAT_EQ(text_style(laid, "x").font_size, c.size) << c.html;
+    }
+    // Exact mode keeps its own rule: a span takes no size from its parent.
+    const LaidOutPage exact = lay_out_page(cases[0].html, 800);
+    EXPECT_FLOAT_EQ(text_style(exact, "x").font_size, 16);
+}
+
+TEST(ReadingStyle, UnderlinesReachDescendants) {
+    const LaidOutPage laid = lay_out_page(
+        "<p><a href=x>a<b>b</b><span style='text-decoration:none'>c</span></a>"
+        "<u>d<i>e</i></u>f</p>",
+        800, RenderMode::Reading);
+    for (const char* text : {"a", "b", "c", "d", "e"})
+        EXPECT_TRUE(text_style(laid, text).underline) << text;
+    EXPECT_FALSE(text_style(laid, "f").underline);
+}
+
+// The height of each line box, in order.
+std::vector<float> line_heights(std::string_view html) {
+    const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
+    std::vector<float> heights;
+    for (const LayoutBox& box : laid.page.tree.boxes)
+        if (box.kind == BoxKind::Line) heights.push_back(box.h);
+    return heights;
+}
+
+TEST(ReadingStyle, LineBoxesAreAsTallAsCssMakesThem) {
+    struct Case {
+        const char* what;
+        const char* html;
+        std::vector<float> heights;
+    };
+    const Case cases[] = {
+        {"normal is 1.2", "<p>x</p>", {19.2f}},
+        {"a factor inherits as a factor",
+         "<div style='line-height:2'><p style='font-size:10px'>x",
+         {20}},
+        {"a percentage inherits as the length it computes to",
+         "<div style='font-size:10px;line-height:150%'><p style='font-size:20px'>x",
+         {15}},
+        {"an em length likewise",
+         "<div style='font-size:10px;line-height:2em'><p "
+         "style='font-size:40px'>x",
+         {20}},
+        // The strut (16 px text, 30 px lines: 12.8 + 7 above the baseline, 3.2 + 7 below) and
+        // the 40 px run (32 - 5 above, 8 - 5 below): 27 + 10.2.
+        {"as tall as its tallest run, the strut included",
+         "<p style='line-height:30px'>a <span style='font-size:40px'>B</span></p>",
+         {37.2f}},
+        {"a line of its own for each br, as tall as the strut",
+         "<p>a<br><br>b",
+         {19.2f, 19.2f, 19.2f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ": " + c.html);
+        const std::vector<float> got = line_heights(c.html);
+        ASSERT_EQ(got.size(), c.heights.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.heights[i], 1e-3);
+    }
+}
+
+TEST(ReadingStyle, JustifyStretchesEveryLineButTheLast) {
+    const LaidOutPage laid = lay_out_page(
+        "<p style='text-align:justify;width:300px'>aaa bb cccc dd eee ff gggg hh iii jj kk "
+        "ll mm nn oo pp<br>qq rr</p><p style='text-align:justify;width:300px'>一二三四五六七八九十"
+        "一二三四五六七八九十一二三四五六七八九十</p>",
+        800, RenderMode::Reading);
+    const LayoutTree& tree = laid.page.tree;
+    std::vector<std::pair<float, float>> spans;  // each line's first x and last right edge
+    for (const LayoutBox& box : tree.boxes) {
+        if (box.kind != BoxKind::Line) continue;
+        const auto fragments = tree.fragments_of(box);
+        ASSERT_FALSE(fragments.empty());
+        const TextFragment& last = fragments.back();
+        spans.push_back({fragments.front().x - box.x,
+                         last.x + fragment_width(tree, laid.doc, laid.styles, last) - box.x});
+    }
+    ASSERT_GE(spans.size(), 5u);
+    // The lines before the br and the Chinese lines but the last reach the right edge; the
+    // line the br ends and each paragraph's last line do not.
+    std::size_t full = 0;
+    for (const auto& [left, right] : spans) {
+        EXPECT_EQ(left, 0);
+        if (std::abs(right - 300) < 0.01f) ++full;
+    }
+    EXPECT_EQ(full, spans.size() - 3);
+}
+
+}  // namespace
+}  // namespace ovix
