@@ -1,6 +1,7 @@
 // Times each engine stage on generated pages from 64 KB to 8 MB (1 MB for the shapes built
 // to find superlinear costs) and reports
-// throughput, scaling and peak memory. Usage: ovix-bench [--shape NAME] [--max-mb N]
+// throughput, scaling and peak memory. Usage: ovix-bench [--reading] [--shape NAME] [--max-mb N]
+// (`--reading`: the stages in reading mode)
 // `--memory` prints the heap held after each stage instead; `ovix-bench --page SHAPE BYTES`
 // prints one generated page, for comparing builds.
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "css/css_parser.h"
 #include "html/html_parser.h"
 #include "layout/layout.h"
+#include "layout/reading_measure.h"
 #include "page_generators.h"
 #include "render_page.h"
 #include "style/cascade.h"
@@ -41,20 +43,23 @@ double ms_since(Clock::time_point& start) {
 }
 
 // The same stages as render_page, timed one by one.
+ovix::RenderMode g_mode = ovix::RenderMode::Exact;
+
 StageTimes run_once(const std::string& html, float width) {
     StageTimes t;
     const std::size_t base = ovix::bench::live_heap_bytes();
     ovix::bench::reset_peak_heap_bytes();
     auto clock = Clock::now();
-    const ovix::Document doc = ovix::parse_html_borrowed(html);
+    const ovix::Document doc = ovix::parse_html_borrowed(html, g_mode);
     t.parse = ms_since(clock);
     t.after_parse = ovix::bench::live_heap_bytes() - base;
     const ovix::Stylesheet sheet = ovix::parse_stylesheet(ovix::collect_style_text(doc));
-    const auto styles = ovix::compute_styles(doc, sheet);
+    auto styles = ovix::compute_styles(doc, sheet, g_mode);
     const auto hidden = ovix::compute_hidden(doc, styles);
     t.style = ms_since(clock);
     t.after_style = ovix::bench::live_heap_bytes() - base;
-    const ovix::PageLayout page = ovix::layout_page(doc, styles, hidden, width);
+    const ovix::PageLayout page = ovix::layout_page(doc, styles, hidden, width, g_mode);
+    if (g_mode == ovix::RenderMode::Reading) styles.rename_families(ovix::reading_font_family);
     t.layout = ms_since(clock);
     t.after_layout = ovix::bench::live_heap_bytes() - base;
     const std::string out = ovix::write_page(doc, styles, page);
@@ -109,6 +114,7 @@ int main(int argc, char** argv) {
     bool memory = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--memory") == 0) memory = true;
+        if (std::strcmp(argv[i], "--reading") == 0) g_mode = ovix::RenderMode::Reading;
         if (i + 1 == argc) break;
         if (std::strcmp(argv[i], "--shape") == 0) only = argv[i + 1];
         if (std::strcmp(argv[i], "--max-mb") == 0) {

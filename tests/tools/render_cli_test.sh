@@ -26,6 +26,11 @@ done
 # The whole page was read: the last paragraph's link is in the document.
 grep -q '"href":"/x"' "$work/from_pipe" || fail "the piped page lost its end"
 
+# --reading sets the text as browsers do; without it, the exact rules keep references.
+printf '<p>a &amp; b</p>' > "$work/ref.html"
+"$render" --reading --width 640 "$work/ref.html" | grep -q '"t":"a & b"' || fail "--reading: reference not decoded"
+"$render" --width 640 "$work/ref.html" | grep -q '"t":"amp"' || fail "exact: reference decoded"
+
 expect_failure() {
     local what=$1 reason=$2
     shift 2

@@ -1,0 +1,32 @@
+// Reading mode's parser: references in attribute values and the title.
+#include <gtest/gtest.h>
+
+#include "html/html_parser.h"
+
+namespace ovix {
+namespace {
+
+TEST(ReadingParse, AttributeValuesHaveTheirReferencesDecoded) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"?a=1&amp;b=2", "?a=1&b=2"},
+        // A legacy name without ';' before '=' or a letter or digit stays in an attribute.
+        {"?x=1&copy=2&copyx&copy;&copy.", "?x=1&copy=2&copyx©©."},
+        {"&#x41;&#66;&#65", "ABA"},
+        {"&", "&"},
+    };
+    for (const auto& [written, value] : cases) {
+        const std::string html = "<a href=\"" + std::string(written) + "\">x</a>";
+        const Document doc = parse_html(html, RenderMode::Reading);
+        EXPECT_EQ(get_attr(doc, 3, "href"), value) << written;
+        EXPECT_EQ(get_attr(parse_html(html), 3, "href"), written);
+    }
+}
+
+TEST(ReadingParse, TitleIsDecodedAndItsWhiteSpaceCollapsed) {
+    const Document doc =
+        parse_html("<title>\n  Rust &amp;\n  Cargo  </title>", RenderMode::Reading);
+    EXPECT_EQ(doc.title, "Rust & Cargo");
+}
+
+}  // namespace
+}  // namespace ovix
