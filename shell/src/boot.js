@@ -88,7 +88,6 @@ async function boot() {
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
     checkUpdate: update.checkUpdate, openExternal: loader.openExternal
   });
-  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom });
   positions = createPositions({
     pagebox: el.pagebox, addr: el.addr, painter, pageText, anyModalOpen: dialogs.anyOpen
   });
@@ -104,6 +103,7 @@ async function boot() {
     viewSource: linkActions.viewSource
   });
   const session = createSession({ tabs, store });
+  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session });
   const windowState = createWindowState({ host, btnMax: el.btnMax });
 
   store.load();
@@ -120,7 +120,7 @@ async function boot() {
   zoom.bind();
   shortcuts.bind();
   positions.bind();
-  contextMenu.bind(); // before the find bar, so that Escape closes the menu first
+  contextMenu.bind();
   selection.bind();
   find.bind();
   linkActions.bind();
