@@ -77,12 +77,14 @@ async function boot() {
   const renderer = createRenderer({
     host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
-    narrowed: () => setTimeout(() => tabs.repaintActive(), 0)
+    narrowed: () => tabs.repaintActive()
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
-    cancelRender: renderer.cancel, setStatus: notices.setStatus
+    cancelRender: renderer.cancel, whenQuiet: renderer.whenQuiet, setStatus: notices.setStatus
   });
+  // For tests: no render running, waiting or due, and no tab loading.
+  window.__ovixRendersIdle = () => renderer.idle() && !tabs.list().some(tabs.busy);
   tabs.onClose((tab) => renderer.closed(tab));
   const chrome = createChrome({
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
