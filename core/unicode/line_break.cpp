@@ -58,6 +58,8 @@ LineBreakClass line_break_class(char32_t c) {
 }
 
 bool line_break_allowed(LineBreakClass a, bool a_wide, LineBreakClass b, bool b_wide, bool spaces) {
+    // Inside words and numbers, the common case.
+    if (!spaces && (a == C::AL || a == C::NU) && (b == C::AL || b == C::NU)) return false;
     // Never before closing punctuation, marks that attach, or glue; never after glue or
     // opening punctuation, spaces or not.
     if (is_one_of(b, {C::CL, C::CP, C::EX, C::IS, C::SY, C::WJ, C::ZW, C::CM, C::ZWJ}))
