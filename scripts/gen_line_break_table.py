@@ -99,11 +99,20 @@ def main():
     ]
     for lo, hi, cls in ranges:
         lines.append("    {0x%04X, 0x%04X, C::%s}," % (lo, hi, cls))
+    ascii = [classes.get(cp, "XX") for cp in range(128)]
+    assert all(c not in ("AI", "SG", "XX", "SA", "CJ", "CB") for c in ascii)
+    lines += [
+        "};",
+        "",
+        "}  // namespace",
+        "",
+        "const LineBreakClass kAsciiLineBreakClasses[128] = {",
+    ]
+    for row in range(0, 128, 8):
+        lines.append("    " + " ".join("C::%s," % c for c in ascii[row:row + 8]))
     lines += [
         "};",
         "// clang-format on",
-        "",
-        "}  // namespace",
         "",
         "std::span<const LineBreakRange> line_break_ranges() {",
         "    return kLineBreakRanges;",

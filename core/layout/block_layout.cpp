@@ -118,7 +118,7 @@ class ReadingFlow {
     float cw_;
     const ComputedStyle& style_;
     float height_ = 0;
-    std::vector<NodeId> leaves_;
+    LargeVector<NodeId> leaves_;
 };
 
 }  // namespace

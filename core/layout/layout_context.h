@@ -31,10 +31,9 @@ struct LayoutContext {
     LargeVector<TextSegment> run_segments;
     // Reading mode: text is set by the rules browsers follow (layout_reading_run).
     bool reading = false;
-    // Reading mode: the inline leaves and atoms of the run being laid out, and each style
-    // record's font, worked out on first use.
-    std::vector<NodeId> reading_leaves;
-    std::vector<ReadingAtom> reading_atoms;
+    // Reading mode: the atoms of the run being laid out, and each style record's font, worked
+    // out on first use.
+    LargeVector<ReadingAtom> reading_atoms;
     std::vector<ReadingFont> fonts;
     std::vector<bool> font_known;
 

@@ -30,7 +30,7 @@ constexpr int kTabColumns = 8;
 
 class AtomBuilder {
   public:
-    AtomBuilder(LayoutContext& ctx, std::vector<ReadingAtom>& atoms) : ctx_(ctx), atoms_(atoms) {}
+    AtomBuilder(LayoutContext& ctx, LargeVector<ReadingAtom>& atoms) : ctx_(ctx), atoms_(atoms) {}
 
     void text(NodeId node) {
         const std::string_view text = ctx_.doc.nodes[node].text;
@@ -42,7 +42,8 @@ class AtomBuilder {
         wrap_ = wraps(ws);
         for (std::size_t pos = 0; pos < text.size();) {
             const std::size_t at = pos;
-            const char32_t c = decode_utf8_at(text, pos);
+            const auto b = static_cast<unsigned char>(text[pos]);
+            const char32_t c = b < 0x80 ? (++pos, char32_t{b}) : decode_utf8_at(text, pos);
             if (c == '\r' && pos < text.size() && text[pos] == '\n') continue;  // CR LF: one
             if ((c == '\n' || c == '\r') && keep_lines) {
                 close_word(text, font);
@@ -219,7 +220,7 @@ class AtomBuilder {
     void push(const ReadingAtom& a) { atoms_.push_back(a); }
 
     LayoutContext& ctx_;
-    std::vector<ReadingAtom>& atoms_;
+    LargeVector<ReadingAtom>& atoms_;
     bool wrap_ = true;
     // The last character placed, for the break rules; none at the start and after a break.
     LineBreakClass prev_ = LineBreakClass::AL;
@@ -246,7 +247,7 @@ class AtomBuilder {
 }  // namespace
 
 void build_reading_atoms(LayoutContext& ctx, std::span<const NodeId> leaves,
-                         std::vector<ReadingAtom>& atoms) {
+                         LargeVector<ReadingAtom>& atoms) {
     atoms.clear();
     AtomBuilder builder(ctx, atoms);
     for (const NodeId leaf : leaves) {

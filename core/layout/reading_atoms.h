@@ -13,6 +13,6 @@ namespace ovix {
 // `leaves`: text nodes, br and wbr elements and inline blocks, in document order.
 // `atoms` is cleared first.
 void build_reading_atoms(LayoutContext& ctx, std::span<const NodeId> leaves,
-                         std::vector<ReadingAtom>& atoms);
+                         LargeVector<ReadingAtom>& atoms);
 
 }  // namespace ovix

@@ -155,7 +155,7 @@ class LineSetter {
 float layout_reading_run(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, float y,
                          float available, std::span<const NodeId> leaves,
                          const ComputedStyle& block) {
-    std::vector<ReadingAtom>& atoms = ctx.reading_atoms;
+    LargeVector<ReadingAtom>& atoms = ctx.reading_atoms;
     build_reading_atoms(ctx, leaves, atoms);
     LineSetter setter(ctx, tree, parent, x, available, block, atoms);
 
@@ -164,7 +164,7 @@ float layout_reading_run(LayoutContext& ctx, LayoutTree& tree, BoxId parent, flo
     struct Line {
         std::size_t begin, end;
     };
-    std::vector<Line> lines;
+    LargeVector<Line> lines;
     std::size_t begin = 0;
     std::size_t last_opportunity = 0;  // 0: none on this line yet
     float width = 0;

@@ -18,14 +18,6 @@ LineBreakClass table_class(char32_t c) {
     return c <= r.last ? r.cls : C::XX;
 }
 
-// The ASCII classes, looked up once.
-struct AsciiBreakClasses {
-    LineBreakClass of[128];
-    AsciiBreakClasses() {
-        for (char32_t c = 0; c < 128; ++c) of[c] = table_class(c);
-    }
-};
-
 LineBreakClass resolved(LineBreakClass cls) {
     switch (cls) {
         case C::AI:
@@ -52,9 +44,8 @@ bool is_east_asian_class(LineBreakClass c) {
 
 }  // namespace
 
-LineBreakClass line_break_class(char32_t c) {
-    static const AsciiBreakClasses ascii;
-    return resolved(c < 128 ? ascii.of[c] : table_class(c));
+LineBreakClass line_break_class_beyond_ascii(char32_t c) {
+    return resolved(table_class(c));
 }
 
 bool line_break_allowed(LineBreakClass a, bool a_wide, LineBreakClass b, bool b_wide, bool spaces) {

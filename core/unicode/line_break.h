@@ -25,9 +25,17 @@ struct LineBreakRange {
 
 std::span<const LineBreakRange> line_break_ranges();
 
+// The classes of the ASCII characters (none of which needs resolving).
+extern const LineBreakClass kAsciiLineBreakClasses[128];
+
+// line_break_class for a character beyond ASCII.
+LineBreakClass line_break_class_beyond_ascii(char32_t c);
+
 // The class of `c` as breaking uses it: AI, SG, XX and SA count as AL, CJ as ID (the
 // normal strictness browsers use), and CB as B2.
-LineBreakClass line_break_class(char32_t c);
+inline LineBreakClass line_break_class(char32_t c) {
+    return c < 128 ? kAsciiLineBreakClasses[c] : line_break_class_beyond_ascii(c);
+}
 
 // Whether a line may break between `before` and `after` with nothing between them, or
 // (`spaces`) with spaces between them. `before` is the class of the last character that is

@@ -2852,9 +2852,28 @@ constexpr LineBreakRange kLineBreakRanges[] = {
     {0xE0020, 0xE007F, C::CM},
     {0xE0100, 0xE01EF, C::CM},
 };
-// clang-format on
 
 }  // namespace
+
+const LineBreakClass kAsciiLineBreakClasses[128] = {
+    C::CM, C::CM, C::CM, C::CM, C::CM, C::CM, C::CM, C::CM,
+    C::CM, C::BA, C::LF, C::BK, C::BK, C::CR, C::CM, C::CM,
+    C::CM, C::CM, C::CM, C::CM, C::CM, C::CM, C::CM, C::CM,
+    C::CM, C::CM, C::CM, C::CM, C::CM, C::CM, C::CM, C::CM,
+    C::SP, C::EX, C::QU, C::AL, C::PR, C::PO, C::AL, C::QU,
+    C::OP, C::CP, C::AL, C::PR, C::IS, C::HY, C::IS, C::SY,
+    C::NU, C::NU, C::NU, C::NU, C::NU, C::NU, C::NU, C::NU,
+    C::NU, C::NU, C::IS, C::IS, C::AL, C::AL, C::AL, C::EX,
+    C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL,
+    C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL,
+    C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL,
+    C::AL, C::AL, C::AL, C::OP, C::PR, C::CP, C::AL, C::AL,
+    C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL,
+    C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL,
+    C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL, C::AL,
+    C::AL, C::AL, C::AL, C::OP, C::BA, C::CL, C::AL, C::CM,
+};
+// clang-format on
 
 std::span<const LineBreakRange> line_break_ranges() {
     return kLineBreakRanges;
