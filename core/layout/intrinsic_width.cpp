@@ -1,5 +1,6 @@
 #include "layout/intrinsic_width.h"
 
+#include "layout/reading_intrinsic.h"
 #include "layout/text_measure.h"
 
 namespace ovix {
@@ -11,6 +12,11 @@ float intrinsic_width(LayoutContext& ctx, NodeId node) {
         ctx.intrinsic_known.assign(ctx.doc.nodes.size(), false);
     }
     if (ctx.intrinsic_known[node]) return ctx.intrinsic[node];
+    if (ctx.reading) {
+        ctx.intrinsic[node] = reading_intrinsic_width(ctx, node);
+        ctx.intrinsic_known[node] = true;
+        return ctx.intrinsic[node];
+    }
     // Recursion is bounded by the parser's depth cap.
     const float font_size = ctx.styles[node].font_size;
     float total = 0;

@@ -205,3 +205,25 @@ TEST(ReadingLayout, FragmentsKeepTheirOwnStyleAndLinksGetARegionPerLine) {
 
 }  // namespace
 }  // namespace ovix
+
+namespace ovix {
+namespace {
+
+TEST(ReadingLayout, AFlexItemIsAsWideAsItsCollapsedText) {
+    const LaidOutPage laid = lay_out_page(
+        "<div style='display:flex'><div>\n  aa   <b>bb</b>\n</div><div>c<br>dddddd</div></div>",
+        800, RenderMode::Reading);
+    // The boxes whose parent box is the flex container's.
+    const auto& boxes = laid.page.tree.boxes;
+    std::vector<float> widths;
+    for (const LayoutBox& box : boxes) {
+        if (box.parent == kNoBox || boxes[box.parent].node == kNoNode) continue;
+        if (laid.styles[boxes[box.parent].node].display == Display::Flex) widths.push_back(box.w);
+    }
+    ASSERT_EQ(widths.size(), 2u);
+    EXPECT_FLOAT_EQ(widths[0], fits("aa bb") - 0.5f);
+    EXPECT_FLOAT_EQ(widths[1], fits("dddddd") - 0.5f);
+}
+
+}  // namespace
+}  // namespace ovix
