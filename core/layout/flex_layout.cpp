@@ -89,6 +89,15 @@ float layout_column(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, f
     return larger(height - gap, 0.0f);
 }
 
+bool is_reading_flex_item(const LayoutContext& ctx, NodeId child) {
+    const NodeKind kind = ctx.doc.nodes.kind(child);
+    if (kind == NodeKind::Element) return true;
+    if (kind != NodeKind::Text) return false;
+    for (const char c : ctx.doc.nodes[child].text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') return true;
+    return false;
+}
+
 }  // namespace
 
 float layout_flex(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy, float cw,
@@ -98,7 +107,11 @@ float layout_flex(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, flo
     // box sized from its style but places no text, on purpose.
     std::vector<NodeId> items;
     for (NodeId child : ctx.doc.nodes[container].children) {
-        if (!ctx.is_hidden(child)) items.push_back(child);
+        if (ctx.is_hidden(child)) continue;
+        // Reading mode keeps the white space between tags, which CSS never makes an item;
+        // nor a comment.
+        if (ctx.reading && !is_reading_flex_item(ctx, child)) continue;
+        items.push_back(child);
     }
     if (items.empty()) return 0;
     return style.flex_row ? layout_row(ctx, tree, box, cx, cy, cw, style, items)
