@@ -41,6 +41,13 @@ TEST(FuzzCorpus, EveryPageRendersToAValidDocument) {
             EXPECT_EQ(checks::check_document(parse_html(html)), "") << entry.path();
             EXPECT_EQ(checks::check_result_document(render_page(html, width)), "") << entry.path();
             EXPECT_EQ(checks::check_document_room(html, width), "") << entry.path();
+            EXPECT_EQ(checks::check_document(parse_html(html, RenderMode::Reading)), "")
+                << entry.path();
+            EXPECT_EQ(checks::check_result_document(render_page(html, width, RenderMode::Reading)),
+                      "")
+                << entry.path();
+            EXPECT_EQ(checks::check_document_room(html, width, RenderMode::Reading), "")
+                << entry.path();
         }
     }
     EXPECT_GT(pages, 0);

@@ -18,12 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view html(reinterpret_cast<const char*>(data), size);
     if (ovix::find_invalid_utf8(html) != std::string_view::npos) return 0;
-    const std::string result = ovix::render_page(html, width);
-    std::string fault = ovix::checks::check_result_document(result);
-    if (fault.empty()) fault = ovix::checks::check_document_room(html, width);
-    if (!fault.empty()) {
-        std::fprintf(stderr, "bad result document: %s\n%s\n", fault.c_str(), result.c_str());
-        std::abort();
+    for (const ovix::RenderMode mode : {ovix::RenderMode::Exact, ovix::RenderMode::Reading}) {
+        const std::string result = ovix::render_page(html, width, mode);
+        std::string fault = ovix::checks::check_result_document(result);
+        if (fault.empty()) fault = ovix::checks::check_document_room(html, width, mode);
+        if (!fault.empty()) {
+            std::fprintf(stderr, "bad result document (%s mode): %s\n%s\n",
+                         mode == ovix::RenderMode::Reading ? "reading" : "exact", fault.c_str(),
+                         result.c_str());
+            std::abort();
+        }
     }
     return 0;
 }

@@ -146,8 +146,8 @@ std::string check_document(const Document& doc) {
     return {};
 }
 
-RoomAndBound document_room_and_bound(std::string_view html, float width) {
-    const LaidOutPage laid = lay_out_page(html, width);
+RoomAndBound document_room_and_bound(std::string_view html, float width, RenderMode mode) {
+    const LaidOutPage laid = lay_out_page(html, width, mode);
     const Document& doc = laid.doc;
     const StyleTable& styles = laid.styles;
     const PageLayout& page = laid.page;
@@ -158,8 +158,8 @@ RoomAndBound document_room_and_bound(std::string_view html, float width) {
     return {document_room(doc, styles, page, links), bound};
 }
 
-std::string check_document_room(std::string_view html, float width) {
-    const auto [room, bound] = document_room_and_bound(html, width);
+std::string check_document_room(std::string_view html, float width, RenderMode mode) {
+    const auto [room, bound] = document_room_and_bound(html, width, mode);
     if (room >= bound) return "";
     return "document room " + std::to_string(room) + " is below the bound " + std::to_string(bound);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "html/document.h"
+#include "render_mode.h"
 
 namespace ovix::checks {
 
@@ -24,10 +25,12 @@ struct RoomAndBound {
     std::uint64_t room = 0;
     std::size_t bound = 0;
 };
-RoomAndBound document_room_and_bound(std::string_view html, float width);
+RoomAndBound document_room_and_bound(std::string_view html, float width,
+                                     RenderMode mode = RenderMode::Exact);
 
 // Empty when the document's room (which lets the writer skip working out the bound) is
 // not below the bound of the document render_page writes for `html` at `width`.
-std::string check_document_room(std::string_view html, float width);
+std::string check_document_room(std::string_view html, float width,
+                                RenderMode mode = RenderMode::Exact);
 
 }  // namespace ovix::checks
