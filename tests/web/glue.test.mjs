@@ -143,6 +143,16 @@ describe('render', () => {
     assert.deepEqual(callsNamed(calls, 'ovixSR_free'), [['ovixSR_free', alloc.result, len]]);
   });
 
+  test('an optional mode: reading through the mode-taking export, anything else exact', async () => {
+    const { glue, calls } = page();
+    await glue.init('ovixbrowser.wasm');
+    assert.equal(glue.render('<title>a &amp; b</title>', 640, 'reading').title, 'a & b');
+    assert.equal(glue.render('<title>a &amp; b</title>', 640).title, 'a &amp; b');
+    assert.equal(glue.render('<title>a &amp; b</title>', 640, 'exact').title, 'a &amp; b');
+    assert.equal(callsNamed(calls, 'ovixSR_browser_render_mode').length, 1);
+    assert.equal(callsNamed(calls, 'ovixSR_browser_render').length, 2);
+  });
+
   test('the empty string allocates nothing and frees nothing', async () => {
     const { glue, calls } = page();
     await glue.init('ovixbrowser.wasm');

@@ -8,6 +8,7 @@ const EXPORTED_FUNCTIONS = {
   ovixSR_alloc: 1,
   ovixSR_free: 2,
   ovixSR_browser_render: 3,
+  ovixSR_browser_render_mode: 4,
   ovixSR_result_ptr: 0,
   ovixSR_result_len: 0,
   ovixSR_err_ptr: 0,
@@ -170,6 +171,24 @@ describe('render', () => {
     const { status, text } = renderHtml(ex, '<title>澄屿 😀 Ünïcode</title><p>你好，世界 😀</p>');
     assert.equal(status, 0);
     assert.equal(JSON.parse(text).title, '澄屿 😀 Ünïcode');
+  });
+
+  test('the mode-taking export renders in reading mode for 1 and in exact mode otherwise', async () => {
+    const ex = await loadModule();
+    const html = new TextEncoder().encode('<title>a &amp; b</title><p>x</p>');
+    const render = (mode) => {
+      const ptr = ex.ovixSR_alloc(html.length) >>> 0;
+      new Uint8Array(ex.memory.buffer, ptr, html.length).set(html);
+      const status = ex.ovixSR_browser_render_mode(ptr, html.length, 800, mode);
+      ex.ovixSR_free(ptr, html.length);
+      assert.equal(status, 0);
+      return resultText(ex);
+    };
+    assert.equal(JSON.parse(render(1)).title, 'a & b');
+    const exact = renderHtml(ex, '<title>a &amp; b</title><p>x</p>').text;
+    assert.equal(JSON.parse(exact).title, 'a &amp; b');
+    assert.equal(render(0), exact);
+    assert.equal(render(7), exact);
   });
 
   test('a page quoting the failure marker still succeeds', async () => {
