@@ -88,9 +88,10 @@ class CascadeWalk {
                                      ComputedStyle style) {
         inherit_reading_fields(style, parent, tag);
         PendingLineHeight pending;
+        const FontSizeBases bases{parent.font_size, node == doc_.root ? 16.0f : root_font_size_};
         const auto apply = [&](Property property, std::string_view value,
                                std::string_view lower_value) {
-            if (!apply_reading_property(style, property, lower_value, pending))
+            if (!apply_reading_property(style, property, lower_value, bases, pending))
                 apply_property(style, property, value, lower_value, parent.font_size);
         };
         collect_matches(node);
@@ -103,6 +104,7 @@ class CascadeWalk {
                 apply(property_from_name(d.property), d.value, to_lower(d.value));
         }
         finish_reading_style(style, parent, pending);
+        if (node == doc_.root) root_font_size_ = style.font_size;
         return style;
     }
 
@@ -190,6 +192,7 @@ class CascadeWalk {
     };
 
     const bool reading_;
+    float root_font_size_ = 16;  // reading mode: what rem lengths are taken of
     const Document& doc_;
     const SelectorIndex index_;
     const DocumentKeys keys_;

@@ -1,6 +1,8 @@
 #include "style/reading_style.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "style/number_reader.h"
 #include "style/user_agent_style.h"
@@ -23,6 +25,39 @@ bool pre_by_default(std::string_view tag) {
     return tag == "pre" || tag == "textarea" || tag == "listing";
 }
 
+// The absolute keywords at their sizes in browsers, for a 16 px medium.
+struct SizeKeyword {
+    std::string_view name;
+    float px;
+};
+constexpr SizeKeyword kSizeKeywords[] = {
+    {"xx-small", 9}, {"x-small", 10}, {"small", 13},    {"medium", 16},
+    {"large", 18},   {"x-large", 24}, {"xx-large", 32}, {"xxx-large", 48},
+};
+
+// Browsers step a relative keyword by a factor of 1.2.
+constexpr float kRelativeSizeStep = 1.2f;
+
+bool apply_font_size_keyword(ComputedStyle& style, std::string_view lower, FontSizeBases bases) {
+    float size = 0;
+    if (lower == "smaller") {
+        size = bases.parent / kRelativeSizeStep;
+    } else if (lower == "larger") {
+        size = bases.parent * kRelativeSizeStep;
+    } else if (lower.ends_with("rem")) {
+        const auto number = parse_number(lower.substr(0, lower.size() - 3));
+        if (!number) return true;
+        size = *number * bases.root;
+    } else {
+        const auto keyword = std::find_if(std::begin(kSizeKeywords), std::end(kSizeKeywords),
+                                          [&](const SizeKeyword& k) { return k.name == lower; });
+        if (keyword == std::end(kSizeKeywords)) return false;
+        size = keyword->px;
+    }
+    if (std::isfinite(size)) style.font_size = size >= 1.0f ? size : 1.0f;
+    return true;
+}
+
 }  // namespace
 
 void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
@@ -34,8 +69,10 @@ void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
 }
 
 bool apply_reading_property(ComputedStyle& style, Property property, std::string_view lower_value,
-                            PendingLineHeight& pending) {
+                            FontSizeBases bases, PendingLineHeight& pending) {
+    static const Property font_size = property_from_name("font-size");
     static const Property line_height = property_from_name("line-height");
+    if (property == font_size) return apply_font_size_keyword(style, lower_value, bases);
     if (property != line_height) return false;
     if (lower_value == "normal") {
         style.line_height = kNormalLineHeight;

@@ -24,10 +24,17 @@ struct PendingLineHeight {
 void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
                             std::string_view tag);
 
-// Applies a line-height declaration as CSS computes it; false for any other property, which
-// then applies as in exact mode.
+// What a font-size in reading mode is relative to besides the parent: the root's size (rem).
+struct FontSizeBases {
+    float parent = 16;
+    float root = 16;
+};
+
+// Applies a line-height declaration as CSS computes it, and the font-size keywords and rem
+// lengths exact mode does not read; false for anything else, which then applies as in exact
+// mode.
 bool apply_reading_property(ComputedStyle& style, Property property, std::string_view lower_value,
-                            PendingLineHeight& pending);
+                            FontSizeBases bases, PendingLineHeight& pending);
 
 // After every declaration of the element: the pending line-height length against its own
 // font size, and the parent's underline carried down.

@@ -33,6 +33,13 @@ TEST(ReadingStyle, FontSizesInherit) {
         {"<div style='font-size:20px'><p style='font-size:50%'>x</p></div>", 10},
         {"<div style='font-size:20px'><input><b>x</b></div>", 20},
         {"<div style='font-size:20px'><button>x</button></div>", 14},
+        {"<div style='font-size:20px'><p style='font-size:smaller'>x</p></div>", 20 / 1.2f},
+        {"<div style='font-size:20px'><p style='font-size:larger'>x</p></div>", 24},
+        {"<div style='font-size:20px'><p style='font-size:x-large'>x</p></div>", 24},
+        {"<style>html{font-size:10px}</style><div style='font-size:20px'><p "
+         "style='font-size:1.5rem'>x</p></div>",
+         15},
+        {"<div style='font-size:20px'><p style='font-size:bigger'>x</p></div>", 20},
     };
     for (const Case& c : cases) {
         const LaidOutPage laid = lay_out_page(c.html, 800, RenderMode::Reading);
