@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 #include "layout/face_widths.h"
@@ -216,6 +217,15 @@ float reading_text_width(std::string_view text, ReadingFace face, float font_siz
         sum.add(widths, range_of(widths, c), c);
     }
     return sum.em(widths) * font_size;
+}
+
+float reading_text_width_whole_pixels(std::string_view text, ReadingFace face, float font_size) {
+    float total = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char32_t c = decode_utf8_at(text, pos);
+        total += std::floor(reading_advance_em(c, face) * font_size + 0.5f);
+    }
+    return total;
 }
 
 }  // namespace ovix

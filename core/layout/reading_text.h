@@ -25,4 +25,8 @@ float reading_advance_em(char32_t c, ReadingFace face);
 // The width of `text` (UTF-8) at `font_size` in `face`: the sum of its characters' advances.
 float reading_text_width(std::string_view text, ReadingFace face, float font_size);
 
+// The same with each advance rounded to whole pixels first, as a canvas measures where glyphs are
+// placed on whole pixels (WebKitGTK at a device scale below 2).
+float reading_text_width_whole_pixels(std::string_view text, ReadingFace face, float font_size);
+
 }  // namespace ovix

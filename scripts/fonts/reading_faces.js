@@ -9,8 +9,11 @@
 const LIBERATION = '/usr/share/fonts/truetype/liberation2';
 const NOTO_CJK = '/usr/share/fonts/opentype/noto';
 
+// local(): the full and PostScript names find the face in Chromium; WebKitGTK matches the family
+// name with the rule's weight instead, so a bold face lists its family name last.
 function latin(file, family, fullName, postscriptName) {
-  return { file: `${LIBERATION}/${file}`, family, local: [fullName, postscriptName], webFont: file.replace(/\.ttf$/, '.woff2') };
+  const local = [...new Set([fullName, postscriptName, family])];
+  return { file: `${LIBERATION}/${file}`, family, local, webFont: file.replace(/\.ttf$/, '.woff2') };
 }
 
 function cjk(file, family) {

@@ -43,6 +43,15 @@ TEST(ReadingTextWidth, SumsTheFacesAdvances) {
     }
 }
 
+TEST(ReadingTextWidth, WholePixelsRoundEachAdvance) {
+    // 11.55 9.0 3.55 3.55 9.0 4.45 11.55 9.0 5.33 3.55 8.9 at 16 px.
+    EXPECT_EQ(reading_text_width_whole_pixels("Hello world", ReadingFace::Sans, 16), 81);
+    EXPECT_EQ(reading_text_width_whole_pixels("Hello world", ReadingFace::Mono, 16), 110);
+    EXPECT_EQ(reading_text_width_whole_pixels("\xE4\xB8\xAD\xEF\xBC\x8C", ReadingFace::Serif, 13),
+              26);
+    EXPECT_EQ(reading_text_width_whole_pixels("", ReadingFace::Sans, 16), 0);
+}
+
 TEST(ReadingTextWidth, PiecesAddUpToTheWhole) {
     const std::string a = "Reading mode \xE4\xB8\xAD\xE6\x96\x87";
     const std::string b = "\xEF\xBC\x88V0.1.0\xEF\xBC\x89 caf\xC3\xA9";
