@@ -179,7 +179,7 @@ test('the shell runs on damaged stored values', async () => {
   await openDialog(page, 'favorites');
   assert.deepEqual(await rows(page, 'favorites-body'), [['★', '127.0.0.1', '127.0.0.1']]);
   await openDialog(page, 'history');
-  assert.deepEqual(await rows(page, 'history-body'), [['·', '127.0.0.1', '127.0.0.1 · 1970-01-01 00:00']]);
+  assert.deepEqual(await rows(page, 'history-body'), [['★', '127.0.0.1', '127.0.0.1 · 1970-01-01 00:00']], 'a favorite');
   await openDialog(page, 'settings');
   await page.keyboard.press('Escape');
   await go(page, good);
