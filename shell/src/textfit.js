@@ -7,7 +7,7 @@
 // Liberation Sans for Latin, half-width Noto Sans Mono CJK for code, Noto Sans CJK for wide
 // characters, all Debian packages), then the usual Windows and macOS faces.
 // `node bench/font_fit.js` measures how well a stack fits.
-const textfit = (function () {
+const textfit = (function (charWidths) {
   'use strict';
 
   const STACK_SANS = '"Liberation Sans", "Noto Sans CJK SC", system-ui, -apple-system, ' +
@@ -15,18 +15,10 @@ const textfit = (function () {
   const STACK_MONO = '"Noto Sans Mono CJK SC", "Liberation Mono", "Consolas", "Courier New", monospace';
   const TEXT_SIZE = 16; // size of a run whose size is missing or 0
 
+  // The engine holds each share in single precision.
   const f32 = Math.fround;
-  const TAB = f32(0.6);
-  const SPACE = f32(0.32);
-  const WIDE = f32(1);
-  const OTHER = f32(0.56);
-
   function shareOf(cp) {
-    if (cp === 0x09) return TAB;
-    if (cp === 0x20) return SPACE;
-    if ((cp >= 0x20000 && cp <= 0x2ffff) || (cp >= 0x2e80 && cp <= 0x9fff) ||
-        (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xff00 && cp <= 0xffef)) return WIDE;
-    return OTHER;
+    return f32(charWidths.shareOf(cp));
   }
 
   // The engine's advance of `text` at `size`, in single precision summed in order as it does.
@@ -65,5 +57,5 @@ const textfit = (function () {
   }
 
   return { STACK_SANS, STACK_MONO, TEXT_SIZE, shareOf, roomOf, runOf, runAt, drawnWidth };
-})();
+})(typeof module === 'object' && module ? require('./char_widths.js') : charWidths);
 if (typeof module === 'object' && module) module.exports = textfit;
