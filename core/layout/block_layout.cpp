@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "layout/flex_layout.h"
-#include "layout/inline_layout.h"
+#include "layout/line_filling.h"
 #include "unicode/unicode.h"
 
 namespace ovix {
@@ -42,7 +42,7 @@ float layout_block_flow(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId
             if (!trim_white_space(c.text).empty()) run.push_back(child);
         } else if (c.kind == NodeKind::Element && is_block_level(ctx.style(child).display)) {
             flush_run();
-            const BoxId child_box = push_box(tree, BoxKind::Block, child, child, box);
+            const BoxId child_box = push_box(tree, BoxKind::Block, child, box);
             const float h = layout_block(ctx, tree, child, child_box, cx, py, cw);
             py += h;
             height += h;

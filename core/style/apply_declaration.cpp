@@ -192,6 +192,8 @@ constexpr PropertyRow kProperties[] = {
     {"padding-bottom",
      [](ComputedStyle& s, const Value& v) { s.padding[kBottom] = resolved(v.text); }},
     {"padding-left", [](ComputedStyle& s, const Value& v) { s.padding[kLeft] = resolved(v.text); }},
+    // The whole value must be one length: `1px solid red` is unreadable and gives no border,
+    // where browsers read width, style and colour (core/README.md, deliberate differences).
     {"border", [](ComputedStyle& s, const Value& v) { s.border_width.fill(resolved(v.text)); }},
     {"border-top",
      [](ComputedStyle& s, const Value& v) { s.border_width[kTop] = resolved(v.text); }},

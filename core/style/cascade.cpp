@@ -54,12 +54,8 @@ class CascadeWalk {
     }
 
   private:
+    // An element's style; text nodes take their parent's, shown inline, in run().
     ComputedStyle style_node(NodeId node, const ComputedStyle& parent) {
-        if (doc_.nodes[node].kind == NodeKind::Text) {
-            ComputedStyle style = parent;
-            style.display = Display::Inline;
-            return style;
-        }
         const std::string_view tag = tag_name(doc_, node);
         ComputedStyle style = user_agent_style(tag);
         inherit(style, parent, user_agent_own_inherited_fields(tag));
@@ -76,6 +72,8 @@ class CascadeWalk {
         return style;
     }
 
+    // font_size is not among them: an element without a size of its own keeps its tag's,
+    // where browsers take the parent's (core/README.md, deliberate differences).
     static void inherit(ComputedStyle& style, const ComputedStyle& parent, OwnInheritedFields own) {
         if (!own.color) style.color = parent.color;
         if (!own.font_family) style.font_family = parent.font_family;
