@@ -17,9 +17,7 @@ import unicodedata
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 
-# The shell's parts are joined into one classic script; each generated part is a function
-# scope whose result the later parts use by name, and node loads it with require().
-JS_PART_STYLE = "classic"
+# The shell's parts are ES modules, each exporting one object named for the part.
 
 
 def read_table(name):
@@ -34,13 +32,8 @@ def comment(prefix, table_file, about):
 
 
 def js_part(name, body, exported):
-    """A shell part that makes `name` from `body` (statements) and gives out `exported`."""
-    if JS_PART_STYLE == "module":
-        return body.replace("\n  ", "\n").lstrip() + f"\nexport {{ {', '.join(exported)} }};\n"
-    inner = "  'use strict';\n" + "".join("  " + line + "\n" if line else "\n"
-                                          for line in body.strip("\n").split("\n"))
-    return (f"const {name} = (function () {{\n{inner}\n  return {{ {', '.join(exported)} }};\n}})();\n"
-            f"if (typeof module === 'object' && module) module.exports = {name};\n")
+    """A shell module of `body` (statements) exporting `exported` as the object `name`."""
+    return body + f"\nexport const {name} = {{ {', '.join(exported)} }};\n"
 
 
 def columns(text):

@@ -2,74 +2,70 @@
 // the script, not this file. The result document's members in the order the engine writes them,
 // with the kind of each value. The engine writes exactly this form and the shell's fast reader
 // reads exactly it.
-const resultKeys = (function () {
-  'use strict';
-  // Each item's pieces, named for the member whose value follows them; `end` follows the
-  // last value. String and colour values are read with their quotes.
-  const ITEMS = {
-    document: {
-      title: '{"ok":true,"title":',
-      width: ',"width":',
-      height: ',"height":',
-      cmds: ',"cmds":[',
-      links: '],"links":[',
-      end: ']}',
-    },
-    failure: {
-      err: '{"ok":false,"err":',
-      end: '}',
-    },
-    bg: {
-      x: '{"op":"bg","x":',
-      y: ',"y":',
-      w: ',"w":',
-      h: ',"h":',
-      c: ',"c":',
-      r: ',"r":',
-      end: '}',
-    },
-    border: {
-      x: '{"op":"border","x":',
-      y: ',"y":',
-      w: ',"w":',
-      h: ',"h":',
-      c: ',"c":',
-      t: ',"t":',
-      r: ',"r":',
-      b: ',"b":',
-      l: ',"l":',
-      end: '}',
-    },
-    text: {
-      x: '{"op":"text","x":',
-      y: ',"y":',
-      s: ',"s":',
-      c: ',"c":',
-      w: ',"w":',
-      fam: ',"fam":',
-      t: ',"t":',
-      dec: ',"dec":',
-      al: ',"al":',
-      end: '}',
-    },
-    img: {
-      x: '{"op":"img","x":',
-      y: ',"y":',
-      w: ',"w":',
-      h: ',"h":',
-      src: ',"src":',
-      end: '}',
-    },
-    link: {
-      x: '{"x":',
-      y: ',"y":',
-      w: ',"w":',
-      h: ',"h":',
-      href: ',"href":',
-      end: '}',
-    },
-  };
+// Each item's pieces, named for the member whose value follows them; `end` follows the
+// last value. String and colour values are read with their quotes.
+const ITEMS = {
+  document: {
+    title: '{"ok":true,"title":',
+    width: ',"width":',
+    height: ',"height":',
+    cmds: ',"cmds":[',
+    links: '],"links":[',
+    end: ']}',
+  },
+  failure: {
+    err: '{"ok":false,"err":',
+    end: '}',
+  },
+  bg: {
+    x: '{"op":"bg","x":',
+    y: ',"y":',
+    w: ',"w":',
+    h: ',"h":',
+    c: ',"c":',
+    r: ',"r":',
+    end: '}',
+  },
+  border: {
+    x: '{"op":"border","x":',
+    y: ',"y":',
+    w: ',"w":',
+    h: ',"h":',
+    c: ',"c":',
+    t: ',"t":',
+    r: ',"r":',
+    b: ',"b":',
+    l: ',"l":',
+    end: '}',
+  },
+  text: {
+    x: '{"op":"text","x":',
+    y: ',"y":',
+    s: ',"s":',
+    c: ',"c":',
+    w: ',"w":',
+    fam: ',"fam":',
+    t: ',"t":',
+    dec: ',"dec":',
+    al: ',"al":',
+    end: '}',
+  },
+  img: {
+    x: '{"op":"img","x":',
+    y: ',"y":',
+    w: ',"w":',
+    h: ',"h":',
+    src: ',"src":',
+    end: '}',
+  },
+  link: {
+    x: '{"x":',
+    y: ',"y":',
+    w: ',"w":',
+    h: ',"h":',
+    href: ',"href":',
+    end: '}',
+  },
+};
 
-  return { ITEMS };
-})();
-if (typeof module === 'object' && module) module.exports = resultKeys;
+export const resultKeys = { ITEMS };

@@ -1,11 +1,11 @@
+import { charWidths } from './char_widths.js';
+
 // The painted text of one picture as a single string: its text runs in command order, grouped
 // into lines, with a space where the engine left a gap between two runs of a line and a line
 // feed between lines. Offsets into that string address every character of the page, so find,
 // selection and copy work on ranges of it. Geometry comes from a measure(run, text) function
 // (the painted width of text in the run's font), so node can load this file with a stand-in.
-const textmodel = (function (charWidths) {
-  'use strict';
-
+export const textmodel = (function () {
   // The engine's own advance of a string: a fixed share of the font size per code point.
   function engineAdvance(t, s) {
     let w = 0;
@@ -258,5 +258,4 @@ const textmodel = (function (charWidths) {
     engineAdvance, build, runWidth, segments, rects, textOf, offsetAt, wordAt, lineRange, lineAt,
     fold, findAll, rightEdge
   };
-})(typeof module === 'object' && module ? require('./char_widths.js') : charWidths);
-if (typeof module === 'object' && module) module.exports = textmodel;
+})();
