@@ -64,7 +64,7 @@ float layout_row(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, floa
         pen += slots[i] + gap;
     }
 
-    if (style.align_items == TextAlign::Center) {
+    if (style.align_items == FlexAlign::Center) {
         const auto end = static_cast<BoxId>(tree.boxes.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
             const BoxId next = i + 1 < items.size() ? boxes[i + 1] : end;

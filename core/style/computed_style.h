@@ -28,6 +28,9 @@ enum class Display : std::uint8_t { Block, Inline, InlineBlock, Flex, None };
 
 enum class TextAlign : std::uint8_t { Left, Center, Right, Justify };
 
+// Where flex items sit on an axis.
+enum class FlexAlign : std::uint8_t { Start, Center, End };
+
 // Sides are stored top, right, bottom, left.
 enum Side : std::uint8_t { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
 using Sides = std::array<float, 4>;
@@ -67,8 +70,8 @@ enum class Inheritance : std::uint8_t { Inherited, NotInherited };
     FIELD(float, flex_grow, 0, NotInherited)                                             \
     FIELD(float, column_gap, 0, NotInherited)                                            \
     FIELD(float, row_gap, 0, NotInherited)                                               \
-    FIELD(TextAlign, justify_content, TextAlign::Left, NotInherited)                     \
-    FIELD(TextAlign, align_items, TextAlign::Left, NotInherited)
+    FIELD(FlexAlign, justify_content, FlexAlign::Start, NotInherited)                    \
+    FIELD(FlexAlign, align_items, FlexAlign::Start, NotInherited)
 
 struct ComputedStyle {
 #define OVIX_DECLARE_STYLE_FIELD(type, name, initial, inheritance) type name = initial;
