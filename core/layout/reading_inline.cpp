@@ -83,7 +83,7 @@ class LineSetter {
 
         const float height = extent.above + extent.below;
         const float baseline = y + extent.above;
-        const BoxId line = push_box(tree_, BoxKind::Line, kNoNode, kNoNode, parent_);
+        const BoxId line = push_box(tree_, BoxKind::Line, kNoNode, parent_);
         float pen = x_ + alignment_offset(align, available_, used);
         bool can_extend = false;  // the last fragment may take the next atom's text
         for (std::size_t i = begin; i < content_end; ++i) {
@@ -117,7 +117,7 @@ class LineSetter {
                 }
                 case Kind::Box: {
                     const float h = inline_block_height(ctx_.style(a.node));
-                    const BoxId b = push_box(tree_, BoxKind::InlineBlock, a.node, a.node, line);
+                    const BoxId b = push_box(tree_, BoxKind::InlineBlock, a.node, line);
                     LayoutBox& box = tree_.boxes[b];
                     box.x = pen;
                     box.y = baseline - h;

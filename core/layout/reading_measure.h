@@ -1,25 +1,33 @@
-// Text widths in reading mode: the advances of the face the shell draws a run with, and
-// the CSS font-family list that names that face.
+// Text widths in reading mode, as layout asks for them: each style's face worked out once, the
+// advances of that face (reading_text.h), and the family list the shell draws it with.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "layout/reading_text.h"
 #include "style/computed_style.h"
 
 namespace ovix {
 
 // What a run's width depends on, worked out once per style.
 struct ReadingFont {
+    ReadingFace face = ReadingFace::Sans;
     float size = 16;
 };
 
-ReadingFont reading_font(const ComputedStyle& s);
+inline ReadingFont reading_font(const ComputedStyle& s) {
+    return {reading_face(s.font_family, s.font_weight), s.font_size};
+}
 
 // The advance of `text` in `font`, with no kerning.
-float reading_text_width(std::string_view text, const ReadingFont& font);
+inline float reading_text_width(std::string_view text, const ReadingFont& font) {
+    return reading_text_width(text, font.face, font.size);
+}
 
 // The family list the shell draws runs of style `s` with (the text command's `fam`).
-std::string reading_font_family(const ComputedStyle& s);
+inline std::string reading_font_family(const ComputedStyle& s) {
+    return std::string(reading_face_family(reading_face(s.font_family, s.font_weight)));
+}
 
 }  // namespace ovix

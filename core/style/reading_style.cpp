@@ -64,8 +64,7 @@ void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
                             std::string_view tag) {
     if (!keeps_own_size(tag))
         style.font_size = parent.font_size * (style.font_size / kUserAgentBaseSize);
-    style.white_space = pre_by_default(tag) ? WhiteSpace::Pre : parent.white_space;
-    style.line_height_px = parent.line_height_px;
+    if (pre_by_default(tag)) style.white_space = WhiteSpace::Pre;
 }
 
 bool apply_reading_property(ComputedStyle& style, Property property, std::string_view lower_value,

@@ -19,8 +19,9 @@ struct PendingLineHeight {
     std::optional<Length> length;
 };
 
-// The inherited fields reading mode adds, for `style` (the tag's user-agent style, with the
-// exact inherited fields already taken from `parent`).
+// What reading mode adds to inheritance, for `style` (the tag's user-agent style, with the
+// inherited fields already taken from `parent`): the font size, and pre for the tags that
+// default to it.
 void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
                             std::string_view tag);
 

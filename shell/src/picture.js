@@ -5,7 +5,7 @@
 // pointer, visits only what reaches into them. No DOM, so node and workers load this file too.
 //
 // Reading a picture: count(pic), command(pic, i) for one command as a plain object, or the arrays
-// themselves (op, x, y, w, h, size, weight, flags, colour, text, family, align) with str(pic, k)
+// themselves (op, x, y, w, h, size, weight, flags, colour, text, family) with str(pic, k)
 // for string indices; linkCount(pic), link(pic, i), linkAt(pic, x, y), linksBetween(pic, a, b).
 export const picture = (function () {
   const BAND = 256;
@@ -37,8 +37,9 @@ export const picture = (function () {
   }
 
   // Vertical extent of a text run with its baseline at y, generous enough for glyphs and underline.
-  function textSpan(y, s, scale, out) {
-    const fs = (s || 16) * scale;
+  // Glyphs keep their laid-out size in page pixels, so the display scale plays no part.
+  function textSpan(y, s, out) {
+    const fs = s || 16;
     out[0] = y - fs * 1.3;
     out[1] = y + fs * 0.6 + 1;
   }
@@ -72,17 +73,6 @@ export const picture = (function () {
       for (let b = first[i]; b <= last[i]; b++) items[fill[b]++] = i;
     }
     return { bands: bands, starts: counts, items: items, stamp: new Uint32Array(n), stampSeq: 0 };
-  }
-
-  // The band index of a list of commands as the engine writes them.
-  function buildIndex(cmds, H, scale) {
-    return indexSpans(cmds.length, H, (i, out) => {
-      const c = cmds[i];
-      if (!c) return false;
-      if (c.op === 'text') textSpan(num(c.y), num(c.s), scale, out);
-      else boxSpan(num(c.y), num(c.h), out);
-      return true;
-    });
   }
 
   // Indices of the items reaching into bands b0..b1, in list order, each once.
@@ -245,7 +235,6 @@ export const picture = (function () {
     const size = new Float32Array(n); // text: font size; bg: corner radius
     const weight = new Uint16Array(n);
     const flags = new Uint8Array(n);
-    const align = new Uint8Array(n);
     const colour = new Int32Array(n).fill(-1);
     const text = new Int32Array(n).fill(-1); // text: the run; img: the address
     const family = new Int32Array(n).fill(-1);
@@ -261,7 +250,6 @@ export const picture = (function () {
       if (code === OP_TEXT) {
         size[i] = num(c.s);
         weight[i] = Math.max(0, Math.min(65535, num(c.w)));
-        align[i] = num(c.al) & 255;
         const fam = c.fam === undefined || c.fam === null ? '' : String(c.fam);
         family[i] = table.addShared(fam);
         let f = c.dec === true ? F_DEC : 0;
@@ -285,7 +273,7 @@ export const picture = (function () {
     });
     return assemble({
       vw: vw, H: H, scale: scale, n: n, title: res && typeof res.title === 'string' ? res.title : '',
-      bg: pageBackground(res), op, x, y, w, h, size, weight, flags, align, colour, text, family,
+      bg: pageBackground(res), op, x, y, w, h, size, weight, flags, colour, text, family,
       strings: table.finish(), links: links
     }, skip);
   }
@@ -296,7 +284,7 @@ export const picture = (function () {
     const { op, y, h, size } = p;
     const index = indexSpans(p.n, p.H, (i, out) => {
       if (skip && skip(i)) return false;
-      if (op[i] === OP_TEXT) textSpan(y[i], size[i], 1, out);
+      if (op[i] === OP_TEXT) textSpan(y[i], size[i], out);
       else boxSpan(y[i], h[i], out);
       return true;
     });
@@ -315,7 +303,7 @@ export const picture = (function () {
   // The buffers of a picture, for handing it to another thread without a copy.
   function transferables(pic) {
     const out = [];
-    for (const k of ['op', 'x', 'y', 'w', 'h', 'size', 'weight', 'flags', 'align', 'colour', 'text', 'family']) out.push(pic[k].buffer);
+    for (const k of ['op', 'x', 'y', 'w', 'h', 'size', 'weight', 'flags', 'colour', 'text', 'family']) out.push(pic[k].buffer);
     out.push(pic.strings.chars.buffer, pic.strings.offs.buffer, pic.index.starts.buffer, pic.index.items.buffer);
     const l = pic.links;
     out.push(l.x.buffer, l.y.buffer, l.w.buffer, l.h.buffer, l.href.buffer, l.index.starts.buffer, l.index.items.buffer);
@@ -329,7 +317,7 @@ export const picture = (function () {
   }
 
   // Command i as a plain object: op, x, y, w, h, and by kind r (bg), text, size, weight, family,
-  // colour, dec, align (text), src (img). colour is '' when the engine gave none.
+  // colour, dec (text), src (img). colour is '' when the engine gave none.
   function command(pic, i) {
     const kind = pic.op[i];
     const c = { op: OP_NAMES[kind], x: pic.x[i], y: pic.y[i], w: pic.w[i], h: pic.h[i], colour: str(pic, pic.colour[i]) };
@@ -340,7 +328,6 @@ export const picture = (function () {
       c.weight = pic.weight[i];
       c.family = str(pic, pic.family[i]);
       c.dec = (pic.flags[i] & F_DEC) !== 0;
-      c.align = pic.align[i];
     }
     if (kind === OP_IMG) c.src = str(pic, pic.text[i]);
     return c;
@@ -372,7 +359,7 @@ export const picture = (function () {
 
   return {
     BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
-    num, fontScale, pageHeight, buildIndex, commandsInBands, commandsBetween, linksBetween,
+    num, fontScale, pageHeight, commandsInBands, commandsBetween, linksBetween,
     canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, count, command, linkCount, link
   };
 })();

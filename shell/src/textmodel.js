@@ -1,21 +1,15 @@
+import { charWidths } from './char_widths.js';
+
 // The painted text of one picture as a single string: its text runs in command order, grouped
 // into lines, with a space where the engine left a gap between two runs of a line and a line
 // feed between lines. Offsets into that string address every character of the page, so find,
 // selection and copy work on ranges of it. Geometry comes from a measure(run, text) function
 // (the painted width of text in the run's font), so node can load this file with a stand-in.
 export const textmodel = (function () {
-  // The engine's own advance of a string: a fixed factor of the font size per code point.
-  function factor(cp) {
-    if (cp === 0x09) return 0.6;
-    if (cp === 0x20) return 0.32;
-    if ((cp >= 0x20000 && cp <= 0x2ffff) || (cp >= 0x2e80 && cp <= 0x9fff) ||
-        (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xff00 && cp <= 0xffef)) return 1;
-    return 0.56;
-  }
-
+  // The engine's own advance of a string: a fixed share of the font size per code point.
   function engineAdvance(t, s) {
     let w = 0;
-    for (const ch of t) w += factor(ch.codePointAt(0));
+    for (const ch of t) w += charWidths.shareOf(ch.codePointAt(0));
     return w * s;
   }
 
@@ -243,25 +237,8 @@ export const textmodel = (function () {
     return out;
   }
 
-  // Rightmost painted x of the commands, at least `atLeast`: runs are drawn no wider than the
-  // room the engine gave them.
-  function rightEdge(cmds, atLeast) {
-    let right = atLeast;
-    for (const c of cmds) {
-      if (!c) continue;
-      const x = num(c.x);
-      if (c.op === 'text') {
-        const t = c.t === undefined || c.t === null ? '' : String(c.t);
-        if (t) right = Math.max(right, x + engineAdvance(t, num(c.s) || 16));
-      } else if (c.op === 'bg' || c.op === 'border' || c.op === 'img') {
-        right = Math.max(right, x + Math.max(0, num(c.w)));
-      }
-    }
-    return right;
-  }
-
   return {
     engineAdvance, build, runWidth, segments, rects, textOf, offsetAt, wordAt, lineRange, lineAt,
-    fold, findAll, rightEdge
+    fold, findAll
   };
 })();

@@ -212,7 +212,7 @@ namespace {
 // The white space between the items and the comment make no items of their own.
 TEST(ReadingLayout, AFlexItemIsAsWideAsItsCollapsedText) {
     const LaidOutPage laid = lay_out_page(
-        "<div style='display:flex'>\n  <div>\n  aa   <b>bb</b>\n</div>\n  <!-- note -->\n  "
+        "<div style='display:flex'>\n  <div>\n  aa   <span>bb</span>\n</div>\n  <!-- note -->\n  "
         "<div>c<br>dddddd</div>\n</div>",
         800, RenderMode::Reading);
     // The boxes whose parent box is the flex container's.
