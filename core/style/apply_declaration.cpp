@@ -227,7 +227,8 @@ constexpr PropertyRow kProperties[] = {
      }},
     {"justify-content",
      [](ComputedStyle& s, const Value& v) { s.justify_content = parse_flex_align(v.text); }},
-    {"align-items", [](ComputedStyle& s, const Value& v) { s.align_items = parse_flex_align(v.text); }},
+    {"align-items",
+     [](ComputedStyle& s, const Value& v) { s.align_items = parse_flex_align(v.text); }},
     {"flex", [](ComputedStyle& s, const Value& v) { apply_flex(s, v.text); }},
     {"flex-grow",
      [](ComputedStyle& s, const Value& v) {
