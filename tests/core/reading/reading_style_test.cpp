@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "layout/reading_text.h"
 #include "render_page.h"
 
 namespace ovix {
@@ -129,6 +130,22 @@ TEST(ReadingStyle, JustifyStretchesEveryLineButTheLast) {
         if (std::abs(right - 300) < 0.01f) ++full;
     }
     EXPECT_EQ(full, spans.size() - 3);
+}
+
+}  // namespace
+}  // namespace ovix
+
+namespace ovix {
+namespace {
+
+TEST(ReadingStyle, RunsNameTheFacesTheShellDrawsThemWith) {
+    const LaidOutPage laid = lay_out_page(
+        "<p>a<code>b</code><b>c</b><span style='font-family:Georgia, serif'>d</span></p>", 800,
+        RenderMode::Reading);
+    EXPECT_EQ(text_style(laid, "a").font_family, reading_face_family(ReadingFace::Sans));
+    EXPECT_EQ(text_style(laid, "b").font_family, reading_face_family(ReadingFace::Mono));
+    EXPECT_EQ(text_style(laid, "c").font_family, reading_face_family(ReadingFace::SansBold));
+    EXPECT_EQ(text_style(laid, "d").font_family, reading_face_family(ReadingFace::Serif));
 }
 
 }  // namespace
