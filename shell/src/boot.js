@@ -72,10 +72,13 @@ async function boot() {
     bar: el.findbar, input: el.findInput, count: el.findCount, prev: el.findPrev, next: el.findNext,
     close: el.findClose, pagebox: el.pagebox, painter, pageText
   });
-  linkActions = createLinkActions({ layer: el.hitlayer, pagebox: el.pagebox, painter, tabs, setHover: notices.setHover });
+  linkActions = createLinkActions({
+    layer: el.hitlayer, pagebox: el.pagebox, painter, tabs, setHover: notices.setHover, toast: notices.toast,
+    openExternal: loader.openExternal
+  });
   const contextMenu = createContextMenu({
     pagebox: el.pagebox, hits: hitLayer, pageText, selection, tabs, resolveRef: tabs.resolveRef,
-    openInNewTab: linkActions.openInNewTab, openImage: linkActions.openImage,
+    openLink: linkActions.open, openImage: linkActions.openImage,
     viewSource: linkActions.viewSource, toast: notices.toast
   });
   const session = createSession({ tabs, store });

@@ -1,7 +1,7 @@
 // The shell's own menu on a right-click in the page: for a link, an image, a selection, or the
 // page itself. Keys: arrows move between items, Enter chooses, Escape closes.
-// deps: pagebox, hits (linkAt), pageText, selection, tabs, resolveRef(ref), openInNewTab(url,
-// background), openImage(url), viewSource(), toast.
+// deps: pagebox, hits (linkAt), pageText, selection, tabs, resolveRef(ref), openLink(href, newTab,
+// background) for a link as written, openImage(url), viewSource(), toast.
 function createContextMenu(deps) {
   const { pagebox, pageText, selection, tabs } = deps;
   const menu = document.createElement('div');
@@ -30,7 +30,7 @@ function createContextMenu(deps) {
     const src = pageText.imageAt(x, y);
     if (link && link.href) {
       const url = deps.resolveRef(link.href);
-      items.push({ label: '在新标签页中打开', act: () => deps.openInNewTab(url, true) });
+      items.push({ label: '在新标签页中打开', act: () => deps.openLink(link.href, true, true) });
       items.push({ label: '复制链接地址', act: () => copyText(url, deps.toast) });
     }
     if (src) {

@@ -19,13 +19,20 @@ const LONG = '<html><head><title>Long doc</title></head><body>' +
   '<h2 id="sec">Sectionmark heading</h2>' +
   Array.from({ length: 40 }, (_, i) => `<p>Tail line ${i}</p>`).join('') + '</body></html>';
 
+// Links a web page must not reach through, one per paragraph (rows 32.4 px apart), then a mail link.
+const HOSTILE_LINKS = ['action:open?url=http%3A%2F%2F127.0.0.1%3A9%2F', 'about:settings', 'about:blank', 'javascript:alert(1)',
+  'data:text/html,x', 'file:///etc/passwd', 'vbscript:msgbox', 'view-source:http://a.test/'];
+const HOSTILE = '<html><head><title>Hostile</title><style>p{margin:0 0 10px 0}</style></head><body style="margin:0">' +
+  HOSTILE_LINKS.map((h) => `<p><a href="${h}">link text here</a></p>`).join('') +
+  '<p><a href="mailto:a@b.example?attach=/etc/passwd&amp;subject=S">mail</a></p></body></html>';
+
 const WIDE = '<html><head><title>Wide</title></head><body style="margin:0"><p>start</p><p style="color:#ff0000;font-size:40px">' +
   'W'.repeat(120) + '</p></body></html>';
 
 let world;
 let o;
 before(async () => {
-  world = await startWorld({ pages: { '/cors/sel.html': SEL, '/cors/long.html': LONG, '/cors/wide.html': WIDE } });
+  world = await startWorld({ pages: { '/cors/sel.html': SEL, '/cors/long.html': LONG, '/cors/wide.html': WIDE, '/cors/hostile.html': HOSTILE } });
   o = world.standin.origin;
 });
 after(async () => { await world.close(); });
@@ -282,6 +289,45 @@ test('middle-click and Ctrl+click open links in new tabs; the hovered address sh
   await waitPaint(page, seq);
   assert.deepEqual(await tabTitles(page), ['Sel', 'Second Page', 'Second Page', '*Second Page'], 'Ctrl+Shift+click: in front');
   assert.equal(await page.inputValue('#addr-input'), `${o}/cors/second.html`);
+  await context.close();
+});
+
+test('links on a web page reach only web and mail addresses, however they are opened', async () => {
+  const { page, context } = await openWith();
+  await go(page, `${o}/cors/hostile.html`);
+  const quiet = () => page.evaluate(() => { const t = document.getElementById('toast'); t.classList.remove('show'); t.textContent = ''; });
+  const refused = async (what) => {
+    await page.waitForSelector('#toast.show.err');
+    assert.match(await page.textContent('#toast'), /^已拦截此链接/, what);
+    assert.deepEqual(await tabTitles(page), ['*Hostile'], what);
+    assert.equal(await page.locator('.tab .spinner').count(), 0, what);
+    assert.equal(await page.locator('.modal:visible').count(), 0, what);
+    assert.equal(await page.inputValue('#addr-input'), `${o}/cors/hostile.html`, what);
+    await quiet();
+  };
+  for (let k = 0; k < HOSTILE_LINKS.length; k++) {
+    const p = await at(page, 20, 32.4 * k + 11);
+    await page.mouse.click(p.x, p.y);
+    await refused('click ' + HOSTILE_LINKS[k]);
+    await page.keyboard.down('Control');
+    await page.mouse.click(p.x, p.y);
+    await page.keyboard.up('Control');
+    await refused('Ctrl+click ' + HOSTILE_LINKS[k]);
+    await page.mouse.click(p.x, p.y, { button: 'middle' });
+    await refused('middle-click ' + HOSTILE_LINKS[k]);
+    await rightClick(page, 20, 32.4 * k + 11);
+    await chooseItem(page, '在新标签页中打开');
+    await refused('page menu ' + HOSTILE_LINKS[k]);
+  }
+  assert.deepEqual(await page.evaluate(() => window.__opened), [], 'nothing went to the system');
+  assert.equal(world.standin.log.filter((e) => e.path.startsWith('/search') || e.path === '/corsproxy.php').length, 0,
+    'no link text was searched for or proxied');
+
+  const mail = await at(page, 10, 32.4 * HOSTILE_LINKS.length + 11);
+  await page.mouse.click(mail.x, mail.y);
+  await page.waitForFunction(() => window.__opened.length === 1);
+  assert.equal(await page.evaluate(() => window.__opened[0].url), 'mailto:a@b.example?subject=S');
+  assert.deepEqual(await tabTitles(page), ['*Hostile']);
   await context.close();
 });
 
