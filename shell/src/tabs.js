@@ -136,12 +136,17 @@ function createTabs(deps) {
     return tab;
   }
 
-  // opts: background (open behind the active tab), title (shown until the page arrives).
+  // opts: background (open behind the active tab), title (shown until the page arrives), lazy
+  // (a background tab loads `url` only when it is first shown).
   function newTab(url, opts) {
     const o = opts || {};
     const tab = freshTab('about:blank', undefined, o.background);
     if (o.title) { tab.title = o.title; renderTabs(); }
-    if (url) navigate(url, { tab: tab });
+    if (url && o.lazy && o.background) {
+      tab.url = url;
+      tab.pending = url;
+      changed();
+    } else if (url) navigate(url, { tab: tab });
     else navigate(store.setting('start') === 'ntp' ? 'about:start' : 'about:blank', { tab: tab });
     return tab;
   }
@@ -198,7 +203,11 @@ function createTabs(deps) {
     updateNavButtons(tab);
     updateStop();
     dialogs.updateStarState();
-    if (!tab.loading) applyEntry(tab, true);
+    if (tab.pending) {
+      const url = tab.pending;
+      tab.pending = null;
+      navigate(url, { tab: tab });
+    } else if (!tab.loading) applyEntry(tab, true);
     changed();
   }
 

@@ -481,7 +481,13 @@ test('session restore across a restart of the shell, with the setting, and a cor
   await waitPaint(page, 0);
   assert.deepEqual(await tabTitles(page), ['*Fixture Page', 'Second Page']);
   assert.equal(await page.inputValue('#addr-input'), `${o}/cors/page.html`);
-  assert.equal(fetched('/cors/second.html'), n + 1, 'pages are fetched again');
+  assert.equal(fetched('/cors/second.html'), n, 'a tab behind loads only when it is first shown');
+  seq = await paintSeq(page);
+  await page.click('.tab >> nth=1');
+  await waitPaint(page, seq);
+  assert.equal(fetched('/cors/second.html'), n + 1);
+  assert.equal(await page.inputValue('#addr-input'), `${o}/cors/second.html`);
+  assert.deepEqual(await tabTitles(page), ['Fixture Page', '*Second Page']);
 
   // The settings row shows the choice; the default opens a new tab page whatever was stored.
   await page.click('#btn-menu');
