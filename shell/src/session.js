@@ -47,6 +47,7 @@ function createSession(deps) {
   }
 
   function bind() {
+    tabs.keepClosed(() => closed);
     tabs.onClose(remember);
     tabs.onChange(save);
     document.addEventListener('keydown', (e) => {

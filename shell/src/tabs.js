@@ -102,9 +102,11 @@ function createTabs(deps) {
     deps.setStatus('已停止');
   }
 
+  let closedTabs = () => []; // the closed tabs kept for reopening, which share the budget
+
   // Gives up the HTML of entries beyond the shared budget.
   function trimHistory() {
-    for (const e of budget.entriesToDrop(tabs, budget.HISTORY_BUDGET)) e.html = null;
+    for (const e of budget.entriesToDrop(tabs, budget.HISTORY_BUDGET, closedTabs())) e.html = null;
   }
 
   function activeTab() {
@@ -180,6 +182,7 @@ function createTabs(deps) {
     if (closing.nav) closing.nav.abort.abort();
     closing.nav = null;
     tabs.splice(idx, 1);
+    trimHistory(); // the closed tab may be kept for reopening, within the budget
     if (!tabs.length) {
       freshTab('about:start');
       navigate('about:start');
@@ -481,6 +484,7 @@ function createTabs(deps) {
   return {
     activeTab, getTab, isOpen, resolveRef, newTab, openPage, restoreTab, closeTab, closeActive, setActive,
     navigate, goBack, goForward, reload, stop, busy, cycleTab, repaintActive, bind, list,
+    keepClosed: (fn) => { closedTabs = fn; },
     onChange: (fn) => { changeListeners.push(fn); },
     onClose: (fn) => { closeListeners.push(fn); }
   };
