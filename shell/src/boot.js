@@ -52,7 +52,8 @@ async function boot() {
   const renderer = createRenderer({
     host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
-    narrowed: () => setTimeout(() => tabs.repaintActive(), 0)
+    narrowed: () => setTimeout(() => tabs.repaintActive(), 0),
+    renderLimitMs: (Number(config.renderLimit) > 0 ? Number(config.renderLimit) : 20) * 1000
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
