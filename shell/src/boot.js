@@ -1,3 +1,28 @@
+import { createChrome } from './chrome.js';
+import { loadConfig } from './config.js';
+import { createContextMenu } from './context_menu.js';
+import { createDialogs } from './dialogs.js';
+import { shellElements } from './elements.js';
+import { createFind } from './find.js';
+import { createHitLayer } from './hits.js';
+import { createHost } from './host.js';
+import { createLinkActions } from './link_actions.js';
+import { createLoader } from './loader.js';
+import { createNotices } from './notices.js';
+import { createPageText } from './page_text.js';
+import { createPainter } from './painter.js';
+import { createPositions } from './positions.js';
+import { createRenderer } from './render.js';
+import { createSelection } from './selection.js';
+import { createSession } from './session.js';
+import { createShortcuts } from './shortcuts.js';
+import { createStore } from './store.js';
+import { strings } from './strings.js';
+import { createTabs } from './tabs.js';
+import { createUpdateCheck } from './update.js';
+import { createWindowState } from './window_state.js';
+import { createPageZoom } from './zoom.js';
+
 // Boot: the parts are made and wired here, then the shell starts in a fixed order.
 async function boot() {
   const el = shellElements();
@@ -80,7 +105,7 @@ async function boot() {
   const contextMenu = createContextMenu({
     pagebox: el.pagebox, hits: hitLayer, pageText, selection, tabs, resolveRef: tabs.resolveRef,
     openLink: linkActions.open, openImage: linkActions.openImage,
-    viewSource: linkActions.viewSource, toast: notices.toast
+    viewSource: linkActions.viewSource
   });
   const session = createSession({ tabs, store });
   const windowState = createWindowState({ host, btnMax: el.btnMax });

@@ -1,8 +1,8 @@
 // The shell's own menu on a right-click in the page: for a link, an image, a selection, or the
 // page itself. Keys: arrows move between items, Enter chooses, Escape closes.
-// deps: pagebox, hits (linkAt), pageText, selection, tabs, resolveRef(ref), openLink(href, newTab,
-// background) for a link as written, openImage(url), viewSource(), toast.
-function createContextMenu(deps) {
+// deps: pagebox, hits (linkAt), pageText, selection (copyText too), tabs, resolveRef(ref),
+// openLink(href, newTab, background) for a link as written, openImage(url), viewSource().
+export function createContextMenu(deps) {
   const { pagebox, pageText, selection, tabs } = deps;
   const menu = document.createElement('div');
   menu.id = 'ctx-menu';
@@ -31,13 +31,13 @@ function createContextMenu(deps) {
     if (link && link.href) {
       const url = deps.resolveRef(link.href);
       items.push({ label: '在新标签页中打开', act: () => deps.openLink(link.href, true, true) });
-      items.push({ label: '复制链接地址', act: () => copyText(url, deps.toast) });
+      items.push({ label: '复制链接地址', act: () => selection.copyText(url) });
     }
     if (src) {
       const url = deps.resolveRef(src);
       if (items.length) items.push('sep');
       items.push({ label: '在新标签页中打开图片', act: () => deps.openImage(url) });
-      items.push({ label: '复制图片地址', act: () => copyText(url, deps.toast) });
+      items.push({ label: '复制图片地址', act: () => selection.copyText(url) });
     }
     if (selection.hasSelection()) {
       if (items.length) items.push('sep');

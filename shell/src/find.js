@@ -1,10 +1,12 @@
+import { textmodel } from './textmodel.js';
+
 // Find in page: a bar under the address bar that highlights every match of its text on the
 // canvas, the current one more strongly, and scrolls to the current one.
 const FIND_COLOR = 'rgba(253, 224, 71, 0.7)';
 const FIND_CURRENT_COLOR = 'rgba(249, 115, 22, 0.75)';
 
 // deps: bar, input, count, prev, next, close, pagebox, painter, pageText.
-function createFind(deps) {
+export function createFind(deps) {
   const { bar, input, pagebox, painter, pageText } = deps;
   let matches = [];
   let current = -1;

@@ -1,3 +1,8 @@
+import { picture } from './picture.js';
+import { resultScan } from './result_scan.js';
+import { strings } from './strings.js';
+import { pageZoom } from './zoom.js';
+
 // One render of an entry: the engine call of the edition, the picture built from its result, then
 // painted and the hit layer rebuilt. Only the latest render of the shell is shown; an older
 // result is dropped, and an older request still waiting is never started.
@@ -16,7 +21,7 @@
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
 
-function createRenderer(deps) {
+export function createRenderer(deps) {
   const { host, store, painter, hitLayer, pagebox, view } = deps;
   let paintSeq = 0; // renders requested
   let worker = null; // { w: Worker, ready: Promise } while one is usable

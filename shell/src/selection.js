@@ -1,3 +1,5 @@
+import { textmodel } from './textmodel.js';
+
 // Selecting the page's painted text with the mouse (drag, double-click a word, triple-click a
 // line, shift-click to extend), Ctrl+A, and copying it as plain text. A drag that starts on a
 // link selects instead of following it.
@@ -29,7 +31,7 @@ function copyText(text, toast) {
 }
 
 // deps: pagebox, painter, pageText, toast.
-function createSelection(deps) {
+export function createSelection(deps) {
   const { pagebox, painter, pageText } = deps;
   let anchor = 0;
   let focus = 0;
@@ -182,5 +184,5 @@ function createSelection(deps) {
     painter.onShown(() => { anchor = 0; focus = 0; press = null; });
   }
 
-  return { hasSelection, text, selectAll, copy, clear, bind };
+  return { hasSelection, text, selectAll, copy, copyText: (t) => copyText(t, deps.toast), clear, bind };
 }

@@ -1,7 +1,7 @@
 // Keyboard shortcuts, caught before the focused control sees them.
 // deps: tabs, addr (the address input), chrome (hideMenu, menuOpen), dialogs (closeModals, anyOpen),
 // zoom (stepBy, reset).
-function createShortcuts(deps) {
+export function createShortcuts(deps) {
   const { tabs, addr, chrome, dialogs } = deps;
 
   function onShortcut(e) {

@@ -1,3 +1,10 @@
+import { addresses } from './addresses.js';
+import { budget } from './budget.js';
+import { APP_NAME } from './config.js';
+import { content } from './content.js';
+import { fragments } from './fragments.js';
+import { strings } from './strings.js';
+
 // Tabs and their entries, the tab strip, and navigation: every address the user reaches goes
 // through navigate(), which turns it into an entry of the active tab (or opens a panel, or runs
 // an action). Entries keep their HTML within a budget shared by all tabs, so back and forward
@@ -14,7 +21,7 @@
 // the shell under another address, which reload repaints instead of fetching), made (how a
 // built-in page was made, to make it again after a theme change), fetched (a web page whose HTML
 // may be given up and fetched again).
-function createTabs(deps) {
+export function createTabs(deps) {
   const { el, store, loader, dialogs } = deps;
   let tabs = [];
   let activeId = 0;
