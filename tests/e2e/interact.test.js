@@ -19,6 +19,10 @@ const LONG = '<html><head><title>Long doc</title></head><body>' +
   '<h2 id="sec">Sectionmark heading</h2>' +
   Array.from({ length: 40 }, (_, i) => `<p>Tail line ${i}</p>`).join('') + '</body></html>';
 
+// More matches of one word than find looks for at once.
+const MANY = '<html><head><title>Many</title></head><body>' +
+  Array.from({ length: 1500 }, (_, i) => `<p>needle ${i}</p>`).join('') + '</body></html>';
+
 // Links a web page must not reach through, one per paragraph (rows 32.4 px apart), then a mail link.
 const HOSTILE_LINKS = ['action:open?url=http%3A%2F%2F127.0.0.1%3A9%2F', 'about:settings', 'about:blank', 'javascript:alert(1)',
   'data:text/html,x', 'file:///etc/passwd', 'vbscript:msgbox', 'view-source:http://a.test/'];
@@ -32,7 +36,7 @@ const WIDE = '<html><head><title>Wide</title></head><body style="margin:0"><p>st
 let world;
 let o;
 before(async () => {
-  world = await startWorld({ pages: { '/cors/sel.html': SEL, '/cors/long.html': LONG, '/cors/wide.html': WIDE, '/cors/hostile.html': HOSTILE } });
+  world = await startWorld({ pages: { '/cors/sel.html': SEL, '/cors/long.html': LONG, '/cors/wide.html': WIDE, '/cors/hostile.html': HOSTILE, '/cors/many.html': MANY } });
   o = world.standin.origin;
 });
 after(async () => { await world.close(); });
@@ -120,6 +124,36 @@ test('find in page: count, next and previous, across runs, no match, highlight a
   await page.keyboard.press('Escape');
   assert.equal(await page.isHidden('#findbar'), true);
   assert.equal(await orange(), 0, 'no highlight after closing');
+  await context.close();
+});
+
+test('find on a page with more matches than it looks for at once: "1000+", found on as it steps', async () => {
+  const { page, context } = await openWith();
+  await go(page, `${o}/cors/many.html`);
+  await page.keyboard.press('Control+f');
+  await page.keyboard.type('needle');
+  assert.equal(await page.textContent('#find-count'), '1 / 1000+');
+  await page.fill('#find-input', 'needle 1499');
+  assert.equal(await page.textContent('#find-count'), '1 / 1', 'a match past the first thousand');
+  assert.ok(await scrollTop(page) > 10000, 'the page scrolled to it');
+  await page.fill('#find-input', 'needle');
+  assert.match(await page.textContent('#find-count'), /^14\d\d \/ 1500$/, 'the first match in view, found past the first thousand');
+  await page.$eval('#pagebox', (b) => { b.scrollTop = 0; });
+  await waitScroll(page, 't === 0');
+  await page.fill('#find-input', 'needl');
+  assert.equal(await page.textContent('#find-count'), '1 / 1000+');
+  await page.keyboard.press('Shift+Enter');
+  assert.equal(await page.textContent('#find-count'), '1500 / 1500', 'previous from the first looks for the rest');
+  assert.ok(await scrollTop(page) > 10000, 'the page scrolled to the last match');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.textContent('#find-count'), '1 / 1500');
+  await page.fill('#find-input', 'need');
+  await page.$eval('#find-input', (input) => {
+    for (let k = 0; k < 999; k++) input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  });
+  assert.equal(await page.textContent('#find-count'), '1000 / 1000+');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.textContent('#find-count'), '1001 / 1500', 'next past the last found looks for more');
   await context.close();
 });
 
