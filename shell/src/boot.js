@@ -77,19 +77,24 @@ async function boot() {
   const renderer = createRenderer({
     host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
+<<<<<<< HEAD
     narrowed: () => setTimeout(() => tabs.repaintActive(), 0),
     renderLimitMs: (Number(config.renderLimit) > 0 ? Number(config.renderLimit) : 20) * 1000
+=======
+    narrowed: () => tabs.repaintActive()
+>>>>>>> main
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
-    cancelRender: renderer.cancel, setStatus: notices.setStatus
+    cancelRender: renderer.cancel, whenQuiet: renderer.whenQuiet, setStatus: notices.setStatus
   });
+  // For tests: no render running, waiting or due, and no tab loading.
+  window.__ovixRendersIdle = () => renderer.idle() && !tabs.list().some(tabs.busy);
   tabs.onClose((tab) => renderer.closed(tab));
   const chrome = createChrome({
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
     checkUpdate: update.checkUpdate, openExternal: loader.openExternal
   });
-  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom });
   positions = createPositions({
     pagebox: el.pagebox, addr: el.addr, painter, pageText, anyModalOpen: dialogs.anyOpen
   });
@@ -108,6 +113,7 @@ async function boot() {
     viewSource: linkActions.viewSource
   });
   const session = createSession({ tabs, store });
+  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session });
   const windowState = createWindowState({ host, btnMax: el.btnMax });
 
   store.load();
@@ -124,7 +130,7 @@ async function boot() {
   zoom.bind();
   shortcuts.bind();
   positions.bind();
-  contextMenu.bind(); // before the find bar, so that Escape closes the menu first
+  contextMenu.bind();
   selection.bind();
   find.bind();
   linkActions.bind();

@@ -1,5 +1,5 @@
 // The shell's own menu on a right-click in the page: for a link, an image, a selection, or the
-// page itself. Keys: arrows move between items, Enter chooses, Escape closes.
+// page itself. Keys (through the key map): arrows move between items, Enter chooses, Escape closes.
 // deps: pagebox, hits (linkAt), pageText, selection (copyText too), tabs, resolveRef(ref),
 // openLink(href, newTab, background) for a link as written, openImage(url), viewSource().
 export function createContextMenu(deps) {
@@ -98,18 +98,6 @@ export function createContextMenu(deps) {
     items[next].focus();
   }
 
-  function onKey(e) {
-    if (!isOpen()) return;
-    if (e.key === 'Escape') close();
-    else if (e.key === 'ArrowDown') moveFocus(1);
-    else if (e.key === 'ArrowUp') moveFocus(-1);
-    else if (e.key === 'Enter' && menu.contains(document.activeElement) && document.activeElement !== menu) return;
-    else if (e.key === 'Tab') close();
-    else return;
-    e.preventDefault();
-    e.stopPropagation();
-  }
-
   function bind() {
     document.body.appendChild(menu);
     pagebox.addEventListener('contextmenu', (e) => {
@@ -119,12 +107,11 @@ export function createContextMenu(deps) {
     document.addEventListener('mousedown', (e) => {
       if (isOpen() && !menu.contains(e.target)) close();
     }, true);
-    document.addEventListener('keydown', onKey, true);
     window.addEventListener('blur', close);
     window.addEventListener('resize', close);
     pagebox.addEventListener('scroll', close, { passive: true });
     menu.addEventListener('contextmenu', (e) => e.preventDefault());
   }
 
-  return { isOpen, close, bind };
+  return { isOpen, close, moveFocus, bind };
 }

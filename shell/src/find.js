@@ -126,17 +126,6 @@ export function createFind(deps) {
     reveal(current);
   }
 
-  function onKey(e) {
-    if (e.defaultPrevented) return;
-    const ctrl = (e.ctrlKey || e.metaKey) && !e.altKey;
-    let handled = true;
-    if (ctrl && !e.shiftKey && (e.key === 'f' || e.key === 'F')) open();
-    else if (e.key === 'F3') step(e.shiftKey ? -1 : 1);
-    else if (e.key === 'Escape' && isOpen()) close();
-    else handled = false;
-    if (handled) e.preventDefault();
-  }
-
   function bind() {
     input.addEventListener('input', () => search(true));
     input.addEventListener('keydown', (e) => {
@@ -147,7 +136,6 @@ export function createFind(deps) {
     deps.prev.addEventListener('click', () => step(-1));
     deps.next.addEventListener('click', () => step(1));
     deps.close.addEventListener('click', close);
-    document.addEventListener('keydown', onKey, true);
     // A new picture (another page, or the same one laid out again) is searched afresh.
     painter.onShown((pic, entry, sameEntry) => {
       if (!isOpen()) return;
@@ -156,5 +144,5 @@ export function createFind(deps) {
     });
   }
 
-  return { open, close, isOpen, bind };
+  return { open, close, isOpen, step, bind };
 }

@@ -17,7 +17,8 @@ import { pageZoom } from './zoom.js';
 // or when it runs past the time limit, the worker is terminated and a fresh one takes the next
 // render, from the module this page compiled once.
 // deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab),
-// renderLimitMs (how long a render in the worker may run).
+// narrowed() to lay the page out again once the scroll bar took its width, renderLimitMs (how long
+// a render in the worker may run).
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
 
@@ -231,6 +232,30 @@ export function createRenderer(deps) {
     if (host.desktop) host.invokeQuietly('ovixSR_page_render_cancel', { tab: tab.id });
   }
 
+  let due = 0; // repaints waiting for their timer
+
+  // A function that runs `fn` once calls to it have been quiet for `ms`; until then the repaint
+  // counts as render work to come.
+  function whenQuiet(fn, ms) {
+    let timer = 0;
+    return () => {
+      if (timer) clearTimeout(timer);
+      else due++;
+      timer = setTimeout(() => {
+        timer = 0;
+        due--;
+        fn();
+      }, ms);
+    };
+  }
+
+  // No render running, waiting or due: what tests wait for before saying none came.
+  function idle() {
+    return !running && !waiting && !due;
+  }
+
+  const narrowed = deps.narrowed ? whenQuiet(deps.narrowed, 0) : null;
+
   // Paints `html` for `tab`; resolves with 'painted', 'failed' or 'dropped'.
   async function renderToCanvas(tab, html, entry) {
     const seq = ++paintSeq;
@@ -261,9 +286,9 @@ export function createRenderer(deps) {
     // A page taller than the box brings in the box's scroll bar, which takes its width from the
     // page: lay the page out again at the width that is left, as a resize would.
     const left = pagebox.clientWidth;
-    if (deps.narrowed && left >= 200 && left < vw) deps.narrowed();
+    if (narrowed && left >= 200 && left < vw) narrowed();
     return 'painted';
   }
 
-  return { init, renderToCanvas, cancel, closed };
+  return { init, renderToCanvas, cancel, closed, whenQuiet, idle };
 }

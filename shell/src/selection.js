@@ -6,10 +6,6 @@ import { textmodel } from './textmodel.js';
 const SELECTION_COLOR = 'rgba(252, 165, 165, 0.6)';
 const DRAG_SLOP = 4; // pixels the pointer moves before a press becomes a drag
 
-function isEditable(node) {
-  return !!node && (node.tagName === 'INPUT' || node.tagName === 'TEXTAREA' || node.isContentEditable);
-}
-
 // Puts text on the clipboard: through a copy event first (works without a secure origin), then
 // through the asynchronous clipboard.
 function copyText(text, toast) {
@@ -159,18 +155,6 @@ export function createSelection(deps) {
     dragging = false;
   }
 
-  function onKey(e) {
-    if (e.defaultPrevented || isEditable(document.activeElement)) return;
-    const ctrl = (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey;
-    if (ctrl && (e.key === 'a' || e.key === 'A')) {
-      selectAll();
-      e.preventDefault();
-    } else if (ctrl && (e.key === 'c' || e.key === 'C') && hasSelection()) {
-      copy();
-      e.preventDefault();
-    }
-  }
-
   function bind() {
     pagebox.addEventListener('mousedown', onDown);
     // The click that ends a drag is not a click on a link.
@@ -180,7 +164,6 @@ export function createSelection(deps) {
       e.preventDefault();
       e.stopPropagation();
     }, true);
-    document.addEventListener('keydown', onKey, true);
     painter.onShown(() => { anchor = 0; focus = 0; press = null; });
   }
 

@@ -52,13 +52,6 @@ export function createSession(deps) {
     tabs.keepClosed(() => closed);
     tabs.onClose(remember);
     tabs.onChange(save);
-    document.addEventListener('keydown', (e) => {
-      if (e.defaultPrevented) return;
-      if ((e.ctrlKey || e.metaKey) && e.shiftKey && !e.altKey && (e.key === 't' || e.key === 'T')) {
-        e.preventDefault();
-        reopen();
-      }
-    }, true);
   }
 
   return { start, reopen, bind };

@@ -15,7 +15,8 @@ import { strings } from './strings.js';
 // back the entries as they were, so the previous page stays).
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
 // loader, dialogs (openModal, updateStarState), checkUpdate(), renderToCanvas(tab, html, entry)
-// (a promise settled once painted or dropped), cancelRender(), setStatus(text).
+// (a promise settled once painted or dropped), cancelRender(), whenQuiet(fn, ms) (the renderer's
+// quiet timer for repaints), setStatus(text).
 // Entries may carry: scroll (where the page was left, kept by the page box), stay (where a
 // same-document jump without a target stays), failed (an error page), generated (a page made by
 // the shell under another address, which reload repaints instead of fetching), made (how a
@@ -481,11 +482,7 @@ export function createTabs(deps) {
       navigate(el.addr.value);
     });
     // A resize repaints the current entry at the new width once resizing has been quiet a while.
-    let resizeTimer = 0;
-    window.addEventListener('resize', () => {
-      clearTimeout(resizeTimer);
-      resizeTimer = setTimeout(repaintActive, 250);
-    });
+    window.addEventListener('resize', deps.whenQuiet(repaintActive, 250));
   }
 
   return {
