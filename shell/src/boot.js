@@ -77,12 +77,8 @@ async function boot() {
   const renderer = createRenderer({
     host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
-<<<<<<< HEAD
-    narrowed: () => setTimeout(() => tabs.repaintActive(), 0),
+    narrowed: () => tabs.repaintActive(),
     renderLimitMs: (Number(config.renderLimit) > 0 ? Number(config.renderLimit) : 20) * 1000
-=======
-    narrowed: () => tabs.repaintActive()
->>>>>>> main
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
