@@ -50,6 +50,8 @@ const CONTENT_TYPES = {
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
   '.png': 'image/png',
+  '.woff2': 'font/woff2',
+  '.txt': 'text/plain; charset=utf-8',
 };
 const DEFAULT_CONTENT_TYPE = 'application/octet-stream';
 

@@ -37,8 +37,9 @@ export const picture = (function () {
   }
 
   // Vertical extent of a text run with its baseline at y, generous enough for glyphs and underline.
-  function textSpan(y, s, scale, out) {
-    const fs = (s || 16) * scale;
+  // Glyphs keep their laid-out size in page pixels, so the display scale plays no part.
+  function textSpan(y, s, out) {
+    const fs = s || 16;
     out[0] = y - fs * 1.3;
     out[1] = y + fs * 0.6 + 1;
   }
@@ -72,17 +73,6 @@ export const picture = (function () {
       for (let b = first[i]; b <= last[i]; b++) items[fill[b]++] = i;
     }
     return { bands: bands, starts: counts, items: items, stamp: new Uint32Array(n), stampSeq: 0 };
-  }
-
-  // The band index of a list of commands as the engine writes them.
-  function buildIndex(cmds, H, scale) {
-    return indexSpans(cmds.length, H, (i, out) => {
-      const c = cmds[i];
-      if (!c) return false;
-      if (c.op === 'text') textSpan(num(c.y), num(c.s), scale, out);
-      else boxSpan(num(c.y), num(c.h), out);
-      return true;
-    });
   }
 
   // Indices of the items reaching into bands b0..b1, in list order, each once.
@@ -307,7 +297,7 @@ export const picture = (function () {
     const { op, y, h, size } = p;
     const index = indexSpans(p.n, p.H, (i, out) => {
       if (skip && skip(i)) return false;
-      if (op[i] === OP_TEXT) textSpan(y[i], size[i], 1, out);
+      if (op[i] === OP_TEXT) textSpan(y[i], size[i], out);
       else boxSpan(y[i], h[i], out);
       return true;
     });
@@ -383,7 +373,8 @@ export const picture = (function () {
 
   return {
     BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
-    num, fontScale, pageHeight, buildIndex, commandsInBands, commandsBetween, linksBetween,
-    canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, allStrings, count, command, linkCount, link
+    num, fontScale, pageHeight, commandsInBands, commandsBetween, linksBetween,
+    canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, allStrings, count,
+    command, linkCount, link
   };
 })();

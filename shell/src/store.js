@@ -7,8 +7,11 @@ const DEFAULT_SETTINGS = { theme: 'light', font: 'normal', start: 'ntp', launch:
 const HISTORY_CAP = 200;
 const FAVORITES_CAP = 100;
 
-export function createStore() {
+// storage: the page's local storage unless given (tests give a stand-in with getItem and
+// setItem); it is looked up at each use, as a browser may refuse access to it.
+export function createStore(storage) {
   const { isWebAddress, hostOf } = addresses;
+  const backing = () => storage || localStorage;
   let settings = Object.assign({}, DEFAULT_SETTINGS);
   let favorites = [];
   let history = [];
@@ -16,7 +19,7 @@ export function createStore() {
 
   function readStore(key, fallback) {
     try {
-      const raw = localStorage.getItem(key);
+      const raw = backing().getItem(key);
       if (!raw) return fallback;
       const v = JSON.parse(raw);
       return v === null || v === undefined ? fallback : v;
@@ -26,7 +29,7 @@ export function createStore() {
   }
 
   function writeStore(key, value) {
-    try { localStorage.setItem(key, JSON.stringify(value)); } catch (_) { /* full or unavailable */ }
+    try { backing().setItem(key, JSON.stringify(value)); } catch (_) { /* full or unavailable */ }
   }
 
   // Stored values come from an earlier run or from anyone with access to the profile: a settings

@@ -292,25 +292,8 @@ export const textmodel = (function () {
     return out;
   }
 
-  // Rightmost painted x of the commands, at least `atLeast`: runs are drawn no wider than the
-  // room the engine gave them.
-  function rightEdge(cmds, atLeast) {
-    let right = atLeast;
-    for (const c of cmds) {
-      if (!c) continue;
-      const x = num(c.x);
-      if (c.op === 'text') {
-        const t = c.t === undefined || c.t === null ? '' : String(c.t);
-        if (t) right = Math.max(right, x + engineAdvance(t, num(c.s) || 16));
-      } else if (c.op === 'bg' || c.op === 'border' || c.op === 'img') {
-        right = Math.max(right, x + Math.max(0, num(c.w)));
-      }
-    }
-    return right;
-  }
-
   return {
     engineAdvance, build, builder, runWidth, segments, rects, rectOnRun, runOfCommand, runAt, textOf, offsetAt, wordAt,
-    lineRange, lineAt, fold, foldedText, findAll, rightEdge
+    lineRange, lineAt, fold, foldedText, findAll
   };
 })();

@@ -134,16 +134,4 @@ describe('page text', () => {
       assert.notEqual(off, 2, `x=${x}`);
     }
   });
-
-  test('right edge of the painted commands', () => {
-    const cmds = [
-      { op: 'bg', x: 10, y: 0, w: 500, h: 10 },
-      { op: 'text', x: 0, y: 20, s: 10, t: 'short' },
-      { op: 'img', x: 600, y: 0, w: 40, h: 10 },
-      { op: 'border', x: 0, y: 0, w: -900, h: 10 },
-    ];
-    assert.equal(textmodel.rightEdge(cmds, 200), 640);
-    assert.equal(textmodel.rightEdge([...cmds, { op: 'text', x: 620, y: 40, s: 10, t: 'abcd' }], 200), 620 + adv('abcd', 10), 'a run reaches to the end of its room');
-    assert.equal(textmodel.rightEdge([{ op: 'text', x: 0, y: 40, s: 10, t: 'abc' }, null], 200), 200, 'nothing reaches the page width');
-  });
 });
