@@ -213,6 +213,17 @@ export const picture = (function () {
     return s;
   }
 
+  // The whole string table as one string, in which string k spans offs[k] to offs[k + 1]: every
+  // string of a large picture at once, without a decode per string.
+  function allStrings(pic) {
+    const { chars, offs } = pic.strings;
+    const end = offs[offs.length - 1] || 0;
+    if (utf16) return utf16.decode(chars.subarray(0, end));
+    let s = '';
+    for (let p = 0; p < end; p += 2048) s += String.fromCharCode.apply(null, chars.subarray(p, Math.min(end, p + 2048)));
+    return s;
+  }
+
   // --- building ---
 
   // The document's background, for the canvas under the page and the page area below a short
@@ -360,6 +371,7 @@ export const picture = (function () {
   return {
     BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
     num, fontScale, pageHeight, commandsInBands, commandsBetween, linksBetween,
-    canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, count, command, linkCount, link
+    canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, allStrings, count,
+    command, linkCount, link
   };
 })();
