@@ -3,6 +3,7 @@
 #include "channel_text.h"
 #include "external_url.h"
 #include "packed_text.h"
+#include "proxy_request.h"
 #include "render_page.h"
 #include "render_results.h"
 #include "result_writer.h"
@@ -140,6 +141,11 @@ CommandReply app_version(ArgReader&, Desktop&) {
     return CommandReply::value(std::string(kAppVersion));
 }
 
+// The token the page proxy asks of the shell's fetches; the channel reaches only the shell.
+CommandReply proxy_token(ArgReader&, Desktop&) {
+    return CommandReply::value(proxy_session_token());
+}
+
 struct Command {
     std::string_view name;
     Handler run;
@@ -155,6 +161,7 @@ constexpr Command kCommands[] = {
     {"ovixSR_window_close", window_close},
     {"ovixSR_open_external", open_external},
     {"ovixSR_app_version", app_version},
+    {"ovixSR_proxy_token", proxy_token},
 };
 
 }  // namespace

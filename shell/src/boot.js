@@ -37,7 +37,9 @@ async function boot() {
     pageWidth: (pic) => pageText.pageWidth(pic),
     startScroll: (entry, pic) => positions.startScroll(entry, pic),
     leaving: (entry) => positions.leaving(entry),
-    marksOf: (i) => pageText.marksOf(i)
+    marksOf: (i) => pageText.marksOf(i),
+    imageNeedsProxy: loader.imageNeedsProxy,
+    proxiedImage: loader.proxiedImage
   });
   pageText = createPageText({ painter, viewclip: el.viewclip });
   const hitLayer = createHitLayer({

@@ -300,12 +300,34 @@ class Host : public ::testing::Test {
             stream_body(msg, total);
         } else if (p == "/hang") {
             soup_server_message_pause(msg);
+        } else if (p == "/seen") {
+            ++seen_;
+            answer(200, "text/plain", "seen");
+        } else if (p == "/red-image") {
+            answer(200, "text/html",
+                   "<title>Red</title><p><img src='/red.png' width='60' height='60'></p>");
+        } else if (p == "/red.png") {
+            ++seen_;
+            answer(200, "image/png", red_png());
         } else if (p == "/leak") {
             ++leaks_;
             answer(204, "text/plain", "");
         } else {
             answer(404, "text/plain", "gone");
         }
+    }
+
+    // A 20 x 20 PNG of pure red.
+    static std::string red_png() {
+        GdkPixbuf* red = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 20, 20);
+        gdk_pixbuf_fill(red, 0xff0000ff);
+        gchar* bytes = nullptr;
+        gsize size = 0;
+        gdk_pixbuf_save_to_buffer(red, &bytes, &size, "png", nullptr, nullptr);
+        std::string png(bytes, size);
+        g_free(bytes);
+        g_object_unref(red);
+        return png;
     }
 
     // Sends `total` bytes in 1 MiB chunks, each once the one before has gone out.
@@ -338,10 +360,20 @@ class Host : public ::testing::Test {
         send_next(msg, left);
     }
 
+    // A script that fetches `target` through the proxy as the shell does, into `r`; `purpose`
+    // goes with it when given.
+    static std::string proxy_fetch(const std::string& target, const std::string& purpose = "") {
+        return "const token = await __ovix.invoke('ovixSR_proxy_token');"
+               " const headers = {'X-OvixSR-Token': token};" +
+               (purpose.empty() ? "" : " headers['X-OvixSR-Purpose'] = '" + purpose + "';") +
+               " const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + target +
+               "'), {headers});";
+    }
+
     // [status, X-OvixSR-Error, body as text (or its length when long)] of a proxied fetch.
     static std::string proxied(const std::string& target) {
-        return js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + target +
-                  "')); const b = new Uint8Array(await r.arrayBuffer());"
+        return js(proxy_fetch(target) +
+                  " const b = new Uint8Array(await r.arrayBuffer());"
                   " return [r.status, r.headers.get('x-ovixsr-error'),"
                   "   b.length > 1000 ? b.length : new TextDecoder().decode(b)]");
     }
@@ -365,6 +397,7 @@ class Host : public ::testing::Test {
     static SoupServer* server_;
     static std::string base_;
     static int leaks_;
+    static int seen_;
     static std::size_t endless_sent_;
     static guint16 not_tls_port_;
 };
@@ -374,6 +407,7 @@ MainWindowParts Host::parts_;
 SoupServer* Host::server_ = nullptr;
 std::string Host::base_;
 int Host::leaks_ = 0;
+int Host::seen_ = 0;
 std::size_t Host::endless_sent_ = 0;
 guint16 Host::not_tls_port_ = 0;
 
@@ -584,13 +618,77 @@ TEST_F(Host, PageProxyStopsReadingAndWaiting) {
     set_page_proxy_time_limit(kProxyTimeoutSeconds);
 }
 
+TEST_F(Host, PageProxyServesOnlyTheShellsOwnFetches) {
+    const std::string address = "'/corsproxy.php?u=' + encodeURIComponent('" + base_ + "/seen')";
+    seen_ = 0;
+    // Without the session's token, or as an image of the shell's own page, nothing is fetched.
+    EXPECT_EQ(
+        js("const plain = await fetch(" + address +
+           ");"
+           " const wrong = await fetch(" +
+           address +
+           ", {headers: {'X-OvixSR-Token': '0'.repeat(32)}});"
+           " const image = await new Promise(done => { const i = new Image();"
+           "   i.onload = () => done('loaded'); i.onerror = () => done('refused');"
+           "   i.src = " +
+           address +
+           "; });"
+           " return [plain.status, plain.headers.get('x-ovixsr-error'), wrong.status, image]"),
+        R"([403,"forbidden",403,"refused"])");
+    EXPECT_EQ(seen_, 0);
+    EXPECT_EQ(proxied(base_ + "/seen"), R"([200,null,"seen"])");
+    EXPECT_EQ(seen_, 1);
+}
+
+TEST_F(Host, PageProxyQueuesAndKeepsPlacesForPages) {
+    set_page_proxy_time_limit(2);
+    // Images that never answer fill their own lane only; page fetches beyond the running ones
+    // wait for a place, and only those beyond the line are answered busy.
+    EXPECT_EQ(js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+                 " const go = (path, purpose) => { const headers = {'X-OvixSR-Token': token};"
+                 "   if (purpose) headers['X-OvixSR-Purpose'] = purpose;"
+                 "   return fetch('/corsproxy.php?u=' + encodeURIComponent('" +
+                 base_ +
+                 "' + path), {headers}).then(r => r.status); };"
+                 " const images = Array.from({length: 20}, () => go('/hang', 'image'));"
+                 " const page = await go('/page');"
+                 " const hung = Array.from({length: " +
+                 std::to_string(kProxyMaxActive) +
+                 "}, () => go('/hang'));"
+                 " const queued = await Promise.all(Array.from({length: " +
+                 std::to_string(kProxyMaxWaiting + 1) +
+                 "}, () => go('/page')));"
+                 " const ended = await Promise.all(images.concat(hung));"
+                 " return [page, queued.filter(s => s === 200).length,"
+                 "   queued.filter(s => s === 503).length, ended.every(s => s === 502)]"),
+              "[200," + std::to_string(kProxyMaxWaiting) + ",1,true]");
+    set_page_proxy_time_limit(kProxyTimeoutSeconds);
+}
+
+TEST_F(Host, PlainHttpImagesComeThroughTheProxy) {
+    // The policy keeps refusing http: images for page content; the shell fetches them through
+    // its proxy and draws them from a blob.
+    seen_ = 0;
+    js("const input = document.getElementById('addr-input'); input.value = '" + base_ +
+       "/red-image'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    EXPECT_TRUE(wait_until([] { return seen_ > 0; }, 30));
+    EXPECT_EQ(js("for (let tries = 0; tries < 200; ++tries) {"
+                 "  for (const c of document.querySelectorAll('#view canvas')) {"
+                 "    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+                 "    for (let i = 0; i < d.length; i += 4)"
+                 "      if (d[i] > 200 && d[i + 1] < 40 && d[i + 2] < 40) return 'drawn'; }"
+                 "  await new Promise(r => setTimeout(r, 50)); }"
+                 " return 'not drawn'"),
+              R"("drawn")");
+}
+
 TEST_F(Host, PageProxyPassesTheUpstreamBytesAndType) {
     // GBK bytes for 你好, not decoded or re-encoded; the upstream's type kept aside.
-    EXPECT_EQ(js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + base_ +
-                 "/gbk')); const b = new Uint8Array(await r.arrayBuffer());"
-                 " return [r.status, r.headers.get('content-type'),"
-                 "   r.headers.get('x-ovixsr-content-type'),"
-                 "   Array.from(b, x => x.toString(16)).join(' ')]"),
+    EXPECT_EQ(js(proxy_fetch(base_ + "/gbk") + " const b = new Uint8Array(await r.arrayBuffer());"
+                                               " return [r.status, r.headers.get('content-type'),"
+                                               "   r.headers.get('x-ovixsr-content-type'),"
+                                               "   Array.from(b, x => x.toString(16)).join(' ')]"),
               R"([201,"text/plain","text/html; charset=gbk","c4 e3 ba c3"])");
 }
 
@@ -626,8 +724,8 @@ TEST_F(Host, PolicyRefusesDirectFetchesAndNavigationStaysHome) {
 TEST_F(Host, ProxiedAnswersAreInertText) {
     const std::string attack_page = "'" + base_ + "/attack.html'";
     EXPECT_EQ(
-        js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent(" + attack_page +
-           ")); return [r.status, r.headers.get('content-type'),"
+        js(proxy_fetch(base_ + "/attack.html") +
+           " return [r.status, r.headers.get('content-type'),"
            " r.headers.get('x-ovixsr-content-type'), r.headers.get('x-content-type-options'),"
            " r.headers.get('content-security-policy'), (await r.text()).includes('<script>')]"),
         R"([200,"text/plain","text/html","nosniff",)"
