@@ -34,8 +34,12 @@ SoupSession* proxy_session() {
     // One session for the program's life: it pools connections between page loads. Content
     // codings (gzip, br) are undone by the session; the page's bytes themselves never are.
     static const std::string agent = "Mozilla/5.0 OVIX_Browser/" + std::string(kAppVersion);
+    // The lanes bound the fetches; the session's own bounds per host (2 by default) would let
+    // a host that never answers hold the connections other fetches to it need.
+    constexpr int kConnections = kProxyMaxActive + kProxyMaxActiveImages;
     static SoupSession* session = soup_session_new_with_options(
-        "user-agent", agent.c_str(), "timeout", kProxyTimeoutSeconds, nullptr);
+        "user-agent", agent.c_str(), "timeout", kProxyTimeoutSeconds, "max-conns", kConnections,
+        "max-conns-per-host", kConnections, nullptr);
     return session;
 }
 

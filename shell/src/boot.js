@@ -14,7 +14,10 @@ async function boot() {
   let tabs = null;
   const config = loadConfig();
   const host = createHost(window);
-  const store = createStore();
+  const store = createStore({
+    host,
+    notice: (text) => { notices.setStatus(text); notices.toast(text, true); }
+  });
   const loader = createLoader({
     config, host, store, toast: notices.toast,
     isDark: () => document.body.classList.contains('dark'),
@@ -83,7 +86,7 @@ async function boot() {
   const session = createSession({ tabs, store });
   const windowState = createWindowState({ host, btnMax: el.btnMax });
 
-  store.load();
+  await store.load();
   zoom.load();
   chrome.applyConfig();
   chrome.bindTitleBar();

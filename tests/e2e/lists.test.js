@@ -164,12 +164,14 @@ test('caps: the 201st address drops the oldest history entry, the 101st favorite
   await context.close();
 });
 
-test('broken stored values fall back to the defaults or lose only the bad records', async () => {
+test('broken stored values are kept aside, and fall back to the defaults or lose only the bad records', async () => {
   const good = `${o}/cors/page.html`;
   const cases = [
     { name: 'not JSON, an object for a list, null',
       storage: { 'ovixms.settings': 'not json{', 'ovixms.favorites': '{"url":"x"}', 'ovixms.history': 'null' },
-      tab: '新标签页', dark: false, favs: '还没有收藏，点击地址栏星标收藏页面', hist: '暂无浏览记录' },
+      tab: '新标签页', dark: false, favs: '还没有收藏，点击地址栏星标收藏页面', hist: '暂无浏览记录',
+      aside: [['ovixms.favorites.damaged', '{"url":"x"}'], ['ovixms.history.damaged', 'null'],
+        ['ovixms.settings.damaged', 'not json{']] },
     { name: 'a list for the settings, bad records, an empty value',
       storage: {
         'ovixms.settings': '[1,2]',
@@ -177,14 +179,17 @@ test('broken stored values fall back to the defaults or lose only the bad record
           { url: good, title: 5, ts: 'yesterday' }, [good]]),
         'ovixms.history': ''
       },
-      tab: '新标签页', dark: false, favs: [['★', '127.0.0.1', '127.0.0.1']], hist: '暂无浏览记录' },
+      tab: '新标签页', dark: false, favs: [['★', '127.0.0.1', '127.0.0.1']], hist: '暂无浏览记录',
+      aside: [['ovixms.settings.damaged', '[1,2]']] },
     { name: 'numbers where strings belong in the settings, a string for a list',
       storage: { 'ovixms.settings': '{"theme":5,"font":[],"start":"ntp","anim":1}', 'ovixms.history': '"abc"',
         'ovixms.favorites': JSON.stringify([{ url: good, title: 'Kept', ts: 1 }]) },
-      tab: '新标签页', dark: false, favs: [['★', 'Kept', '127.0.0.1']], hist: '暂无浏览记录' },
+      tab: '新标签页', dark: false, favs: [['★', 'Kept', '127.0.0.1']], hist: '暂无浏览记录',
+      aside: [['ovixms.history.damaged', '"abc"']] },
     { name: 'a settings object without start opens the blank page',
       storage: { 'ovixms.settings': '{"theme":"dark"}', 'ovixms.history': JSON.stringify([{ url: good, ts: 0 }]) },
-      tab: '空白页', dark: true, favs: '还没有收藏，点击地址栏星标收藏页面', hist: [['·', '127.0.0.1', '127.0.0.1 · 1970-01-01 00:00']] }
+      tab: '空白页', dark: true, favs: '还没有收藏，点击地址栏星标收藏页面', hist: [['·', '127.0.0.1', '127.0.0.1 · 1970-01-01 00:00']],
+      aside: [] }
   ];
   for (const c of cases) {
     const { page, context } = await world.open({ storage: c.storage, contextOptions: { timezoneId: 'UTC' } });
@@ -200,6 +205,10 @@ test('broken stored values fall back to the defaults or lose only the bad record
     await page.click('#btn-star');
     assert.equal(await page.textContent('#page-status'), '', c.name);
     assert.equal(page.lastError, undefined, c.name);
+    // What could not be read is kept aside, never written over.
+    const aside = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.includes('.damaged-'))
+      .map((k) => [k.replace(/-\d{8}T\d{6}Z$/, ''), localStorage.getItem(k)]).sort());
+    assert.deepEqual(aside, c.aside, c.name);
     await context.close();
   }
 });

@@ -21,3 +21,4 @@ export const textmodel = require(path.join(src, 'textmodel.js'));
 export const fragments = require(path.join(src, 'fragments.js'));
 export const sessionRecord = require(path.join(src, 'session_record.js'));
 export const sourceView = require(path.join(src, 'source_view.js'));
+export const storedValues = require(path.join(src, 'store.js'));

@@ -1,4 +1,5 @@
 // The desktop program end to end, on a real display (the runner starts Xvfb and openbox).
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
@@ -222,7 +223,8 @@ class Host : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         const std::string dir = make_temp_dir();
-        context_ = create_web_context({dir + "/data", dir + "/cache"});
+        data_dir_ = dir + "/data";
+        context_ = create_web_context({data_dir_, dir + "/cache"});
         parts_ = open_main_window(context_, [] { parts_ = {}; });
         WebKitUserScript* recorder =
             webkit_user_script_new(kViolationRecorder, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -392,6 +394,7 @@ class Host : public ::testing::Test {
         wait_for_load(parts_.view);
     }
 
+    static std::string data_dir_;
     static WebKitWebContext* context_;
     static MainWindowParts parts_;
     static SoupServer* server_;
@@ -402,6 +405,7 @@ class Host : public ::testing::Test {
     static guint16 not_tls_port_;
 };
 
+std::string Host::data_dir_;
 WebKitWebContext* Host::context_ = nullptr;
 MainWindowParts Host::parts_;
 SoupServer* Host::server_ = nullptr;
@@ -669,7 +673,10 @@ TEST_F(Host, PlainHttpImagesComeThroughTheProxy) {
     // The policy keeps refusing http: images for page content; the shell fetches them through
     // its proxy and draws them from a blob.
     seen_ = 0;
-    js("const input = document.getElementById('addr-input'); input.value = '" + base_ +
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
        "/red-image'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
        "true})); return 0");
     EXPECT_TRUE(wait_until([] { return seen_ > 0; }, 30));
@@ -681,6 +688,58 @@ TEST_F(Host, PlainHttpImagesComeThroughTheProxy) {
                  "  await new Promise(r => setTimeout(r, 50)); }"
                  " return 'not drawn'"),
               R"("drawn")");
+}
+
+std::string file_text(const std::string& path) {
+    gchar* text = nullptr;
+    gsize size = 0;
+    if (!g_file_get_contents(path.c_str(), &text, &size, nullptr)) return "<none>";
+    std::string s(text, size);
+    g_free(text);
+    return s;
+}
+
+// The names in `dir` that begin with `prefix`.
+std::vector<std::string> names_from(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> found;
+    GDir* d = g_dir_open(dir.c_str(), 0, nullptr);
+    while (const char* name = d ? g_dir_read_name(d) : nullptr)
+        if (std::string_view(name).rfind(prefix, 0) == 0) found.push_back(name);
+    if (d) g_dir_close(d);
+    return found;
+}
+
+TEST_F(Host, ADamagedDataFolderIsKeptAsideAndWhatParsesRecovered) {
+    // A favorites list cut short, a folder in the place of the history, an empty settings file.
+    const std::string cut = R"([{"url":"https://a.test/","title":"A","ts":1},{"url":"https://b.te)";
+    ASSERT_TRUE(g_file_set_contents((data_dir_ + "/favorites.json").c_str(), cut.data(),
+                                    static_cast<gssize>(cut.size()), nullptr));
+    g_remove((data_dir_ + "/history.json").c_str());  // earlier cases visited pages
+    ASSERT_EQ(g_mkdir_with_parents((data_dir_ + "/history.json/inside").c_str(), 0700), 0);
+    ASSERT_TRUE(g_file_set_contents((data_dir_ + "/settings.json").c_str(), "", 0, nullptr));
+    webkit_web_view_reload(parts_.view);
+    ASSERT_TRUE(wait_for_load(parts_.view));
+
+    // What parses is written back; the damaged originals stay aside, untouched.
+    const std::string recovered = R"([{"url":"https://a.test/","title":"A","ts":1}])";
+    EXPECT_TRUE(
+        wait_until([&] { return file_text(data_dir_ + "/favorites.json") == recovered; }, 30))
+        << file_text(data_dir_ + "/favorites.json");
+    const auto favorites_aside = names_from(data_dir_, "favorites.json.damaged-");
+    ASSERT_EQ(favorites_aside.size(), 1u);
+    EXPECT_EQ(file_text(data_dir_ + "/" + favorites_aside[0]), cut);
+    const auto history_aside = names_from(data_dir_, "history.json.damaged-");
+    ASSERT_EQ(history_aside.size(), 1u);
+    EXPECT_TRUE(
+        g_file_test((data_dir_ + "/" + history_aside[0] + "/inside").c_str(), G_FILE_TEST_IS_DIR));
+    EXPECT_EQ(names_from(data_dir_, "settings.json.damaged-").size(), 1u);
+    EXPECT_EQ(js("const told = '收藏数据已损坏，已另存为 " + favorites_aside[0] +
+                 "，恢复了 1 条';"
+                 " for (let tries = 0; tries < 200; ++tries) {"
+                 "   if (document.getElementById('toast').textContent.includes(told)) return true;"
+                 "   await new Promise(r => setTimeout(r, 50)); }"
+                 " return document.getElementById('toast').textContent"),
+              "true");
 }
 
 TEST_F(Host, PageProxyPassesTheUpstreamBytesAndType) {
