@@ -1,3 +1,7 @@
+import { picture } from './picture.js';
+import { textfit } from './textfit.js';
+import { textmodel } from './textmodel.js';
+
 // The shown picture's text for find, selection and copy: its text model (built on first use and
 // measured as the painter draws runs: in their font, squeezed into their room), the highlights
 // painted under text, the page point under the pointer, and the painted width of wide pages.
@@ -7,8 +11,44 @@
 // scrollFor are the only conversions between the two.
 const PAGE_WIDTH_CAP = 4096; // widest page the canvas grows to, in display pixels
 
+// Display pixels of the page box per page pixel.
+export function zoomOf(pic) {
+  return pic && pic.scale > 0 ? pic.scale : 1;
+}
+
+// The painted width of a picture's page in page pixels: its layout width, or more when something
+// is painted past it, up to what the canvas grows to.
+export function pageWidth(pic) {
+  const edge = rightEdge(pic);
+  if (edge <= pic.vw + 0.5) return pic.vw; // a hair past the edge is no reason to scroll
+  return Math.max(pic.vw, Math.min(edge, PAGE_WIDTH_CAP / zoomOf(pic)));
+}
+
+// Rightmost painted x of the picture, at least its layout width: a run reaches as far as the
+// engine's estimate of it, the room it is drawn into. A run is never wider than one em per UTF-16
+// unit, so only runs that could reach further are read.
+function rightEdge(pic) {
+  let right = pic.vw;
+  const offs = pic.strings.offs;
+  const n = picture.count(pic);
+  for (let i = 0; i < n; i++) {
+    const op = pic.op[i];
+    const x = pic.x[i];
+    if (op === picture.OP_TEXT) {
+      const k = pic.text[i];
+      if (k < 0) continue;
+      const s = pic.size[i] || 16;
+      if (s > 0 && x + (offs[k + 1] - offs[k]) * s <= right) continue;
+      right = Math.max(right, x + textmodel.engineAdvance(picture.str(pic, k), s));
+    } else if (op !== picture.OP_NONE) {
+      right = Math.max(right, x + Math.max(0, pic.w[i]));
+    }
+  }
+  return right;
+}
+
 // deps: painter, viewclip.
-function createPageText(deps) {
+export function createPageText(deps) {
   const { painter, viewclip } = deps;
   const mctx = document.createElement('canvas').getContext('2d');
   let measured = null; // picture the measuring context's font belongs to
@@ -32,11 +72,6 @@ function createPageText(deps) {
       if (t !== '') out.push({ i: i, x: pic.x[i], y: pic.y[i], s: pic.size[i], t: t });
     }
     return out;
-  }
-
-  // Display pixels of the page box per page pixel.
-  function zoomOf(pic) {
-    return pic && pic.scale > 0 ? pic.scale : 1;
   }
 
   // Width of `t` as part of a run: natural width times the run's squeeze into its room.
@@ -74,34 +109,6 @@ function createPageText(deps) {
   function scrollFor(x, y, bx, by) {
     const z = zoomOf(shownPic());
     return { x: Math.max(0, x * z - bx), y: Math.max(0, y * z - by) };
-  }
-
-  function pageWidth(pic) {
-    const edge = rightEdge(pic);
-    if (edge <= pic.vw + 0.5) return pic.vw; // a hair past the edge is no reason to scroll
-    return Math.max(pic.vw, Math.min(edge, PAGE_WIDTH_CAP / zoomOf(pic)));
-  }
-
-  // Rightmost painted x of the picture, at least its layout width (as textmodel.rightEdge). A run
-  // is never wider than one em per UTF-16 unit, so only runs that could reach further are read.
-  function rightEdge(pic) {
-    let right = pic.vw;
-    const offs = pic.strings.offs;
-    const n = picture.count(pic);
-    for (let i = 0; i < n; i++) {
-      const op = pic.op[i];
-      const x = pic.x[i];
-      if (op === picture.OP_TEXT) {
-        const k = pic.text[i];
-        if (k < 0) continue;
-        const s = pic.size[i] || 16;
-        if (s > 0 && x + (offs[k + 1] - offs[k]) * s <= right) continue;
-        right = Math.max(right, x + textmodel.engineAdvance(picture.str(pic, k), s));
-      } else if (op !== picture.OP_NONE) {
-        right = Math.max(right, x + Math.max(0, pic.w[i]));
-      }
-    }
-    return right;
   }
 
   function imageAt(x, y) {

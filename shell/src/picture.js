@@ -7,9 +7,7 @@
 // Reading a picture: count(pic), command(pic, i) for one command as a plain object, or the arrays
 // themselves (op, x, y, w, h, size, weight, flags, colour, text, family, align) with str(pic, k)
 // for string indices; linkCount(pic), link(pic, i), linkAt(pic, x, y), linksBetween(pic, a, b).
-const picture = (function () {
-  'use strict';
-
+export const picture = (function () {
   const BAND = 256;
   const MARGIN = 2 * BAND; // page rows kept painted above and below the visible part
 
@@ -39,8 +37,9 @@ const picture = (function () {
   }
 
   // Vertical extent of a text run with its baseline at y, generous enough for glyphs and underline.
-  function textSpan(y, s, scale, out) {
-    const fs = (s || 16) * scale;
+  // Glyphs keep their laid-out size in page pixels, so the display scale plays no part.
+  function textSpan(y, s, out) {
+    const fs = s || 16;
     out[0] = y - fs * 1.3;
     out[1] = y + fs * 0.6 + 1;
   }
@@ -74,17 +73,6 @@ const picture = (function () {
       for (let b = first[i]; b <= last[i]; b++) items[fill[b]++] = i;
     }
     return { bands: bands, starts: counts, items: items, stamp: new Uint32Array(n), stampSeq: 0 };
-  }
-
-  // The band index of a list of commands as the engine writes them.
-  function buildIndex(cmds, H, scale) {
-    return indexSpans(cmds.length, H, (i, out) => {
-      const c = cmds[i];
-      if (!c) return false;
-      if (c.op === 'text') textSpan(num(c.y), num(c.s), scale, out);
-      else boxSpan(num(c.y), num(c.h), out);
-      return true;
-    });
   }
 
   // Indices of the items reaching into bands b0..b1, in list order, each once.
@@ -298,7 +286,7 @@ const picture = (function () {
     const { op, y, h, size } = p;
     const index = indexSpans(p.n, p.H, (i, out) => {
       if (skip && skip(i)) return false;
-      if (op[i] === OP_TEXT) textSpan(y[i], size[i], 1, out);
+      if (op[i] === OP_TEXT) textSpan(y[i], size[i], out);
       else boxSpan(y[i], h[i], out);
       return true;
     });
@@ -374,8 +362,7 @@ const picture = (function () {
 
   return {
     BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
-    num, fontScale, pageHeight, buildIndex, commandsInBands, commandsBetween, linksBetween,
+    num, fontScale, pageHeight, commandsInBands, commandsBetween, linksBetween,
     canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, count, command, linkCount, link
   };
 })();
-if (typeof module === 'object' && module) module.exports = picture;

@@ -1,3 +1,6 @@
+import { addresses } from './addresses.js';
+import { strings } from './strings.js';
+
 // Settings, favorites and history: read once at boot, held in memory, and written whole after
 // every change. The desktop program keeps them in files of its own, which it writes through a
 // temporary file renamed over the old one; the web edition keeps them in local storage. A stored
@@ -12,7 +15,7 @@ const STORE_NAMES = { settings: '设置', favorites: '收藏', history: '历史�
 
 // Reading stored text: what an earlier run wrote, or what is left of it. No DOM, so node loads
 // this part too.
-const storedValues = (function () {
+export const storedValues = (function () {
   'use strict';
 
   // Stored values come from an earlier run or from anyone with access to the profile: list records
@@ -95,6 +98,7 @@ const storedValues = (function () {
 // Where the values live. read(key) resolves with { state: 'missing' | 'read' | 'damaged' |
 // 'unreadable', text, aside, error }; setAside(key) with the name the text is kept under;
 // write(key, text) resolves once written.
+// storage() gives the local storage, looked up at each use, as a browser may refuse access to it.
 function localStoreBackend(storage) {
   function stamp() {
     return new Date().toISOString().replace(/[-:]/g, '').replace(/\.\d+/, '');
@@ -102,15 +106,16 @@ function localStoreBackend(storage) {
   return {
     read: async (key) => {
       let text;
-      try { text = storage.getItem(key); } catch (e) { return { state: 'unreadable', error: String(e && e.message) }; }
+      // A browser that refuses the storage outright holds no data of ours to lose: quietly.
+      try { text = storage().getItem(key); } catch (_) { return { state: 'unreadable', quiet: true }; }
       return text === null || text === '' ? { state: 'missing' } : { state: 'read', text: text };
     },
     setAside: async (key) => {
       const aside = key + '.damaged-' + stamp();
-      storage.setItem(aside, storage.getItem(key));
+      storage().setItem(aside, storage().getItem(key));
       return aside;
     },
-    write: async (key, text) => { storage.setItem(key, text); }
+    write: async (key, text) => { storage().setItem(key, text); }
   };
 }
 
@@ -124,7 +129,7 @@ function hostStoreBackend(host, storage) {
       const r = JSON.parse(await host.invoke('ovixSR_store_read', { key: key }));
       if (r.state !== 'missing') return r;
       let old = null;
-      try { old = storage.getItem(key); } catch (_) { /* nothing to take over */ }
+      try { old = storage().getItem(key); } catch (_) { /* nothing to take over */ }
       if (!old) return r;
       takenOver.add(key);
       return { state: 'read', text: old, takenOver: true };
@@ -134,28 +139,28 @@ function hostStoreBackend(host, storage) {
   };
 }
 
-// deps: host (the desktop edition keeps the values in the program's files), notice(text) for what
-// the user must know about the stored data.
-function createStore(deps) {
+// deps (all optional): host (the desktop edition keeps the values in the program's files),
+// notice(text) for what the user must know about the stored data, storage (the page's local
+// storage unless given; tests give a stand-in with getItem and setItem).
+export function createStore(deps) {
   const { isWebAddress, hostOf } = addresses;
   const d = deps || {};
   const notice = d.notice || (() => {});
-  let backend = null;
-  try {
-    backend = d.host && d.host.desktop ? hostStoreBackend(d.host, localStorage) : localStoreBackend(localStorage);
-  } catch (_) { /* no storage at all: everything stays in memory */ }
+  const storage = () => d.storage || localStorage;
+  const backend = d.host && d.host.desktop ? hostStoreBackend(d.host, storage) : localStoreBackend(storage);
   let settings = Object.assign({}, DEFAULT_SETTINGS);
   let favorites = [];
   let history = [];
   const listeners = [];
   const writable = { settings: true, favorites: true, history: true };
 
-  // A write that fails keeps the change for this run, silently.
+  // Started at once, so writes keep their order; one that fails keeps the change for this run,
+  // silently.
   function writeStore(which, value) {
-    if (!backend || !writable[which]) return;
-    Promise.resolve()
-      .then(() => backend.write(STORE_KEYS[which], JSON.stringify(value)))
-      .catch(() => {});
+    if (!writable[which]) return;
+    try {
+      Promise.resolve(backend.write(STORE_KEYS[which], JSON.stringify(value))).catch(() => {});
+    } catch (_) { /* full or unavailable */ }
   }
 
   // Reads one value; `read(text)` gives { value, damaged }. A damaged value is set aside before
@@ -163,7 +168,6 @@ function createStore(deps) {
   async function loadOne(which, read, fallback, told) {
     const notice = (text) => told.push(text);
     const name = STORE_NAMES[which];
-    if (!backend) return fallback;
     let r;
     try {
       r = await backend.read(STORE_KEYS[which]);
@@ -173,7 +177,7 @@ function createStore(deps) {
     if (r.state === 'missing') return fallback;
     if (r.state === 'unreadable') {
       writable[which] = false;
-      notice('无法读取' + name + '（' + (r.error || '未知错误') + '），本次的更改不会保存');
+      if (!r.quiet) notice('无法读取' + name + '（' + (r.error || '未知错误') + '），本次的更改不会保存');
       return fallback;
     }
     if (r.state === 'damaged') {
@@ -265,4 +269,3 @@ function createStore(deps) {
     onChange: (fn) => { listeners.push(fn); }
   };
 }
-if (typeof module === 'object' && module) module.exports = storedValues;

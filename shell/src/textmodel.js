@@ -3,9 +3,7 @@
 // feed between lines. Offsets into that string address every character of the page, so find,
 // selection and copy work on ranges of it. Geometry comes from a measure(run, text) function
 // (the painted width of text in the run's font), so node can load this file with a stand-in.
-const textmodel = (function () {
-  'use strict';
-
+export const textmodel = (function () {
   // The engine's own advance of a string: a fixed factor of the font size per code point.
   function factor(cp) {
     if (cp === 0x09) return 0.6;
@@ -245,26 +243,8 @@ const textmodel = (function () {
     return out;
   }
 
-  // Rightmost painted x of the commands, at least `atLeast`: runs are drawn no wider than the
-  // room the engine gave them.
-  function rightEdge(cmds, atLeast) {
-    let right = atLeast;
-    for (const c of cmds) {
-      if (!c) continue;
-      const x = num(c.x);
-      if (c.op === 'text') {
-        const t = c.t === undefined || c.t === null ? '' : String(c.t);
-        if (t) right = Math.max(right, x + engineAdvance(t, num(c.s) || 16));
-      } else if (c.op === 'bg' || c.op === 'border' || c.op === 'img') {
-        right = Math.max(right, x + Math.max(0, num(c.w)));
-      }
-    }
-    return right;
-  }
-
   return {
     engineAdvance, build, runWidth, segments, rects, textOf, offsetAt, wordAt, lineRange, lineAt,
-    fold, findAll, rightEdge
+    fold, findAll
   };
 })();
-if (typeof module === 'object' && module) module.exports = textmodel;

@@ -3,7 +3,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startWorld, shotPagebox, near, waitPaint, paintSeq, go } = require('./harness');
-const charrefs = require('../../shell/src/charrefs.js');
+const { charrefs } = require('../../shell/src/charrefs.js');
 
 const MARKUP_TITLE = 'a < b & "c"';
 
@@ -164,53 +164,30 @@ test('caps: the 201st address drops the oldest history entry, the 101st favorite
   await context.close();
 });
 
-test('broken stored values are kept aside, and fall back to the defaults or lose only the bad records', async () => {
+// Which damaged values fall back to what is checked by the store's node test; here the parts
+// that read them (theme, start page, fonts, the dialogs and the star) cope with what it keeps.
+test('the shell runs on damaged stored values', async () => {
   const good = `${o}/cors/page.html`;
-  const cases = [
-    { name: 'not JSON, an object for a list, null',
-      storage: { 'ovixms.settings': 'not json{', 'ovixms.favorites': '{"url":"x"}', 'ovixms.history': 'null' },
-      tab: '新标签页', dark: false, favs: '还没有收藏，点击地址栏星标收藏页面', hist: '暂无浏览记录',
-      aside: [['ovixms.favorites.damaged', '{"url":"x"}'], ['ovixms.history.damaged', 'null'],
-        ['ovixms.settings.damaged', 'not json{']] },
-    { name: 'a list for the settings, bad records, an empty value',
-      storage: {
-        'ovixms.settings': '[1,2]',
-        'ovixms.favorites': JSON.stringify([null, 5, 'str', { title: 'no url' }, { url: 7, title: 'numeric url' },
-          { url: good, title: 5, ts: 'yesterday' }, [good]]),
-        'ovixms.history': ''
-      },
-      tab: '新标签页', dark: false, favs: [['★', '127.0.0.1', '127.0.0.1']], hist: '暂无浏览记录',
-      aside: [['ovixms.settings.damaged', '[1,2]']] },
-    { name: 'numbers where strings belong in the settings, a string for a list',
-      storage: { 'ovixms.settings': '{"theme":5,"font":[],"start":"ntp","anim":1}', 'ovixms.history': '"abc"',
-        'ovixms.favorites': JSON.stringify([{ url: good, title: 'Kept', ts: 1 }]) },
-      tab: '新标签页', dark: false, favs: [['★', 'Kept', '127.0.0.1']], hist: '暂无浏览记录',
-      aside: [['ovixms.history.damaged', '"abc"']] },
-    { name: 'a settings object without start opens the blank page',
-      storage: { 'ovixms.settings': '{"theme":"dark"}', 'ovixms.history': JSON.stringify([{ url: good, ts: 0 }]) },
-      tab: '空白页', dark: true, favs: '还没有收藏，点击地址栏星标收藏页面', hist: [['·', '127.0.0.1', '127.0.0.1 · 1970-01-01 00:00']],
-      aside: [] }
-  ];
-  for (const c of cases) {
-    const { page, context } = await world.open({ storage: c.storage, contextOptions: { timezoneId: 'UTC' } });
-    assert.equal(await page.textContent('.tab.active .tab-title'), c.tab, c.name);
-    assert.equal(await page.evaluate(() => document.body.classList.contains('dark')), c.dark, c.name);
-    await openDialog(page, 'favorites');
-    assert.deepEqual(await rows(page, 'favorites-body'), c.favs, c.name);
-    await openDialog(page, 'history');
-    assert.deepEqual(await rows(page, 'history-body'), c.hist, c.name);
-    await openDialog(page, 'settings');
-    await page.keyboard.press('Escape');
-    await go(page, good);
-    await page.click('#btn-star');
-    assert.equal(await page.textContent('#page-status'), '', c.name);
-    assert.equal(page.lastError, undefined, c.name);
-    // What could not be read is kept aside, never written over.
-    const aside = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.includes('.damaged-'))
-      .map((k) => [k.replace(/-\d{8}T\d{6}Z$/, ''), localStorage.getItem(k)]).sort());
-    assert.deepEqual(aside, c.aside, c.name);
-    await context.close();
-  }
+  const storage = {
+    'ovixms.settings': '{"theme":"dark","font":[],"anim":1}',
+    'ovixms.favorites': JSON.stringify([null, 5, { title: 'no url' }, { url: good, title: 5, ts: 'yesterday' }]),
+    'ovixms.history': JSON.stringify([{ url: good, ts: 0 }, 'str'])
+  };
+  const { page, context } = await world.open({ storage, contextOptions: { timezoneId: 'UTC' } });
+  assert.equal(await page.textContent('.tab.active .tab-title'), '空白页', 'no start page set');
+  assert.equal(await page.evaluate(() => document.body.classList.contains('dark')), true);
+  await openDialog(page, 'favorites');
+  assert.deepEqual(await rows(page, 'favorites-body'), [['★', '127.0.0.1', '127.0.0.1']]);
+  await openDialog(page, 'history');
+  assert.deepEqual(await rows(page, 'history-body'), [['★', '127.0.0.1', '127.0.0.1 · 1970-01-01 00:00']], 'a favorite');
+  await openDialog(page, 'settings');
+  await page.keyboard.press('Escape');
+  await go(page, good);
+  await page.click('#btn-star');
+  await toastSays(page, '已取消收藏');
+  assert.equal(await page.textContent('#page-status'), '');
+  assert.equal(page.lastError, undefined);
+  await context.close();
 });
 
 test('a full or unavailable storage keeps every change in memory', async () => {

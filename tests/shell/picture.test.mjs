@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { picture } from './parts.mjs';
+import { picture } from '../../shell/src/picture.js';
 
 const { BAND, MARGIN } = picture;
 
@@ -17,6 +17,9 @@ function bandsOf(index, n) {
 }
 
 describe('band index', () => {
+  // The index of a picture built from these commands on a page of height H.
+  const indexOf = (cmds, H) => picture.build({ height: H, cmds }, 800, 1).index;
+
   test('each command sits in the bands its extent reaches, in list order', () => {
     const H = 4 * BAND;
     const cases = [
@@ -27,13 +30,18 @@ describe('band index', () => {
       { name: 'negative height counts upwards', cmd: { op: 'bg', x: 0, y: 2 * BAND + 10, w: 10, h: -40 }, bands: [1, 2] },
       { name: 'text reaches above its baseline', cmd: { op: 'text', x: 0, y: BAND + 10, s: 16, t: 'a' }, bands: [0, 1] },
       { name: 'text of size 0 counts as 16', cmd: { op: 'text', x: 0, y: BAND + 20, s: 0, t: 'a' }, bands: [0, 1] },
+      { name: 'small text just under an edge stays below it', cmd: { op: 'text', x: 0, y: BAND + 21, s: 15, t: 'a' }, bands: [1] },
+      { name: 'image', cmd: { op: 'img', x: 0, y: 3 * BAND - 5, w: 10, h: 10, src: 'a.png' }, bands: [2, 3] },
       { name: 'box below the page is in no band', cmd: { op: 'bg', x: 0, y: H + 5, w: 10, h: 10 }, bands: [] },
       { name: 'box above the page is in no band', cmd: { op: 'bg', x: 0, y: -30, w: 10, h: 10 }, bands: [] },
       { name: 'box past the last band is cut to it', cmd: { op: 'bg', x: 0, y: H - 10, w: 10, h: 100 }, bands: [3] },
       { name: 'unreadable numbers read as 0', cmd: { op: 'bg', x: 'a', y: 'b', w: null, h: {} }, bands: [0] },
+      { name: 'no command at all is in no band', cmd: null, bands: [] },
+      { name: 'a string in place of a command is in no band', cmd: 'bg', bands: [] },
+      { name: 'an unknown kind still has its box', cmd: { op: 'blur', x: 0, y: 10, w: 10, h: 10 }, bands: [0] },
     ];
     const cmds = cases.map((c) => c.cmd);
-    const index = picture.buildIndex(cmds, H, 1);
+    const index = indexOf(cmds, H);
     assert.equal(index.bands, 4);
     const got = bandsOf(index, cmds.length);
     cases.forEach((c, i) => assert.deepEqual(got[i], c.bands, c.name));
@@ -43,14 +51,13 @@ describe('band index', () => {
     }
   });
 
-  test('a larger font scale widens a text run into the band above', () => {
-    const cmds = [{ op: 'text', x: 0, y: BAND + 21, s: 15, t: 'a' }];
-    assert.deepEqual(bandsOf(picture.buildIndex(cmds, 2 * BAND, 1), 1)[0], [1]);
-    assert.deepEqual(bandsOf(picture.buildIndex(cmds, 2 * BAND, 1.15), 1)[0], [0, 1]);
+  test('the display scale does not widen a text run: glyphs keep their page size', () => {
+    const res = { height: 2 * BAND, cmds: [{ op: 'text', x: 0, y: BAND + 21, s: 15, t: 'a' }] };
+    for (const scale of [1, 1.15, 2]) assert.deepEqual(bandsOf(picture.build(res, 800, scale).index, 1)[0], [1], `scale ${scale}`);
   });
 
   test('an empty page has one band, and nothing below its top in it', () => {
-    const index = picture.buildIndex([{ op: 'bg', x: 0, y: 5, w: 10, h: 10 }, { op: 'text', x: 0, y: 40, s: 16, t: 'a' }], 0, 1);
+    const index = indexOf([{ op: 'bg', x: 0, y: 5, w: 10, h: 10 }, { op: 'text', x: 0, y: 40, s: 16, t: 'a' }], 0);
     assert.equal(index.bands, 1);
     assert.equal(index.items.length, 0);
   });
@@ -62,7 +69,7 @@ describe('band index', () => {
       { op: 'bg', x: 0, y: 50, w: 10, h: 10 }, // band 0
       { op: 'bg', x: 0, y: BAND - 5, w: 10, h: 10 }, // bands 0, 1
     ];
-    const index = picture.buildIndex(cmds, 4 * BAND, 1);
+    const index = indexOf(cmds, 4 * BAND);
     const cases = [
       [0, 0, [0, 2, 3]],
       [1, 1, [0, 3]],

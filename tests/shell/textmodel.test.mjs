@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { textmodel } from './parts.mjs';
+import { textmodel } from '../../shell/src/textmodel.js';
 
 // Stand-in font: every code unit 0.5 em wide.
 const measure = (run, t) => t.length * 0.5 * run.s;
@@ -127,17 +127,5 @@ describe('page text', () => {
       const off = textmodel.offsetAt(m, x, 15);
       assert.notEqual(off, 2, `x=${x}`);
     }
-  });
-
-  test('right edge of the painted commands', () => {
-    const cmds = [
-      { op: 'bg', x: 10, y: 0, w: 500, h: 10 },
-      { op: 'text', x: 0, y: 20, s: 10, t: 'short' },
-      { op: 'img', x: 600, y: 0, w: 40, h: 10 },
-      { op: 'border', x: 0, y: 0, w: -900, h: 10 },
-    ];
-    assert.equal(textmodel.rightEdge(cmds, 200), 640);
-    assert.equal(textmodel.rightEdge([...cmds, { op: 'text', x: 620, y: 40, s: 10, t: 'abcd' }], 200), 620 + adv('abcd', 10), 'a run reaches to the end of its room');
-    assert.equal(textmodel.rightEdge([{ op: 'text', x: 0, y: 40, s: 10, t: 'abc' }, null], 200), 200, 'nothing reaches the page width');
   });
 });

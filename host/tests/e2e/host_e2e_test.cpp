@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,10 @@ class Host : public ::testing::Test {
             *remaining -= size;
             endless_sent_ += size;
         };
+        endless_finished_ = false;
+        g_signal_connect(
+            msg, "finished",
+            G_CALLBACK(+[](SoupServerMessage*, gpointer) { endless_finished_ = true; }), nullptr);
         g_signal_connect_data(
             msg, "wrote-chunk", G_CALLBACK(+send_next), left,
             [](gpointer data, GClosure*) { delete static_cast<std::size_t*>(data); },
@@ -402,6 +407,7 @@ class Host : public ::testing::Test {
     static int leaks_;
     static int seen_;
     static std::size_t endless_sent_;
+    static bool endless_finished_;  // the streamed answer ended, sent whole or cut off
     static guint16 not_tls_port_;
 };
 
@@ -413,6 +419,7 @@ std::string Host::base_;
 int Host::leaks_ = 0;
 int Host::seen_ = 0;
 std::size_t Host::endless_sent_ = 0;
+bool Host::endless_finished_ = false;
 guint16 Host::not_tls_port_ = 0;
 
 TEST_F(Host, ShellLoadsFromTheEmbeddedAssets) {
@@ -551,8 +558,9 @@ TEST_F(Host, QuickCommandsDoNotWaitForARender) {
 }
 
 TEST_F(Host, SupersededRendersLeaveTheQueueUnrun) {
-    // While a large page renders, tab 1 asks twice and tab 2 once and is then closed: the first
-    // request of tab 1 and the one of tab 2 never run; untagged renders are never dropped.
+    // While a large page renders, tab A asks twice and tab B once and is then closed: the first
+    // request of A and the one of B never run; untagged renders are never dropped. The shell's own
+    // tabs count up from 1, so its renders never share a tab with these.
     EXPECT_EQ(js("const order = [];"
                  " const note = (name, p) => p.then(r => order.push(name + ' ' + JSON.parse(r).ok),"
                  "                                  e => order.push(name + ' ' + e));"
@@ -560,12 +568,12 @@ TEST_F(Host, SupersededRendersLeaveTheQueueUnrun) {
                  "   __ovix.invoke('ovixSR_page_render', Object.assign({html, w: 800}, more));"
                  " const big = note('big', render('<p>' + 'word '.repeat(40).concat('</p>')"
                  "   .repeat(8000)));"
-                 " const a1 = note('a1', render('<p>1', {tab: 1, seq: 1}));"
-                 " const b1 = note('b1', render('<p>b', {tab: 2, seq: 1}));"
-                 " const a2 = note('a2', render('<p>2', {tab: 1, seq: 2}));"
+                 " const a1 = note('a1', render('<p>1', {tab: -1, seq: 1}));"
+                 " const b1 = note('b1', render('<p>b', {tab: -2, seq: 1}));"
+                 " const a2 = note('a2', render('<p>2', {tab: -1, seq: 2}));"
                  " const plain = note('plain', render('<p>x'));"
                  // The cancel's answer and b1's refusal come back on two paths, in either order.
-                 " const cancelled = await __ovix.invoke('ovixSR_page_render_cancel', {tab: 2});"
+                 " const cancelled = await __ovix.invoke('ovixSR_page_render_cancel', {tab: -2});"
                  " await Promise.all([big, a1, b1, a2, plain]);"
                  " return [cancelled, ...order]"),
               R"([null,"a1 superseded","b1 superseded","big true","a2 true","plain true"])");
@@ -614,7 +622,7 @@ TEST_F(Host, PageProxyStopsReadingAndWaiting) {
     // A body that never ends is read no further than the limit.
     endless_sent_ = 0;
     EXPECT_EQ(proxied(base_ + "/endless"), R"([502,"too-large","页面过大（超过 20 MB）"])");
-    wait_until([] { return false; }, 1);
+    EXPECT_TRUE(wait_until([] { return endless_finished_; }, 30)) << "the proxy did not hang up";
     EXPECT_LT(endless_sent_, 64u << 20);
 
     set_page_proxy_time_limit(1);
@@ -752,15 +760,13 @@ TEST_F(Host, PageProxyPassesTheUpstreamBytesAndType) {
 }
 
 TEST_F(Host, PolicyRefusesDirectFetchesAndNavigationStaysHome) {
-    EXPECT_EQ(js("let directive = '';"
-                 " document.addEventListener('securitypolicyviolation',"
-                 "   e => { directive = e.effectiveDirective; }, {once: true});"
+    EXPECT_EQ(js("const directive = new Promise(r => document.addEventListener("
+                 "   'securitypolicyviolation', e => r(e.effectiveDirective), {once: true}));"
                  " let failed = false;"
                  " try { await fetch('" +
                  base_ +
                  "/page'); } catch (e) { failed = true; }"
-                 " await new Promise(r => setTimeout(r, 100));"
-                 " return [failed, directive]"),
+                 " return [failed, await directive]"),
               R"([true,"connect-src"])");
     // The main frame shows the shell's page and nothing else, not even other files of its own
     // origin.
@@ -773,6 +779,7 @@ TEST_F(Host, PolicyRefusesDirectFetchesAndNavigationStaysHome) {
     };
     for (const std::string& target : targets) {
         js("location.href = '" + target + "'; return 0");
+        // A refused navigation leaves nothing behind to wait for.
         wait_until([] { return false; }, 0.7);
         EXPECT_STREQ(webkit_web_view_get_uri(parts_.view), "ovix://app/index.html") << target;
         show_shell();
@@ -806,6 +813,7 @@ TEST_F(Host, ProxiedAnswersAreInertText) {
                  "   s.onload = () => r('ran'); s.onerror = () => r('refused');"
                  "   document.head.append(s); })"),
               R"("refused")");
+    // Nothing tells that a script will never run; a leak would come well within this time.
     wait_until([] { return leaks_ > 0; }, 3);
     EXPECT_EQ(leaks_, 0);
     EXPECT_EQ(gtk_window_is_maximized(parts_.window), maximized);
@@ -831,6 +839,7 @@ TEST_F(Host, SubframesCannotReachTheChannel) {
         const std::string shown = js(
             "const f = document.createElement('iframe'); f.src = '" + src +
             "'; document.body.append(f);"
+            // Nothing tells that a frame will show nothing more; this is time to have shown it.
             " await new Promise(r => setTimeout(r, 700));"
             " let seen; try { seen = f.contentDocument ? f.contentDocument.URL + ' ' +"
             "   (f.contentDocument.body ? f.contentDocument.body.innerHTML.length : 0) : 'opaque';"
@@ -871,23 +880,77 @@ Frame frame_of(GtkWindow* window) {
     return {r.x, r.y, r.width, r.height};
 }
 
+// Whether the window's content is laid out at its current size with its edge strips in place:
+// until then a press at an edge reaches the page, or a strip where the edge used to be.
+bool laid_out(GtkWindow* window) {
+    GtkWidget* overlay = gtk_bin_get_child(GTK_BIN(window));
+    const Frame f = frame_of(window);
+    if (gtk_widget_get_allocated_width(overlay) != f.w ||
+        gtk_widget_get_allocated_height(overlay) != f.h) {
+        return false;
+    }
+    GList* children = gtk_container_get_children(GTK_CONTAINER(overlay));
+    bool ready = true;
+    for (GList* c = children; c; c = c->next) {
+        GtkWidget* child = GTK_WIDGET(c->data);
+        if (gtk_widget_get_visible(child) != gtk_widget_get_mapped(child)) ready = false;
+    }
+    g_list_free(children);
+    return ready;
+}
+
+// Button presses this process has taken from the display, on any widget.
+int presses_seen = 0;
+
+void count_presses() {
+    static const bool hooked = [] {
+        g_signal_add_emission_hook(
+            g_signal_lookup("button-press-event", GTK_TYPE_WIDGET), 0,
+            [](GSignalInvocationHint*, guint, const GValue*, gpointer) -> gboolean {
+                ++presses_seen;
+                return TRUE;
+            },
+            nullptr, nullptr);
+        return true;
+    }();
+    (void)hooked;
+}
+
+// Presses at (x, y), moves by (dx, dy) in two steps and releases once `reached` holds. The
+// window manager takes over the pointer only after the press has passed through this process,
+// so the move waits for that, and is repeated on the spot while the manager may have missed it.
+bool drag(int x, int y, int dx, int dy, const std::function<bool()>& reached) {
+    count_presses();
+    const int seen = presses_seen;
+    if (!xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1")) {
+        return false;
+    }
+    bool ok = wait_until([&] { return presses_seen > seen; }, 10);
+    ok = ok && xdotool("mousemove_relative -- " + std::to_string(dx / 2) + " " +
+                       std::to_string(dy / 2) + " mousemove_relative -- " +
+                       std::to_string(dx - dx / 2) + " " + std::to_string(dy - dy / 2));
+    for (int round = 0; ok && round < 10 && !wait_until(reached, 1); ++round) {
+        xdotool("mousemove_relative 1 1 mousemove_relative -- -1 -1");
+    }
+    xdotool("mouseup 1");
+    return ok && wait_until(reached, 3);
+}
+
 TEST_F(Host, TitleBarMovesAndMaximisesAndEdgesResize) {
     if (!g_find_program_in_path("xdotool")) GTEST_SKIP() << "xdotool is not installed";
     GtkWindow* window = parts_.window;
-    // Let the page report its drag region.
-    wait_until([] { return false; }, 0.3);
+    // The page reports its drag region by its load at the latest, and that report reaches the
+    // host before this script's answer.
+    ASSERT_TRUE(wait_until([] { return js("return document.readyState") == R"("complete")"; }, 30));
+    ASSERT_TRUE(wait_until([&] { return laid_out(window); }, 10));
     const Frame start = frame_of(window);
     const int bar_x = start.x + start.w / 2, bar_y = start.y + 20;
 
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(bar_x) + " " + std::to_string(bar_y) +
-                        " mousedown 1 sleep 0.3 mousemove_relative -- -30 -20 sleep 0.1 "
-                        "mousemove_relative -- -30 -20 sleep 0.3 mouseup 1"));
-    EXPECT_TRUE(wait_until(
-        [&] {
-            const Frame now = frame_of(window);
-            return now.x == start.x - 60 && now.y == start.y - 40;
-        },
-        3))
+    EXPECT_TRUE(drag(bar_x, bar_y, -60, -40,
+                     [&] {
+                         const Frame now = frame_of(window);
+                         return now.x == start.x - 60 && now.y == start.y - 40;
+                     }))
         << frame_of(window).x << "," << frame_of(window).y;
 
     const Frame moved = frame_of(window);
@@ -898,19 +961,20 @@ TEST_F(Host, TitleBarMovesAndMaximisesAndEdgesResize) {
     ASSERT_TRUE(xdotool("mousemove 700 20 click --repeat 2 --delay 60 1"));
     EXPECT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
 
-    EXPECT_TRUE(wait_until([&] { return frame_of(window).w == moved.w; }, 3));
+    EXPECT_TRUE(wait_until([&] { return frame_of(window).w == moved.w && laid_out(window); }, 10));
     const Frame before = frame_of(window);
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(before.x + before.w - 2) + " " +
-                        std::to_string(before.y + before.h / 2) +
-                        " mousedown 1 sleep 0.3 mousemove_relative -- 40 0 sleep 0.1 "
-                        "mousemove_relative -- 40 0 sleep 0.3 mouseup 1"));
-    EXPECT_TRUE(wait_until([&] { return frame_of(window).w == before.w + 80; }, 3))
-        << frame_of(window).w;
-    // Presses in the page area below the title bar stay with the page.
+    EXPECT_TRUE(drag(before.x + before.w - 2, before.y + before.h / 2, 80, 0, [&] {
+        return frame_of(window).w == before.w + 80;
+    })) << frame_of(window).w;
+    // Presses in the page area below the title bar stay with the page: the page sees the double
+    // click, which it could not if the host had taken the presses.
+    ASSERT_TRUE(wait_until([&] { return laid_out(window); }, 10));
+    js("window.__dblclicks = 0;"
+       " addEventListener('dblclick', () => { window.__dblclicks++; }, true); return 0");
     const Frame resized = frame_of(window);
     ASSERT_TRUE(xdotool("mousemove " + std::to_string(resized.x + resized.w / 2) + " " +
                         std::to_string(resized.y + 300) + " click --repeat 2 --delay 60 1"));
-    wait_until([] { return false; }, 0.5);
+    EXPECT_TRUE(wait_until([] { return js("return window.__dblclicks") == "1"; }, 10));
     EXPECT_FALSE(gtk_window_is_maximized(window));
     const Frame after = frame_of(window);
     EXPECT_EQ(after.x, resized.x);
@@ -927,6 +991,15 @@ GdkCursor* cursor_under_pointer() {
         if (GdkCursor* cursor = gdk_window_get_cursor(w)) return cursor;
     }
     return nullptr;
+}
+
+// Whether the display has put the pointer at screen point (x, y).
+bool pointer_at(int x, int y) {
+    GdkDevice* pointer =
+        gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+    int px = -1, py = -1;
+    gdk_device_get_position(pointer, nullptr, &px, &py);
+    return px == x && py == y;
 }
 
 // Named cursors are cached by the display, so the same name gives the same object.
@@ -967,7 +1040,9 @@ TEST_F(Host, EdgesShowTheResizePointer) {
             EXPECT_TRUE(wait_until([&] { return shows_cursor(c.cursor); }, 3))
                 << c.x << "," << c.y << " " << c.cursor;
         } else {
-            wait_until([] { return false; }, 0.2);
+            // The shape is read from the window under the pointer, so it is right once the
+            // pointer is there.
+            EXPECT_TRUE(wait_until([&] { return pointer_at(f.x + c.x, f.y + c.y); }, 3));
             EXPECT_FALSE(any_resize()) << c.x << "," << c.y;
         }
     }
@@ -977,7 +1052,7 @@ TEST_F(Host, EdgesShowTheResizePointer) {
     const Frame m = frame_of(window);
     ASSERT_TRUE(xdotool("mousemove " + std::to_string(m.x + m.w - 2) + " " +
                         std::to_string(m.y + m.h / 2)));
-    wait_until([] { return false; }, 0.3);
+    EXPECT_TRUE(wait_until([&] { return pointer_at(m.x + m.w - 2, m.y + m.h / 2); }, 3));
     EXPECT_FALSE(any_resize());
     ASSERT_EQ(js("return await __ovix.invoke('ovixSR_window_toggle_maximize')"), "null");
     EXPECT_TRUE(wait_until([&] { return !gtk_window_is_maximized(window); }, 3));
@@ -1021,11 +1096,17 @@ TEST_F(Host, NoBrowserMenuOnTheShell) {
     ASSERT_FALSE(gtk_window_is_maximized(window));
     const Frame f = frame_of(window);
     // The title bar and the tab strip: no menu at all, so no "Reload" that would start the
-    // shell afresh and lose every tab.
+    // shell afresh and lose every tab. A menu is asked for as the page handles the click, so
+    // once the page has seen it, any menu has reached the host ahead of the script's answer.
+    js("window.__contextmenus = 0;"
+       " addEventListener('contextmenu', () => { window.__contextmenus++; }, true); return 0");
+    int clicks = 0;
     for (int y : {20, 60}) {
         ASSERT_TRUE(xdotool("mousemove " + std::to_string(f.x + f.w / 2) + " " +
                             std::to_string(f.y + y) + " click 3"));
-        wait_until([] { return false; }, 1);
+        ++clicks;
+        EXPECT_TRUE(wait_until(
+            [&] { return js("return window.__contextmenus") == std::to_string(clicks); }, 10));
         EXPECT_EQ(shown_menus().size(), 0u) << "at y=" << y;
         xdotool("key Escape");
     }
@@ -1089,10 +1170,16 @@ TEST_F(Host, MaximiseButtonShowsRestoreWhileMaximised) {
 
 TEST_F(Host, WindowCommandsReachTheWindow) {
     GtkWindow* window = parts_.window;
-    // Refused below its minimum size.
+    // Refused below its minimum size: the size asked for is held to the minimum, and the
+    // window has that size once the display has applied it.
     gtk_window_resize(window, 600, 400);
-    wait_until([] { return false; }, 0.5);
     int w = 0, h = 0;
+    wait_until(
+        [&] {
+            gtk_window_get_size(window, &w, &h);
+            return w == 900 && h == 600;
+        },
+        3);
     gtk_window_get_size(window, &w, &h);
     EXPECT_GE(w, 900);
     EXPECT_GE(h, 600);
