@@ -1,11 +1,15 @@
 #include "command_dispatcher.h"
 
+#include <ctime>
+
 #include "channel_text.h"
 #include "external_url.h"
 #include "packed_text.h"
+#include "proxy_request.h"
 #include "render_page.h"
 #include "render_results.h"
 #include "result_writer.h"
+#include "stored_lists.h"
 
 namespace ovix::host {
 namespace {
@@ -142,6 +146,48 @@ CommandReply app_version(ArgReader&, Desktop&) {
     return CommandReply::value(std::string(kAppVersion));
 }
 
+// The token the page proxy asks of the shell's fetches; the channel reaches only the shell.
+CommandReply proxy_token(ArgReader&, Desktop&) {
+    return CommandReply::value(proxy_session_token());
+}
+
+// The file of the `key` argument, or a rejection.
+CommandReply stored_file(ArgReader& args, Desktop& desktop, std::string& name) {
+    const std::string* key = args.string("key");
+    if (!key) return args.rejection();
+    const std::optional<std::string> file = stored_file_name(*key);
+    if (!file) return CommandReply::failure("not a stored key: " + *key);
+    if (desktop.data_folder().empty()) return CommandReply::failure("没有数据文件夹");
+    name = *file;
+    return CommandReply::null();
+}
+
+CommandReply store_read(ArgReader& args, Desktop& desktop) {
+    std::string name;
+    if (CommandReply r = stored_file(args, desktop, name); r.kind == CommandReply::Kind::Failure)
+        return r;
+    return CommandReply::value(
+        stored_read_json(read_stored(desktop.data_folder(), name, std::time(nullptr))));
+}
+
+CommandReply store_set_aside(ArgReader& args, Desktop& desktop) {
+    std::string name;
+    if (CommandReply r = stored_file(args, desktop, name); r.kind == CommandReply::Kind::Failure)
+        return r;
+    const AsideResult result = set_stored_aside(desktop.data_folder(), name, std::time(nullptr));
+    if (!result.error.empty()) return CommandReply::failure(result.error);
+    return CommandReply::value(result.aside);
+}
+
+CommandReply store_write(ArgReader& args, Desktop& desktop) {
+    std::string name;
+    if (CommandReply r = stored_file(args, desktop, name); r.kind == CommandReply::Kind::Failure)
+        return r;
+    const std::string* text = args.string("text");
+    if (!text) return args.rejection();
+    return done(write_stored(desktop.data_folder(), name, *text));
+}
+
 struct Command {
     std::string_view name;
     Handler run;
@@ -157,6 +203,10 @@ constexpr Command kCommands[] = {
     {"ovixSR_window_close", window_close},
     {"ovixSR_open_external", open_external},
     {"ovixSR_app_version", app_version},
+    {"ovixSR_proxy_token", proxy_token},
+    {"ovixSR_store_read", store_read},
+    {"ovixSR_store_set_aside", store_set_aside},
+    {"ovixSR_store_write", store_write},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "packed_text.h"
+#include "proxy_request.h"
 #include "render_page.h"
 #include "render_results.h"
 #include "result_writer.h"
@@ -321,6 +322,20 @@ TEST(CommandDispatcher, VersionIsFixed) {
     CommandReply reply = run("ovixSR_app_version", args({{"x", ArgValue::null()}}), desktop);
     EXPECT_EQ(reply.kind, CommandReply::Kind::Value);
     EXPECT_EQ(reply.text, OVIX_VERSION);  // the build's one version
+}
+
+TEST(CommandDispatcher, ProxyTokenIsOneRandomTokenPerRun) {
+    FakeDesktop desktop;
+    const CommandReply first = run("ovixSR_proxy_token", {}, desktop);
+    ASSERT_EQ(first.kind, CommandReply::Kind::Value);
+    EXPECT_EQ(first.text.size(), 32u);
+    EXPECT_EQ(first.text.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(run("ovixSR_proxy_token", {}, desktop).text, first.text);
+    EXPECT_TRUE(is_proxy_session_token(first.text));
+    std::string other = first.text;
+    other.back() = other.back() == '0' ? '1' : '0';
+    for (const std::string& wrong : {other, first.text.substr(1), first.text + "0", std::string()})
+        EXPECT_FALSE(is_proxy_session_token(wrong)) << wrong;
 }
 
 TEST(CommandDispatcher, UnknownNamesAreNotHandled) {

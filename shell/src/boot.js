@@ -39,7 +39,10 @@ async function boot() {
   let tabs = null;
   const config = loadConfig();
   const host = createHost(window);
-  const store = createStore();
+  const store = createStore({
+    host,
+    notice: (text) => { notices.setStatus(text); notices.toast(text, true); }
+  });
   const loader = createLoader({
     config, host, store, toast: notices.toast,
     isDark: () => document.body.classList.contains('dark'),
@@ -62,7 +65,9 @@ async function boot() {
     pageWidth: (pic) => pageText.pageWidth(pic),
     startScroll: (entry, pic) => positions.startScroll(entry, pic),
     leaving: (entry) => positions.leaving(entry),
-    marksOf: (i) => pageText.marksOf(i)
+    marksOf: (i) => pageText.marksOf(i),
+    imageNeedsProxy: loader.imageNeedsProxy,
+    proxiedImage: loader.proxiedImage
   });
   pageText = createPageText({ painter, viewclip: el.viewclip });
   const hitLayer = createHitLayer({
@@ -112,7 +117,7 @@ async function boot() {
   const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session });
   const windowState = createWindowState({ host, btnMax: el.btnMax });
 
-  store.load();
+  await store.load();
   zoom.load();
   chrome.applyConfig();
   chrome.bindTitleBar();
