@@ -13,7 +13,7 @@ const fs = require('fs');
 const path = require('path');
 
 const root = path.join(__dirname, '..');
-const textfit = require(path.join(root, 'shell', 'src', 'textfit.js'));
+const { textfit } = require(path.join(root, 'shell', 'src', 'textfit.js'));
 const { launchBrowser } = require(path.join(root, 'tests', 'e2e', 'harness'));
 
 const WIDTH = 1000;

@@ -31,8 +31,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm packages of the test suites, pinned by their lock files.
-for lock in tests/*/package-lock.json bench/package-lock.json; do
+# npm packages of the shell's bundler and of the test suites, pinned by their lock files.
+for lock in shell/package-lock.json tests/*/package-lock.json bench/package-lock.json; do
     [ -f "$lock" ] || continue
     dir=$(dirname "$lock")
     if [ ! -d "$dir/node_modules" ] || [ "$lock" -nt "$dir/node_modules/.package-lock.json" ]; then

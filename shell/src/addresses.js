@@ -1,8 +1,8 @@
+import { charrefs } from './charrefs.js';
+
 // Address rules: typed text to an address, references resolved against a page, the search and
 // proxy addresses. No DOM, so node loads this file too.
-const addresses = (function (charrefs) {
-  'use strict';
-
+export const addresses = (function () {
   function isWebAddress(url) {
     return /^https?:/i.test(String(url || ''));
   }
@@ -71,5 +71,4 @@ const addresses = (function (charrefs) {
   }
 
   return { isWebAddress, hostOf, searchUrl, normalize, resolve, proxied, externalAddress };
-})(typeof module === 'object' && module ? require('./charrefs.js') : charrefs);
-if (typeof module === 'object' && module) module.exports = addresses;
+})();

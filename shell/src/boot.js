@@ -1,3 +1,28 @@
+import { createChrome } from './chrome.js';
+import { loadConfig } from './config.js';
+import { createContextMenu } from './context_menu.js';
+import { createDialogs } from './dialogs.js';
+import { shellElements } from './elements.js';
+import { createFind } from './find.js';
+import { createHitLayer } from './hits.js';
+import { createHost } from './host.js';
+import { createLinkActions } from './link_actions.js';
+import { createLoader } from './loader.js';
+import { createNotices } from './notices.js';
+import { createPageText } from './page_text.js';
+import { createPainter } from './painter.js';
+import { createPositions } from './positions.js';
+import { createRenderer } from './render.js';
+import { createSelection } from './selection.js';
+import { createSession } from './session.js';
+import { createShortcuts } from './shortcuts.js';
+import { createStore } from './store.js';
+import { strings } from './strings.js';
+import { createTabs } from './tabs.js';
+import { createUpdateCheck } from './update.js';
+import { createWindowState } from './window_state.js';
+import { createPageZoom } from './zoom.js';
+
 // Boot: the parts are made and wired here, then the shell starts in a fixed order.
 async function boot() {
   const el = shellElements();
@@ -52,18 +77,19 @@ async function boot() {
   const renderer = createRenderer({
     host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
-    narrowed: () => setTimeout(() => tabs.repaintActive(), 0)
+    narrowed: () => tabs.repaintActive()
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
-    cancelRender: renderer.cancel, setStatus: notices.setStatus
+    cancelRender: renderer.cancel, whenQuiet: renderer.whenQuiet, setStatus: notices.setStatus
   });
+  // For tests: no render running, waiting or due, and no tab loading.
+  window.__ovixRendersIdle = () => renderer.idle() && !tabs.list().some(tabs.busy);
   tabs.onClose((tab) => renderer.closed(tab));
   const chrome = createChrome({
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
     checkUpdate: update.checkUpdate, openExternal: loader.openExternal
   });
-  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom });
   positions = createPositions({
     pagebox: el.pagebox, addr: el.addr, painter, pageText, anyModalOpen: dialogs.anyOpen
   });
@@ -76,9 +102,10 @@ async function boot() {
   const contextMenu = createContextMenu({
     pagebox: el.pagebox, hits: hitLayer, pageText, selection, tabs, resolveRef: tabs.resolveRef,
     openInNewTab: linkActions.openInNewTab, openImage: linkActions.openImage,
-    viewSource: linkActions.viewSource, toast: notices.toast
+    viewSource: linkActions.viewSource
   });
   const session = createSession({ tabs, store });
+  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session });
   const windowState = createWindowState({ host, btnMax: el.btnMax });
 
   store.load();
@@ -95,7 +122,7 @@ async function boot() {
   zoom.bind();
   shortcuts.bind();
   positions.bind();
-  contextMenu.bind(); // before the find bar, so that Escape closes the menu first
+  contextMenu.bind();
   selection.bind();
   find.bind();
   linkActions.bind();

@@ -1,9 +1,7 @@
 // How much page HTML the tabs' histories keep: every tab's current entry always, then the other
 // entries nearest to their tab's current one, until a total budget is spent. Entries left out
 // give up their HTML and are fetched again when revisited. No DOM, so node loads this file too.
-const budget = (function () {
-  'use strict';
-
+export const budget = (function () {
   const HISTORY_BUDGET = 32 * 1024 * 1024; // characters of HTML kept across all tabs
 
   // Entries whose HTML can be fetched again: fetched web pages only (generated pages are small
@@ -37,4 +35,3 @@ const budget = (function () {
 
   return { HISTORY_BUDGET, refetchable, entriesToDrop };
 })();
-if (typeof module === 'object' && module) module.exports = budget;

@@ -1,9 +1,7 @@
 // Character references in attribute values. The engine hands link targets and image sources over
 // as written in the page, so "page?a=1&amp;b=2" must be decoded here before it is resolved, the way
 // a browser reads the attribute. No DOM, so node loads this file too.
-const charrefs = (function () {
-  'use strict';
-
+export const charrefs = (function () {
   // The names pages use in addresses: the markup characters and ASCII punctuation.
   const NAMED = {
     amp: '&', lt: '<', gt: '>', quot: '"', apos: "'", nbsp: '\u00a0', AMP: '&', LT: '<', GT: '>', QUOT: '"',
@@ -47,4 +45,3 @@ const charrefs = (function () {
 
   return { decodeAttribute };
 })();
-if (typeof module === 'object' && module) module.exports = charrefs;

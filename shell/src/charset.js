@@ -2,9 +2,7 @@
 // the response's Content-Type, else a charset declared by a meta element near the top, else UTF-8.
 // Decoding goes through TextDecoder, so a label it does not know falls back to UTF-8 and every
 // result is well-formed text. No DOM, so node loads this file too.
-const charset = (function () {
-  'use strict';
-
+export const charset = (function () {
   const META_SCAN = 1024; // bytes searched for a meta declaration
 
   // Labels that browsers read as the GB18030 superset.
@@ -84,4 +82,3 @@ const charset = (function () {
 
   return { fromContentType, fromMeta, bomOf, known, choose, decode, META_SCAN };
 })();
-if (typeof module === 'object' && module) module.exports = charset;

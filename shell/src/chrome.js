@@ -1,7 +1,7 @@
 // The window chrome around the page: title bar with the window buttons and version, the
 // configured links and placeholder, and the menu panel.
 // deps: el, config, host, navigate(url), openModal(id), checkUpdate(), openExternal(url).
-function createChrome(deps) {
+export function createChrome(deps) {
   const { el, config, host } = deps;
 
   function applyConfig() {

@@ -21,11 +21,13 @@ const DEFAULT_CONFIG = {
 };
 const CONFIG_KEY = 'ovixms.config';
 
-const VERSION = '@OVIX_VERSION@';
-const APP_NAME = '澄屿浏览器';
-const APP_KEY = 'OVIX_Browser';
+// The program's version, which the bundler writes in from the build (OVIX_VERSION); modules loaded
+// unbundled, as the node tests do, have none.
+export const VERSION = typeof OVIX_VERSION === 'string' ? OVIX_VERSION : '';
+export const APP_NAME = '澄屿浏览器';
+export const APP_KEY = 'OVIX_Browser';
 
-function loadConfig() {
+export function loadConfig() {
   const cfg = Object.assign({}, DEFAULT_CONFIG);
   try {
     const raw = localStorage.getItem(CONFIG_KEY);

@@ -1,7 +1,8 @@
+import { strings } from './strings.js';
+
 // What a fetched response is, from its Content-Type or, without one, its first bytes; and the
 // pages generated for what is shown but is not HTML. No DOM, so node loads this file too.
-const content = (function (strings) {
-  'use strict';
+export const content = (function () {
   const { engineText, engineHref } = strings;
 
   const SIZE_LIMIT = 20 * 1024 * 1024; // bodies above this are not read further
@@ -92,5 +93,4 @@ const content = (function (strings) {
   }
 
   return { SIZE_LIMIT, byteSize, SNIFF_BYTES, essence, kindOf, sniff, nameOf, textPage, imagePage };
-})(typeof module === 'object' && module ? require('./strings.js') : strings);
-if (typeof module === 'object' && module) module.exports = content;
+})();

@@ -1,8 +1,8 @@
 // The shell's own menu on a right-click in the page: for a link, an image, a selection, or the
-// page itself. Keys: arrows move between items, Enter chooses, Escape closes.
-// deps: pagebox, hits (linkAt), pageText, selection, tabs, resolveRef(ref), openInNewTab(url,
-// background), openImage(url), viewSource(), toast.
-function createContextMenu(deps) {
+// page itself. Keys (through the key map): arrows move between items, Enter chooses, Escape closes.
+// deps: pagebox, hits (linkAt), pageText, selection (copyText too), tabs, resolveRef(ref),
+// openInNewTab(url, background), openImage(url), viewSource().
+export function createContextMenu(deps) {
   const { pagebox, pageText, selection, tabs } = deps;
   const menu = document.createElement('div');
   menu.id = 'ctx-menu';
@@ -31,13 +31,13 @@ function createContextMenu(deps) {
     if (link && link.href) {
       const url = deps.resolveRef(link.href);
       items.push({ label: '在新标签页中打开', act: () => deps.openInNewTab(url, true) });
-      items.push({ label: '复制链接地址', act: () => copyText(url, deps.toast) });
+      items.push({ label: '复制链接地址', act: () => selection.copyText(url) });
     }
     if (src) {
       const url = deps.resolveRef(src);
       if (items.length) items.push('sep');
       items.push({ label: '在新标签页中打开图片', act: () => deps.openImage(url) });
-      items.push({ label: '复制图片地址', act: () => copyText(url, deps.toast) });
+      items.push({ label: '复制图片地址', act: () => selection.copyText(url) });
     }
     if (selection.hasSelection()) {
       if (items.length) items.push('sep');
@@ -98,18 +98,6 @@ function createContextMenu(deps) {
     items[next].focus();
   }
 
-  function onKey(e) {
-    if (!isOpen()) return;
-    if (e.key === 'Escape') close();
-    else if (e.key === 'ArrowDown') moveFocus(1);
-    else if (e.key === 'ArrowUp') moveFocus(-1);
-    else if (e.key === 'Enter' && menu.contains(document.activeElement) && document.activeElement !== menu) return;
-    else if (e.key === 'Tab') close();
-    else return;
-    e.preventDefault();
-    e.stopPropagation();
-  }
-
   function bind() {
     document.body.appendChild(menu);
     pagebox.addEventListener('contextmenu', (e) => {
@@ -119,12 +107,11 @@ function createContextMenu(deps) {
     document.addEventListener('mousedown', (e) => {
       if (isOpen() && !menu.contains(e.target)) close();
     }, true);
-    document.addEventListener('keydown', onKey, true);
     window.addEventListener('blur', close);
     window.addEventListener('resize', close);
     pagebox.addEventListener('scroll', close, { passive: true });
     menu.addEventListener('contextmenu', (e) => e.preventDefault());
   }
 
-  return { isOpen, close, bind };
+  return { isOpen, close, moveFocus, bind };
 }

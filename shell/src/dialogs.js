@@ -1,3 +1,7 @@
+import { addresses } from './addresses.js';
+import { $ } from './elements.js';
+import { strings } from './strings.js';
+
 // The dialogs (one visible at a time, over the mask), with the settings, history and favorites
 // dialogs, the theme the settings choose, and the star button that keeps the favorites.
 const SETTING_ROWS = [
@@ -9,7 +13,7 @@ const SETTING_ROWS = [
 ];
 
 // deps: store, toast, mask, btnStar, activeTab(), navigate(url), repaintActive().
-function createDialogs(deps) {
+export function createDialogs(deps) {
   const { store, mask, btnStar } = deps;
   const { isWebAddress, hostOf } = addresses;
 

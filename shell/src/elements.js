@@ -1,7 +1,7 @@
 // The shell page's elements that more than one part touches, looked up once at boot.
-const $ = (id) => document.getElementById(id);
+export const $ = (id) => document.getElementById(id);
 
-function shellElements() {
+export function shellElements() {
   return {
     tbBack: $('tb-back'), tbWin: $('tb-win'), tbVer: $('tb-ver-num'), abVer: $('ab-ver-num'),
     btnMin: $('btn-min'), btnMax: $('btn-max'), btnClose: $('btn-close'),

@@ -1,10 +1,12 @@
+import { textmodel } from './textmodel.js';
+
 // Find in page: a bar under the address bar that highlights every match of its text on the
 // canvas, the current one more strongly, and scrolls to the current one.
 const FIND_COLOR = 'rgba(253, 224, 71, 0.7)';
 const FIND_CURRENT_COLOR = 'rgba(249, 115, 22, 0.75)';
 
 // deps: bar, input, count, prev, next, close, pagebox, painter, pageText.
-function createFind(deps) {
+export function createFind(deps) {
   const { bar, input, pagebox, painter, pageText } = deps;
   let matches = [];
   let current = -1;
@@ -92,17 +94,6 @@ function createFind(deps) {
     reveal(current);
   }
 
-  function onKey(e) {
-    if (e.defaultPrevented) return;
-    const ctrl = (e.ctrlKey || e.metaKey) && !e.altKey;
-    let handled = true;
-    if (ctrl && !e.shiftKey && (e.key === 'f' || e.key === 'F')) open();
-    else if (e.key === 'F3') step(e.shiftKey ? -1 : 1);
-    else if (e.key === 'Escape' && isOpen()) close();
-    else handled = false;
-    if (handled) e.preventDefault();
-  }
-
   function bind() {
     input.addEventListener('input', () => search(true));
     input.addEventListener('keydown', (e) => {
@@ -113,7 +104,6 @@ function createFind(deps) {
     deps.prev.addEventListener('click', () => step(-1));
     deps.next.addEventListener('click', () => step(1));
     deps.close.addEventListener('click', close);
-    document.addEventListener('keydown', onKey, true);
     // A new picture (another page, or the same one laid out again) is searched afresh.
     painter.onShown((pic, entry, sameEntry) => {
       if (!isOpen()) return;
@@ -122,5 +112,5 @@ function createFind(deps) {
     });
   }
 
-  return { open, close, isOpen, bind };
+  return { open, close, isOpen, step, bind };
 }

@@ -3,9 +3,7 @@
 // through its text: the first word after the element's start tag in the HTML, counted among the
 // earlier occurrences of that word, is looked up among the painted text runs in the same order.
 // No DOM, so node loads this file too.
-const fragments = (function () {
-  'use strict';
-
+export const fragments = (function () {
   function split(url) {
     const s = String(url || '');
     const h = s.indexOf('#');
@@ -129,4 +127,3 @@ const fragments = (function () {
 
   return { fragmentOf, sameDocument, target, locate };
 })();
-if (typeof module === 'object' && module) module.exports = fragments;

@@ -1,10 +1,12 @@
+import { picture } from './picture.js';
+
 // The link hit layer over the canvas: transparent elements over the link regions, so that hover
 // and hit testing are the web view's, and a click on one follows its link. Only the regions in
 // the rows around the visible part have elements (the same window of bands the canvas covers),
 // so a page with many thousands of links costs a few hundred elements at a time.
 // Regions are in page pixels; the layer shows them at the picture's display scale.
 // deps: layer, pagebox, follow(href, event) with the region's href as written.
-function createHitLayer(deps) {
+export function createHitLayer(deps) {
   const { layer, pagebox } = deps;
   let pic = null;
   let top = -1; // first page row of the rows that have elements

@@ -1,8 +1,12 @@
+import { addresses } from './addresses.js';
+import { sourceView } from './source_view.js';
+import { strings } from './strings.js';
+
 // What links and the page menu open: a link in this tab or a new one (middle-click and Ctrl+click
 // behind the active tab, Ctrl+Shift+click in front), the address under the pointer in the status
 // line, an image alone in a new tab, and the page's source in a new tab.
 // deps: layer (the hit layer), pagebox, painter, tabs, setHover(text).
-function createLinkActions(deps) {
+export function createLinkActions(deps) {
   const { layer, pagebox, painter, tabs } = deps;
 
   function openInNewTab(url, background) {

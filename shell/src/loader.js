@@ -1,3 +1,10 @@
+import { addresses } from './addresses.js';
+import { charset } from './charset.js';
+import { VERSION } from './config.js';
+import { content } from './content.js';
+import { pages } from './pages.js';
+import { strings } from './strings.js';
+
 // From an address to HTML: the address kinds, the fetch with its proxy fallback, the generated
 // pages, and the actions and external opening that some addresses trigger instead.
 const PANEL_ADDRESSES = {
@@ -10,7 +17,7 @@ const PANEL_ADDRESSES = {
 
 // deps: config, host, store, toast, isDark() for the start page's colours, openTab() for action:newtab,
 // pageWidth() for fitting a lone image.
-function createLoader(deps) {
+export function createLoader(deps) {
   const { config, host, store } = deps;
 
   function normalizeUrl(input) {

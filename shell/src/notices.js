@@ -1,6 +1,6 @@
 // The status line under the page area and the toast. The address of a link under the pointer
 // shows in the status line over its own text, which comes back when the pointer leaves.
-function createNotices(statusEl, toastEl) {
+export function createNotices(statusEl, toastEl) {
   let toastTimer = 0;
   let statusText = '';
   let hoverText = '';

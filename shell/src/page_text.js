@@ -1,3 +1,7 @@
+import { picture } from './picture.js';
+import { textfit } from './textfit.js';
+import { textmodel } from './textmodel.js';
+
 // The shown picture's text for find, selection and copy: its text model (built on first use and
 // measured as the painter draws runs: in their font, squeezed into their room), the highlights
 // painted under text, the page point under the pointer, and the painted width of wide pages.
@@ -8,7 +12,7 @@
 const PAGE_WIDTH_CAP = 4096; // widest page the canvas grows to, in display pixels
 
 // deps: painter, viewclip.
-function createPageText(deps) {
+export function createPageText(deps) {
   const { painter, viewclip } = deps;
   const mctx = document.createElement('canvas').getContext('2d');
   let measured = null; // picture the measuring context's font belongs to

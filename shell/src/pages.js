@@ -1,7 +1,9 @@
+import { addresses } from './addresses.js';
+import { strings } from './strings.js';
+
 // The pages the shell generates: start, blank and error. Everything they show from the lists goes
 // through engineText/engineHref. No DOM, so node loads this file too.
-const pages = (function (strings, addresses) {
-  'use strict';
+export const pages = (function () {
   const { engineText, engineHref } = strings;
   const { hostOf } = addresses;
 
@@ -118,6 +120,4 @@ const pages = (function (strings, addresses) {
   }
 
   return { greeting, start, blank, BLANK, error, messageHtml };
-})(typeof module === 'object' && module ? require('./strings.js') : strings,
-  typeof module === 'object' && module ? require('./addresses.js') : addresses);
-if (typeof module === 'object' && module) module.exports = pages;
+})();

@@ -1,3 +1,6 @@
+import { picture } from './picture.js';
+import { textfit } from './textfit.js';
+
 // Paints pictures into the page box.
 //
 // A canvas as tall as a long page is refused by the browser, so the page is painted into tiles:
@@ -17,7 +20,7 @@ const TEXT_INK = '#181a20';
 // startScroll(entry, pic) the page box scroll offsets a newly shown entry opens at ({ x, y }, or
 // null for the top), leaving(entry) told before another entry replaces the shown one, marksOf(i)
 // the highlights to paint under text command i ([{ x0, x1, color }] or null).
-function createPainter(deps) {
+export function createPainter(deps) {
   const { pagebox, viewclip, view } = deps;
   const BAND = picture.BAND;
   let ctx = null; // the context of the tile being painted

@@ -7,9 +7,7 @@
 // Reading a picture: count(pic), command(pic, i) for one command as a plain object, or the arrays
 // themselves (op, x, y, w, h, size, weight, flags, colour, text, family, align) with str(pic, k)
 // for string indices; linkCount(pic), link(pic, i), linkAt(pic, x, y), linksBetween(pic, a, b).
-const picture = (function () {
-  'use strict';
-
+export const picture = (function () {
   const BAND = 256;
   const MARGIN = 2 * BAND; // page rows kept painted above and below the visible part
 
@@ -378,4 +376,3 @@ const picture = (function () {
     canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, count, command, linkCount, link
   };
 })();
-if (typeof module === 'object' && module) module.exports = picture;

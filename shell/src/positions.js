@@ -1,8 +1,11 @@
+import { fragments } from './fragments.js';
+import { picture } from './picture.js';
+
 // Where a page opens and where the keyboard goes: each entry keeps the scroll position it was
 // left at (back, forward, tab switch and reload return there), an address with a fragment opens
 // at its target, and a newly shown page takes the keyboard focus so that it scrolls by keys.
 // deps: pagebox, addr, painter, pageText, anyModalOpen().
-function createPositions(deps) {
+export function createPositions(deps) {
   const { pagebox, addr, painter, pageText } = deps;
   let shown = null; // the entry the page box shows
 

@@ -1,3 +1,8 @@
+import { picture } from './picture.js';
+import { resultScan } from './result_scan.js';
+import { strings } from './strings.js';
+import { pageZoom } from './zoom.js';
+
 // One render of an entry: the engine call of the edition, the picture built from its result, then
 // painted and the hit layer rebuilt. Only the latest render of the shell is shown; an older
 // result is dropped, and an older request still waiting is never started.
@@ -7,11 +12,12 @@
 // picture; otherwise the same steps run here.
 // The page is laid out at the page box's width divided by its display scale (the font setting
 // times the site's zoom) and painted scaled by it, so larger text takes more lines.
-// deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab).
+// deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab),
+// narrowed() to lay the page out again once the scroll bar took its width.
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
 
-function createRenderer(deps) {
+export function createRenderer(deps) {
   const { host, store, painter, hitLayer, pagebox, view } = deps;
   let paintSeq = 0; // renders requested
   let worker = null; // { w: Worker, ready: Promise } while one is usable
@@ -181,6 +187,30 @@ function createRenderer(deps) {
     if (host.desktop) host.invokeQuietly('ovixSR_page_render_cancel', { tab: tab.id });
   }
 
+  let due = 0; // repaints waiting for their timer
+
+  // A function that runs `fn` once calls to it have been quiet for `ms`; until then the repaint
+  // counts as render work to come.
+  function whenQuiet(fn, ms) {
+    let timer = 0;
+    return () => {
+      if (timer) clearTimeout(timer);
+      else due++;
+      timer = setTimeout(() => {
+        timer = 0;
+        due--;
+        fn();
+      }, ms);
+    };
+  }
+
+  // No render running, waiting or due: what tests wait for before saying none came.
+  function idle() {
+    return !running && !waiting && !due;
+  }
+
+  const narrowed = deps.narrowed ? whenQuiet(deps.narrowed, 0) : null;
+
   // Paints `html` for `tab`; resolves with 'painted', 'failed' or 'dropped'.
   async function renderToCanvas(tab, html, entry) {
     const seq = ++paintSeq;
@@ -211,9 +241,9 @@ function createRenderer(deps) {
     // A page taller than the box brings in the box's scroll bar, which takes its width from the
     // page: lay the page out again at the width that is left, as a resize would.
     const left = pagebox.clientWidth;
-    if (deps.narrowed && left >= 200 && left < vw) deps.narrowed();
+    if (narrowed && left >= 200 && left < vw) narrowed();
     return 'painted';
   }
 
-  return { init, renderToCanvas, cancel, closed };
+  return { init, renderToCanvas, cancel, closed, whenQuiet, idle };
 }

@@ -1,3 +1,5 @@
+import { picture } from './picture.js';
+
 // Reads a result document straight from its UTF-8 bytes into a compact picture, without making
 // an object per command first. The engine writes one fixed form (keys in one order, no spaces,
 // numbers with at most two decimals), so this reader knows only that form: anything else (a
@@ -5,9 +7,7 @@
 // null, and the caller then reads the text with JSON.parse and picture.build, which give the same
 // picture for every document this reader takes. It also fetches and unpacks the results the
 // desktop program keeps packed for the render worker. No DOM, so workers and node load this file.
-const resultScan = (function (picture) {
-  'use strict';
-
+export const resultScan = (function () {
   const { OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO } = picture;
   const GIVE_UP = { reason: 'not the engine form' };
 
@@ -474,5 +474,4 @@ const resultScan = (function (picture) {
   }
 
   return { scan, pictureOf, pictureOfText, unpack, fetchBytes };
-})(typeof module === 'object' && module ? require('./picture.js') : picture);
-if (typeof module === 'object' && module) module.exports = resultScan;
+})();

@@ -1,12 +1,10 @@
+import { textmodel } from './textmodel.js';
+
 // Selecting the page's painted text with the mouse (drag, double-click a word, triple-click a
 // line, shift-click to extend), Ctrl+A, and copying it as plain text. A drag that starts on a
 // link selects instead of following it.
 const SELECTION_COLOR = 'rgba(252, 165, 165, 0.6)';
 const DRAG_SLOP = 4; // pixels the pointer moves before a press becomes a drag
-
-function isEditable(node) {
-  return !!node && (node.tagName === 'INPUT' || node.tagName === 'TEXTAREA' || node.isContentEditable);
-}
 
 // Puts text on the clipboard: through a copy event first (works without a secure origin), then
 // through the asynchronous clipboard.
@@ -29,7 +27,7 @@ function copyText(text, toast) {
 }
 
 // deps: pagebox, painter, pageText, toast.
-function createSelection(deps) {
+export function createSelection(deps) {
   const { pagebox, painter, pageText } = deps;
   let anchor = 0;
   let focus = 0;
@@ -157,18 +155,6 @@ function createSelection(deps) {
     dragging = false;
   }
 
-  function onKey(e) {
-    if (e.defaultPrevented || isEditable(document.activeElement)) return;
-    const ctrl = (e.ctrlKey || e.metaKey) && !e.altKey && !e.shiftKey;
-    if (ctrl && (e.key === 'a' || e.key === 'A')) {
-      selectAll();
-      e.preventDefault();
-    } else if (ctrl && (e.key === 'c' || e.key === 'C') && hasSelection()) {
-      copy();
-      e.preventDefault();
-    }
-  }
-
   function bind() {
     pagebox.addEventListener('mousedown', onDown);
     // The click that ends a drag is not a click on a link.
@@ -178,9 +164,8 @@ function createSelection(deps) {
       e.preventDefault();
       e.stopPropagation();
     }, true);
-    document.addEventListener('keydown', onKey, true);
     painter.onShown(() => { anchor = 0; focus = 0; press = null; });
   }
 
-  return { hasSelection, text, selectAll, copy, clear, bind };
+  return { hasSelection, text, selectAll, copy, copyText: (t) => copyText(t, deps.toast), clear, bind };
 }

@@ -1,3 +1,5 @@
+import { sessionRecord } from './session_record.js';
+
 // Tabs across closing and restarting: Ctrl+Shift+T reopens the last closed tabs with their
 // entries and scroll positions, and the open tabs' addresses are kept so that the next start can
 // continue where this one ended (the settings' "启动时").
@@ -5,7 +7,7 @@ const SESSION_KEY = 'ovixms.session';
 const CLOSED_CAP = 10;
 
 // deps: tabs, store.
-function createSession(deps) {
+export function createSession(deps) {
   const { tabs, store } = deps;
   const closed = []; // newest last: { entries, ei, index }
   let started = false; // nothing is written before the stored record has been read
@@ -48,13 +50,6 @@ function createSession(deps) {
   function bind() {
     tabs.onClose(remember);
     tabs.onChange(save);
-    document.addEventListener('keydown', (e) => {
-      if (e.defaultPrevented) return;
-      if ((e.ctrlKey || e.metaKey) && e.shiftKey && !e.altKey && (e.key === 't' || e.key === 'T')) {
-        e.preventDefault();
-        reopen();
-      }
-    }, true);
   }
 
   return { start, reopen, bind };

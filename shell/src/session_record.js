@@ -1,8 +1,7 @@
 // The record of the open tabs kept for the next start: each tab's address and title and which tab
 // was active, never their HTML. Reading accepts only what an earlier run could have written and
 // drops the rest. No DOM, so node loads this file too.
-const sessionRecord = (function () {
-  'use strict';
+export const sessionRecord = (function () {
   const MAX_TABS = 50;
 
   // Generated pages come back as they are; panel and action addresses are not pages.
@@ -40,4 +39,3 @@ const sessionRecord = (function () {
 
   return { MAX_TABS, restorable, make, parse };
 })();
-if (typeof module === 'object' && module) module.exports = sessionRecord;

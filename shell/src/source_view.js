@@ -2,8 +2,7 @@
 // own textarea, which the engine paints exactly as written (white space, "<" and character
 // references included) as one run; a long line still wraps where the engine breaks it.
 // No DOM, so node loads this file too.
-const sourceView = (function () {
-  'use strict';
+export const sourceView = (function () {
   const SIZE = 13;
 
   // Raw text ends at "</textarea", so a line holding it is cut there into two runs that meet.
@@ -34,4 +33,3 @@ const sourceView = (function () {
 
   return { page };
 })();
-if (typeof module === 'object' && module) module.exports = sourceView;

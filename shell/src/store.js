@@ -1,3 +1,5 @@
+import { addresses } from './addresses.js';
+
 // Settings, favorites and history: read once at boot, held in memory, and written whole to local
 // storage after every change. Storage that fails keeps the change for this run, silently.
 const STORE_KEYS = { settings: 'ovixms.settings', favorites: 'ovixms.favorites', history: 'ovixms.history' };
@@ -5,7 +7,7 @@ const DEFAULT_SETTINGS = { theme: 'light', font: 'normal', start: 'ntp', launch:
 const HISTORY_CAP = 200;
 const FAVORITES_CAP = 100;
 
-function createStore() {
+export function createStore() {
   const { isWebAddress, hostOf } = addresses;
   let settings = Object.assign({}, DEFAULT_SETTINGS);
   let favorites = [];

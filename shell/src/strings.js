@@ -1,7 +1,5 @@
 // Text helpers shared by the parts. No DOM, so node loads this file too.
-const strings = (function () {
-  'use strict';
-
+export const strings = (function () {
   function esc(s) {
     return String(s).replace(/[&<>"']/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' })[c]);
   }
@@ -58,4 +56,3 @@ const strings = (function () {
 
   return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, fmtTime, errorText };
 })();
-if (typeof module === 'object' && module) module.exports = strings;

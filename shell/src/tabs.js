@@ -1,3 +1,10 @@
+import { addresses } from './addresses.js';
+import { budget } from './budget.js';
+import { APP_NAME } from './config.js';
+import { content } from './content.js';
+import { fragments } from './fragments.js';
+import { strings } from './strings.js';
+
 // Tabs and their entries, the tab strip, and navigation: every address the user reaches goes
 // through navigate(), which turns it into an entry of the active tab (or opens a panel, or runs
 // an action). Entries keep their HTML within a budget shared by all tabs, so back and forward
@@ -8,13 +15,14 @@
 // back the entries as they were, so the previous page stays).
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
 // loader, dialogs (openModal, updateStarState), checkUpdate(), renderToCanvas(tab, html, entry)
-// (a promise settled once painted or dropped), cancelRender(), setStatus(text).
+// (a promise settled once painted or dropped), cancelRender(), whenQuiet(fn, ms) (the renderer's
+// quiet timer for repaints), setStatus(text).
 // Entries may carry: scroll (where the page was left, kept by the page box), stay (where a
 // same-document jump without a target stays), failed (an error page), generated (a page made by
 // the shell under another address, which reload repaints instead of fetching), made (how a
 // built-in page was made, to make it again after a theme change), fetched (a web page whose HTML
 // may be given up and fetched again).
-function createTabs(deps) {
+export function createTabs(deps) {
   const { el, store, loader, dialogs } = deps;
   let tabs = [];
   let activeId = 0;
@@ -462,11 +470,7 @@ function createTabs(deps) {
       navigate(el.addr.value);
     });
     // A resize repaints the current entry at the new width once resizing has been quiet a while.
-    let resizeTimer = 0;
-    window.addEventListener('resize', () => {
-      clearTimeout(resizeTimer);
-      resizeTimer = setTimeout(repaintActive, 250);
-    });
+    window.addEventListener('resize', deps.whenQuiet(repaintActive, 250));
   }
 
   return {

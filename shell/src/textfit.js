@@ -1,3 +1,5 @@
+import { picture } from './picture.js';
+
 // Text runs and the room the engine laid them out in. The engine knows no fonts: it gives every
 // character a fixed share of the font size and places the next run right after that estimate.
 // The shell computes the same estimate for a run (the room) and draws the run no wider than it,
@@ -7,9 +9,7 @@
 // Liberation Sans for Latin, half-width Noto Sans Mono CJK for code, Noto Sans CJK for wide
 // characters, all Debian packages), then the usual Windows and macOS faces.
 // `node bench/font_fit.js` measures how well a stack fits.
-const textfit = (function () {
-  'use strict';
-
+export const textfit = (function () {
   const STACK_SANS = '"Liberation Sans", "Noto Sans CJK SC", system-ui, -apple-system, ' +
     '"Microsoft YaHei", "PingFang SC", sans-serif';
   const STACK_MONO = '"Noto Sans Mono CJK SC", "Liberation Mono", "Consolas", "Courier New", monospace';
@@ -66,4 +66,3 @@ const textfit = (function () {
 
   return { STACK_SANS, STACK_MONO, TEXT_SIZE, shareOf, roomOf, runOf, runAt, drawnWidth };
 })();
-if (typeof module === 'object' && module) module.exports = textfit;

@@ -3,9 +3,7 @@
 // feed between lines. Offsets into that string address every character of the page, so find,
 // selection and copy work on ranges of it. Geometry comes from a measure(run, text) function
 // (the painted width of text in the run's font), so node can load this file with a stand-in.
-const textmodel = (function () {
-  'use strict';
-
+export const textmodel = (function () {
   // The engine's own advance of a string: a fixed factor of the font size per code point.
   function factor(cp) {
     if (cp === 0x09) return 0.6;
@@ -267,4 +265,3 @@ const textmodel = (function () {
     fold, findAll, rightEdge
   };
 })();
-if (typeof module === 'object' && module) module.exports = textmodel;

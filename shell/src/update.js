@@ -1,6 +1,10 @@
+import { addresses } from './addresses.js';
+import { APP_KEY, VERSION } from './config.js';
+import { $ } from './elements.js';
+
 // The update check against the maker's service.
 // deps: config, openModal(id), openExternal(url).
-function createUpdateCheck(deps) {
+export function createUpdateCheck(deps) {
   const { config } = deps;
   let updateSeq = 0; // a later check wins over an earlier answer still on its way
 

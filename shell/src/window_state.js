@@ -4,7 +4,7 @@
 const MAXIMIZE_ICON = '<svg viewBox="0 0 12 12"><rect x="2" y="2" width="8" height="8" rx="1.5"/></svg>';
 const RESTORE_ICON = '<svg viewBox="0 0 12 12"><rect x="2" y="4" width="6" height="6" rx="1.2"/><path d="M4.5 4V3.2c0-.66.54-1.2 1.2-1.2h3.1c.66 0 1.2.54 1.2 1.2v3.1c0 .66-.54 1.2-1.2 1.2H8"/></svg>';
 
-function createWindowState(deps) {
+export function createWindowState(deps) {
   const { host, btnMax } = deps;
   let maximized = false;
   let timer = 0;

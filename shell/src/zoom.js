@@ -5,9 +5,7 @@
 const ZOOM_KEY = 'ovixms.zoom';
 
 // The rules, without DOM, so node loads them too.
-const pageZoom = (function () {
-  'use strict';
-
+export const pageZoom = (function () {
   const LEVELS = [0.5, 0.67, 0.75, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2, 2.5, 3];
   const MIN = LEVELS[0];
   const MAX = LEVELS[LEVELS.length - 1];
@@ -69,10 +67,9 @@ const pageZoom = (function () {
 
   return { LEVELS, MIN, MAX, step, siteOf, parseRecords, levelOf, withLevel, layoutWidth, label };
 })();
-if (typeof module === 'object' && module) module.exports = pageZoom;
 
 // deps: badge (the indicator button), activeUrl(), repaint().
-function createPageZoom(deps) {
+export function createPageZoom(deps) {
   const { badge } = deps;
   let records = {};
   let wheel = 0; // wheel travel not yet turned into a step

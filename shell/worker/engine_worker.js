@@ -1,3 +1,6 @@
+import { picture } from '../src/picture.js';
+import { resultScan } from '../src/result_scan.js';
+
 // The engine's side of the page: runs the module (through the same glue the page would use) and
 // turns each result document into a compact picture, so that the page's thread only paints.
 // Messages in: {type: 'init', id, url}, {type: 'render', id, html, w, scale} and, for results made

@@ -6,7 +6,7 @@ const http = require('http');
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startWorld, shotPagebox, near, waitPaint, paintSeq, go } = require('./harness');
-const pages = require('../../shell/src/pages.js');
+const { pages } = require('../../shell/src/pages.js');
 
 const SHORT_DARK = '<html><head><title>Short</title><style>body{background:#202428;color:#eeeeee;margin:8px}</style></head>' +
   '<body><p>A short dark page</p></body></html>';

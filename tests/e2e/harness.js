@@ -111,6 +111,17 @@ async function waitPaint(page, after) {
 }
 
 // Types an address into the address bar, presses Enter and waits for the next picture.
+// Until the shell has no render running, waiting or due and no tab loading: what a test waits for
+// before it says that no (further) render came.
+async function waitIdle(page) {
+  await page.waitForFunction(() => window.__ovixRendersIdle && window.__ovixRendersIdle(), null, { timeout: 10000 });
+}
+
+// Until the page has drawn a frame since now: scrolling has been handled and what it shows painted.
+async function nextFrame(page) {
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+}
+
 async function go(page, text) {
   const before = await paintSeq(page);
   await page.fill('#addr-input', text);
@@ -161,4 +172,4 @@ async function shotPagebox(page) {
 
 const near = (px, rgb, tol = 40) => px.every((v, i) => Math.abs(v - rgb[i]) <= tol);
 
-module.exports = { startWorld, waitPaint, paintSeq, go, decodePng, shotPagebox, near, webDir, startShellServer, launchBrowser, freePort };
+module.exports = { startWorld, waitPaint, waitIdle, nextFrame, paintSeq, go, decodePng, shotPagebox, near, webDir, startShellServer, launchBrowser, freePort };

@@ -4,7 +4,7 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startWorld, shotPagebox, near, waitPaint, paintSeq, go } = require('./harness');
+const { startWorld, shotPagebox, near, waitPaint, waitIdle, nextFrame, paintSeq, go } = require('./harness');
 
 // Text lines at known engine positions (margin 0, 16 px): baselines 12.8, 45.2, 77.6 and 150;
 // "beta" starts at x 49.92; the image spans y 97.2 to 127.2.
@@ -153,7 +153,7 @@ test('selection: drag, double and triple click, Ctrl+A, copy; a drag from a link
   const before = fetched('/cors/second.html');
   const seq = await paintSeq(page);
   await drag(2, 72, 90, 72);
-  await page.waitForTimeout(300);
+  await waitIdle(page);
   assert.equal(await paintSeq(page), seq, 'the drag did not follow the link');
   assert.equal(fetched('/cors/second.html'), before);
   const got = await copied();
@@ -374,7 +374,7 @@ test('a wide page scrolls sideways to its rightmost run', async () => {
   await page.keyboard.up('Shift');
   await page.waitForFunction(() => document.getElementById('pagebox').scrollLeft > 0);
   await page.$eval('#pagebox', (b) => { b.scrollLeft = b.scrollWidth; });
-  await page.waitForTimeout(100);
+  await nextFrame(page);
   const shot = await shotPagebox(page);
   let red = 0;
   for (let x = dims.cw - 400; x < dims.cw - 10; x += 2) {

@@ -3,7 +3,7 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startWorld, shotPagebox, near, waitPaint, paintSeq, go } = require('./harness');
-const charrefs = require('../../shell/src/charrefs.js');
+const { charrefs } = require('../../shell/src/charrefs.js');
 
 const MARKUP_TITLE = 'a < b & "c"';
 

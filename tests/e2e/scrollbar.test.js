@@ -2,7 +2,7 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startWorld, go } = require('./harness');
+const { startWorld, waitIdle, go } = require('./harness');
 
 const tall = (title) => `<html><head><title>${title}</title></head><body>` +
   '<p>一段文字 and some words to fill the line</p>'.repeat(300) + '</body></html>';
@@ -34,7 +34,7 @@ test('a page that brings in the scroll bar is laid out again at the width left, 
     return b.clientWidth < w && b.scrollWidth === b.clientWidth;
   }, wide.client);
   // Settled: the width left is the width laid out, and no render keeps coming.
-  await page.waitForTimeout(400);
+  await waitIdle(page);
   const first = await box(page);
   assert.ok(first.client < wide.client, 'the scroll bar takes room');
   assert.equal(first.scroll, first.client, 'no sideways scroll');
@@ -42,7 +42,7 @@ test('a page that brings in the scroll bar is laid out again at the width left, 
 
   // With the scroll bar already there, the next tall page renders once.
   await go(page, world.standin.origin + '/tall-b');
-  await page.waitForTimeout(400);
+  await waitIdle(page);
   const second = await box(page);
   assert.equal(second.renders - first.renders, 1);
   assert.equal(second.scroll, second.client);

@@ -2,7 +2,7 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startWorld, shotPagebox, near, waitPaint, paintSeq, go } = require('./harness');
+const { startWorld, shotPagebox, near, waitPaint, waitIdle, nextFrame, paintSeq, go } = require('./harness');
 
 // A page far taller than the largest canvas: 700 bands of 100 px, red and blue in turn.
 const BANDS = 700;
@@ -114,7 +114,7 @@ test('ten resizes in a row render once; the scroll position is kept for the same
     step();
   }));
   await waitPaint(page, seq);
-  await page.waitForTimeout(400); // longer than the quiet time: a second render would have started
+  await waitIdle(page); // a second render would be running or due
   assert.equal(await renders() - before, 1);
   assert.equal(await page.evaluate(() => document.getElementById('viewclip').offsetWidth),
     await page.evaluate(() => document.getElementById('pagebox').clientWidth), 'laid out at the final width');
@@ -133,7 +133,7 @@ test('a page taller than any canvas paints everywhere; another page starts at it
       box.scrollTop = t;
       return box.scrollTop;
     }, wanted);
-    await page.waitForTimeout(50);
+    await nextFrame(page);
     const shot = await shotPagebox(page);
     for (const dy of [0, 69, 71, 300]) {
       const band = Math.floor((top + dy) / 100);

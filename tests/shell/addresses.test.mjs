@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { addresses } from './parts.mjs';
+import { addresses } from '../../shell/src/addresses.js';
 
 const SEARCH = 'https://search.test/';
 const search = (text) => 'https://search.test/search?q=' + encodeURIComponent(text);

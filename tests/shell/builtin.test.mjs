@@ -2,7 +2,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { pages, picture, strings } from './parts.mjs';
+import { pages } from '../../shell/src/pages.js';
+import { picture } from '../../shell/src/picture.js';
+import { strings } from '../../shell/src/strings.js';
 
 const smile = '\ud83d\ude00';
 

@@ -7,7 +7,8 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { pageZoom, textfit } from './parts.mjs';
+import { pageZoom } from '../../shell/src/zoom.js';
+import { textfit } from '../../shell/src/textfit.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const render = process.env.OVIX_RENDER || path.join(here, '..', '..', 'build', 'ovix-render');

@@ -3,7 +3,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { budget, charset, content } from './parts.mjs';
+import { budget } from '../../shell/src/budget.js';
+import { charset } from '../../shell/src/charset.js';
+import { content } from '../../shell/src/content.js';
 
 const ascii = (s) => new Uint8Array(Buffer.from(s, 'latin1'));
 const GBK_NI_HAO = [0xc4, 0xe3, 0xba, 0xc3]; // 你好 in GBK

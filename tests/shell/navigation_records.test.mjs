@@ -2,7 +2,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { fragments, sessionRecord, sourceView } from './parts.mjs';
+import { fragments } from '../../shell/src/fragments.js';
+import { sessionRecord } from '../../shell/src/session_record.js';
+import { sourceView } from '../../shell/src/source_view.js';
 
 describe('fragments', () => {
   test('same document: only the fragment differs', () => {

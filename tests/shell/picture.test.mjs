@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { picture } from './parts.mjs';
+import { picture } from '../../shell/src/picture.js';
 
 const { BAND, MARGIN } = picture;
 

@@ -2,7 +2,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { addresses, charrefs, strings } from './parts.mjs';
+import { addresses } from '../../shell/src/addresses.js';
+import { charrefs } from '../../shell/src/charrefs.js';
+import { strings } from '../../shell/src/strings.js';
 
 test('character references in attribute values', () => {
   const cases = [

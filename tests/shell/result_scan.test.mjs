@@ -8,7 +8,8 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { picture, resultScan } from './parts.mjs';
+import { picture } from '../../shell/src/picture.js';
+import { resultScan } from '../../shell/src/result_scan.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const render = process.env.OVIX_RENDER || path.join(here, '..', '..', 'build', 'ovix-render');

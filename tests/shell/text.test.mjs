@@ -2,7 +2,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { pages, strings } from './parts.mjs';
+import { pages } from '../../shell/src/pages.js';
+import { strings } from '../../shell/src/strings.js';
 
 test('title from HTML', () => {
   const long = 'x'.repeat(100);

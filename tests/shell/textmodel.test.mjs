@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { textmodel } from './parts.mjs';
+import { textmodel } from '../../shell/src/textmodel.js';
 
 // Stand-in font: every code unit 0.5 em wide.
 const measure = (run, t) => t.length * 0.5 * run.s;

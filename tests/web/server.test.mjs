@@ -257,7 +257,7 @@ describe('web edition in the build tree', () => {
   });
 
   test('every file of the asset list is laid out in the build tree', () => {
-    // The build's one asset list: "<served path>=<file>" a line (the joined scripts and the
+    // The build's one asset list: "<served path>=<file>" a line (the bundled scripts and the
     // version-stamped pages are files of the build tree themselves).
     const list = fs.readFileSync(process.env.OVIX_ASSET_LIST || path.join(repoRoot, 'build', 'asset_list.txt'), 'utf8')
       .split('\n').filter(Boolean).map((line) => line.split(/=(.*)/s).slice(0, 2));

@@ -1,0 +1,150 @@
+// The key map: which action each key asks for, which row wins where several could take a key,
+// and that the shell's one listener runs the part each action names.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+
+import { KEY_ROWS, actionOf } from '../../shell/src/key_map.js';
+import { createShortcuts } from '../../shell/src/shortcuts.js';
+
+// "Ctrl+Shift+T" -> a keydown event as the browser gives it.
+function press(spec, code) {
+  const parts = spec.length > 1 && spec.endsWith('++') ? [...spec.slice(0, -2).split('+'), '+'] : spec.split('+');
+  const key = parts.pop();
+  return {
+    key, code: code || '', ctrlKey: parts.includes('Ctrl'), metaKey: parts.includes('Meta'),
+    shiftKey: parts.includes('Shift'), altKey: parts.includes('Alt')
+  };
+}
+
+const holding = (...names) => (name) => names.includes(name);
+
+test('keys and the actions they ask for', () => {
+  const cases = [
+    // [key as pressed, conditions that hold, action]
+    ['Ctrl+t', [], 'newTab'],
+    ['Ctrl+T', [], 'newTab'], // Caps Lock
+    ['Meta+t', [], 'newTab'],
+    ['Ctrl+Shift+T', [], 'reopenTab'],
+    ['Ctrl+Alt+t', [], ''],
+    ['Ctrl+Tab', [], 'nextTab'],
+    ['Ctrl+Shift+Tab', [], 'previousTab'],
+    ['Ctrl+w', [], 'closeTab'],
+    ['Ctrl+l', [], 'focusAddress'],
+    ['F6', [], 'focusAddress'],
+    ['Ctrl+r', [], 'reload'],
+    ['Ctrl+Shift+R', [], 'reload'],
+    ['F5', [], 'reload'],
+    ['Ctrl+F5', [], 'reload'],
+    ['Ctrl+Shift++', [], 'zoomIn'], // Shift makes "+" on a US layout
+    ['Ctrl+=', [], 'zoomIn'],
+    ['Ctrl+-', [], 'zoomOut'],
+    ['Ctrl+Shift+_', [], 'zoomOut'],
+    ['Ctrl+0', [], 'zoomReset'],
+    ['Alt+ArrowLeft', [], 'back'],
+    ['Alt+ArrowRight', [], 'forward'],
+    ['ArrowLeft', [], ''],
+    ['Ctrl+f', [], 'openFind'],
+    ['F3', [], 'findNext'],
+    ['Shift+F3', [], 'findPrevious'],
+    ['Ctrl+a', ['pageKeys'], 'selectAll'],
+    ['Ctrl+a', [], ''], // in a text field: the field selects its own text
+    ['Ctrl+c', ['pageKeys'], ''], // nothing selected
+    ['Ctrl+c', ['pageKeys', 'selection'], 'copy'],
+    ['Escape', [], ''],
+    ['Enter', ['contextMenu'], ''] // the focused item's own click
+  ];
+  for (const [spec, holds, want] of cases) {
+    assert.equal(actionOf(press(spec), holding(...holds)), want, `${spec} with ${holds.join(', ') || 'nothing'}`);
+  }
+  assert.equal(actionOf(press('Ctrl++', 'NumpadAdd'), holding()), 'zoomIn');
+  assert.equal(actionOf({ key: 'Unidentified', code: 'NumpadSubtract', ctrlKey: true }, holding()), 'zoomOut');
+});
+
+test('Escape closes the topmost layer first, then stops a load', () => {
+  const cases = [
+    [['contextMenu', 'panel', 'find', 'busy'], 'closeContextMenu'],
+    [['panel', 'find', 'busy'], 'closePanels'],
+    [['find', 'busy'], 'closeFind'],
+    [['busy'], 'stop']
+  ];
+  for (const [holds, want] of cases) assert.equal(actionOf(press('Escape'), holding(...holds)), want, holds.join(', '));
+  assert.equal(actionOf(press('Tab'), holding('contextMenu')), 'closeContextMenu');
+  assert.equal(actionOf(press('Tab'), holding()), '');
+  assert.equal(actionOf(press('ArrowDown'), holding('contextMenu')), 'contextMenuNext');
+  assert.equal(actionOf(press('ArrowUp'), holding('contextMenu')), 'contextMenuPrevious');
+});
+
+test('no key is named twice for the same condition, so no row is unreachable', () => {
+  const seen = new Set();
+  for (const row of KEY_ROWS) {
+    for (const key of row.keys) {
+      const id = key + ' when ' + (row.when || 'always');
+      assert.ok(!seen.has(id), id);
+      seen.add(id);
+    }
+  }
+});
+
+test('the one listener runs the part each action names', () => {
+  const calls = [];
+  // A part whose methods record their calls, but for those it is given.
+  const part = (name) => new Proxy({}, {
+    get: (own, method) => own[method] || ((...args) => { calls.push(`${name}.${String(method)}(${args.join(',')})`); })
+  });
+  const open = { contextMenu: false, panel: false, find: false, busy: false, selected: false };
+  const deps = {
+    tabs: part('tabs'), addr: part('addr'), zoom: part('zoom'), session: part('session'),
+    chrome: part('chrome'), dialogs: part('dialogs'), contextMenu: part('contextMenu'), find: part('find'),
+    selection: part('selection')
+  };
+  deps.contextMenu.isOpen = () => open.contextMenu;
+  deps.chrome.menuOpen = () => open.panel;
+  deps.dialogs.anyOpen = () => false;
+  deps.find.isOpen = () => open.find;
+  deps.tabs.activeTab = () => ({});
+  deps.tabs.busy = () => open.busy;
+  deps.selection.hasSelection = () => open.selected;
+  let listener = null;
+  globalThis.document = { activeElement: null, addEventListener: (type, fn, capture) => { if (type === 'keydown' && capture) listener = fn; } };
+  try {
+    createShortcuts(deps).bind();
+    const cases = [
+      // [key, what is open, the calls it makes]
+      ['Ctrl+Tab', {}, ['tabs.cycleTab(1)']],
+      ['Ctrl+Shift+Tab', {}, ['tabs.cycleTab(-1)']],
+      ['Ctrl+t', {}, ['tabs.newTab()']],
+      ['Ctrl+Shift+T', {}, ['session.reopen()']],
+      ['Ctrl+w', {}, ['tabs.closeActive()']],
+      ['Ctrl+l', {}, ['addr.focus()', 'addr.select()']],
+      ['F5', {}, ['tabs.reload()']],
+      ['Ctrl+=', {}, ['zoom.stepBy(1)']],
+      ['Ctrl+-', {}, ['zoom.stepBy(-1)']],
+      ['Ctrl+0', {}, ['zoom.reset()']],
+      ['Alt+ArrowLeft', {}, ['tabs.goBack()']],
+      ['Alt+ArrowRight', {}, ['tabs.goForward()']],
+      ['Ctrl+f', {}, ['find.open()']],
+      ['F3', {}, ['find.step(1)']],
+      ['Shift+F3', {}, ['find.step(-1)']],
+      ['Ctrl+a', {}, ['selection.selectAll()']],
+      ['Ctrl+c', { selected: true }, ['selection.copy()']],
+      ['Escape', { contextMenu: true, find: true }, ['contextMenu.close()']],
+      ['ArrowDown', { contextMenu: true }, ['contextMenu.moveFocus(1)']],
+      ['Escape', { panel: true, busy: true }, ['chrome.hideMenu()', 'dialogs.closeModals()']],
+      ['Escape', { find: true, busy: true }, ['find.close()']],
+      ['Escape', { busy: true }, ['tabs.stop()']]
+    ];
+    for (const [spec, state, want] of cases) {
+      Object.assign(open, { contextMenu: false, panel: false, find: false, busy: false, selected: false }, state);
+      calls.length = 0;
+      let prevented = 0;
+      listener(Object.assign(press(spec), { preventDefault: () => prevented++, stopPropagation: () => {} }));
+      assert.deepEqual(calls, want, spec);
+      assert.equal(prevented, 1, spec + ' is taken from the focused control');
+    }
+    Object.assign(open, { busy: false });
+    const free = Object.assign(press('Escape'), { preventDefault: () => assert.fail('Escape with nothing open stays') });
+    listener(free);
+  } finally {
+    delete globalThis.document;
+  }
+});
