@@ -103,8 +103,9 @@ class CascadeWalk {
         }
         // Everything the cascade below reads: the tag, the parent's style (by its record)
         // and the matching runs.
-        shared_key_.assign(tag);
-        shared_key_.push_back('\0');
+        const auto tag_length = static_cast<std::uint32_t>(tag.size());
+        shared_key_.assign(reinterpret_cast<const char*>(&tag_length), sizeof tag_length);
+        shared_key_.append(tag);
         shared_key_.append(reinterpret_cast<const char*>(&parent_id), sizeof parent_id);
         shared_key_.append(reinterpret_cast<const char*>(run_keys_.data()),
                            run_keys_.size() * sizeof(std::uint32_t));
