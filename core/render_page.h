@@ -34,6 +34,7 @@ inline constexpr std::size_t kResultByteAllowance = std::size_t{1} << 20;
 inline constexpr std::string_view kPageTooLargeMessage = "页面过大，无法排版";
 inline constexpr std::string_view kPageOutOfProportionMessage =
     "页面的排版结果超过原文大小的 64 倍，无法排版";
+static_assert(kResultBytesPerInputByte == 64, "kPageOutOfProportionMessage names the factor");
 inline constexpr std::string_view kRenderCancelledMessage = "页面排版已中止";
 
 // The cap relative to the input: kResultBytesPerInputByte × input + kResultByteAllowance.
