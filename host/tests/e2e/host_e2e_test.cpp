@@ -510,7 +510,7 @@ TEST_F(Host, CommandsTravelThroughTheChannel) {
     const std::string html = "<title>Channel</title><h1>Hi</h1><a href='/x'>link</a>";
     EXPECT_EQ(js("return await __ovix.invoke('ovixSR_page_render', {html: " + std::string("\"") +
                  html + "\", w: 640})"),
-              json_string(render_page(html, 640)));
+              json_string(render_page(html, 640).document));
     EXPECT_EQ(
         js("const r = await __ovix.invoke('ovixSR_page_render', {html: '<p>x</p>', w: 320.5});"
            " return [typeof r, JSON.parse(r).ok, JSON.parse(r).width]"),
@@ -535,7 +535,7 @@ TEST_F(Host, FetchedRenderResultsArePackedAndServedOnce) {
     // With `fetch` the reply is an address on the program's origin; its answer is the packed
     // document as inert bytes, once.
     const std::string html = "<title>Kept</title><p>" + std::string(2000, 'w') + " 中文</p>";
-    const std::string packed = pack_text(render_page(html, 640));
+    const std::string packed = pack_text(render_page(html, 640).document);
     std::string bytes;
     for (unsigned char c : packed) bytes += (bytes.empty() ? "" : ",") + std::to_string(c);
     EXPECT_EQ(js("const url = await __ovix.invoke('ovixSR_page_render', {html: '" + html +
@@ -558,7 +558,7 @@ TEST_F(Host, LoneSurrogatesBecomeReplacementCharacters) {
                              "</p><p>pair \xF0\x9F\x98\x80 end</p>";
     EXPECT_EQ(js("return await __ovix.invoke('ovixSR_page_render', {html: '<title>a\\uD800b</title>"
                  "<p>after \\uDC00 tail \\uDBFF</p><p>pair \\uD83D\\uDE00 end</p>', w: 640})"),
-              json_string(render_page(html, 640)));
+              json_string(render_page(html, 640).document));
     EXPECT_EQ(js("const msg = '\\uDC00start \\uD800\\uD800 mid \\uD83D\\uDE00 end\\uDBFF';"
                  " const r = JSON.parse(await __ovix.invoke('ovixSR_page_render_error', {msg}));"
                  " return r.err === '\\uFFFDstart \\uFFFD\\uFFFD mid \\uD83D\\uDE00 end\\uFFFD'"),
