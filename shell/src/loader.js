@@ -2,6 +2,7 @@ import { addresses } from './addresses.js';
 import { charset } from './charset.js';
 import { VERSION } from './config.js';
 import { content } from './content.js';
+import { failures } from './failures.js';
 import { pages } from './pages.js';
 import { strings } from './strings.js';
 
@@ -59,7 +60,12 @@ export function createLoader(deps) {
       if (signal && signal.aborted) throw e;
     }
     // No response at all (network, cross-origin or policy refusal): the proxy carries it.
-    return { res: await fetch(proxyUrl(url), init), proxied: true };
+    try {
+      return { res: await fetch(proxyUrl(url), init), proxied: true };
+    } catch (e) {
+      if (signal && signal.aborted) throw e;
+      throw loadError('无法连接到 ' + addresses.hostOf(url) + '，也无法连接到代理服务（' + failures.networkReason(e) + '）');
+    }
   }
 
   // Reads the body up to the size limit, reporting the bytes so far. `head(bytes)` sees the first
@@ -129,7 +135,7 @@ export function createLoader(deps) {
     }
     if (!res.ok) {
       dropBody(res);
-      throw loadError('HTTP ' + res.status);
+      throw loadError('服务器返回错误 HTTP ' + res.status);
     }
     let type = proxied ? res.headers.get('X-OvixSR-Content-Type') : res.headers.get('Content-Type');
     if (type !== null && !content.essence(type)) type = null;
@@ -164,7 +170,8 @@ export function createLoader(deps) {
     return pages.start({
       dark: deps.isDark(), hour: new Date().getHours(),
       favorites: store.favorites(), history: store.history(), version: VERSION,
-      portalUrl: config.portalUrl, forumUrl: config.forumUrl, siteDomain: config.siteDomain
+      portalUrl: config.portalUrl, forumUrl: config.forumUrl, siteDomain: config.siteDomain,
+      desktop: host.desktop
     });
   }
 

@@ -2,6 +2,7 @@ import { addresses } from './addresses.js';
 import { budget } from './budget.js';
 import { APP_NAME } from './config.js';
 import { content } from './content.js';
+import { failures } from './failures.js';
 import { fragments } from './fragments.js';
 import { strings } from './strings.js';
 
@@ -271,7 +272,7 @@ export function createTabs(deps) {
         tab.loading = false;
         const undo = snapshot(tab);
         const heading = (e && e.pageTitle) || '无法打开此页面';
-        const msg = (e && e.message) || '网络请求失败';
+        const msg = failures.describeRequest(e, addresses.hostOf(u));
         pushEntry(tab, u, title, loader.errorHtml(heading, msg, u), loader.errorMade(heading, msg, u));
         tab.entries[tab.ei].failed = true;
         renderTabs(); // after the push, so that the strip shows the error entry's title
@@ -357,7 +358,7 @@ export function createTabs(deps) {
     renderTabs();
     if (failed) {
       // Shown for now; the entry stays without HTML, so a later visit tries again.
-      html = loader.errorHtml(failed.pageTitle || '无法打开此页面', failed.message || '网络请求失败', entry.url);
+      html = loader.errorHtml(failed.pageTitle || '无法打开此页面', failures.describeRequest(failed, addresses.hostOf(entry.url)), entry.url);
     } else {
       entry.html = html;
       entry.title = loader.titleFromHtml(html);
