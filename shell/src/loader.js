@@ -216,8 +216,15 @@ export function createLoader(deps) {
       deps.toast('仅支持打开网页地址', true);
       return;
     }
-    if (host.desktop) host.invokeQuietly('ovixSR_open_external', { url: out });
-    else window.open(out, '_blank', 'noopener');
+    const shown = addresses.hostOf(out) || out;
+    if (!host.desktop) {
+      window.open(out, '_blank', 'noopener');
+      deps.toast('已在新标签页中打开 ' + shown);
+      return;
+    }
+    host.invoke('ovixSR_open_external', { url: out }).then(
+      () => deps.toast('已在系统浏览器中打开 ' + shown),
+      () => deps.toast('无法在系统浏览器中打开 ' + shown, true));
   }
 
   function handleAction(u) {

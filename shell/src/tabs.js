@@ -241,6 +241,8 @@ export function createTabs(deps) {
       tab.loading = false;
       endNav(tab, nav);
       renderTabs();
+      // The action leaves the page as it was, and its address with it.
+      if (tab.id === activeId) showAddress(tab.url, true);
       loader.handleAction(u);
       return;
     }

@@ -108,9 +108,12 @@ test('action:open opens web addresses outside the shell and refuses other scheme
   const opened = await page.evaluate(() => window.__opened[0]);
   assert.equal(opened.url, 'https://Example.org/Path?Q=1');
   assert.equal(opened.features, 'noopener');
-  // The tab keeps its page and is not left loading.
+  // The tab keeps its page and its address, is not left loading, and a notice says where it went.
   assert.equal(await page.textContent('.tab.active .tab-title'), 'Fixture Page');
   assert.equal(await page.locator('.tab .spinner').count(), 0);
+  assert.equal(await page.inputValue('#addr-input'), `${world.standin.origin}/cors/page.html`);
+  await page.waitForSelector('#toast.show:not(.err)');
+  assert.equal(await page.textContent('#toast'), '已在新标签页中打开 example.org');
 
   for (const [typed, ok] of [['action:open?url=mailto:a@b.example', true], ['action:open?url=file:///etc/passwd', false],
     ['action:toolbox', true], ['action:open', true]]) {
