@@ -51,17 +51,30 @@ export function createLoader(deps) {
     if (res.body) res.body.cancel().catch(() => {});
   }
 
+  // Origins whose pages came through the proxy after a direct request got no response: for the
+  // rest of the session they go to the proxy at once, rather than asking the site twice.
+  const proxiedOrigins = new Set();
+
+  function originOf(url) {
+    try { return new URL(url).origin; } catch (_) { return ''; }
+  }
+
   // The direct request, or the proxied one when the direct one got no response at all.
   async function request(url, signal) {
     const init = { redirect: 'follow', cache: 'no-cache', signal: signal };
-    try {
-      return { res: await fetch(url, init), proxied: false };
-    } catch (e) {
-      if (signal && signal.aborted) throw e;
+    const origin = originOf(url);
+    if (!proxiedOrigins.has(origin)) {
+      try {
+        return { res: await fetch(url, init), proxied: false };
+      } catch (e) {
+        if (signal && signal.aborted) throw e;
+      }
     }
     // No response at all (network, cross-origin or policy refusal): the proxy carries it.
     try {
-      return { res: await fetch(proxyUrl(url), init), proxied: true };
+      const res = await fetch(proxyUrl(url), init);
+      if (origin && origin !== 'null' && res.headers.get('X-OvixSR-Error') === null) proxiedOrigins.add(origin);
+      return { res: res, proxied: true };
     } catch (e) {
       if (signal && signal.aborted) throw e;
       throw loadError('无法连接到 ' + addresses.hostOf(url) + '，也无法连接到代理服务（' + failures.networkReason(e) + '）');
