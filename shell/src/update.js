@@ -36,11 +36,16 @@ export function createUpdateCheck(deps) {
     try {
       const base = new URL(config.proxyUrl, location.href).href;
       const res = await fetch(addresses.proxied(base, config.apiUrl), { cache: 'no-store' });
-      const reason = res.headers.get('X-OvixSR-Error') !== null ? (await res.text()).trim() : '';
-      if (res.body && !reason) res.body.cancel().catch(() => {});
-      if (reason) return failures.describe(new Error(reason));
-      // The proxy reaches it: this browser refused the answer.
-      if (res.ok || res.status < 500) return '无法连接到 ' + host + '（服务器不允许跨站访问）';
+      const kind = res.headers.get('X-OvixSR-Error');
+      if (kind === null) {
+        if (res.body) res.body.cancel().catch(() => {});
+        // The proxy reaches it: the web view refused the request or its answer (cross-origin rules).
+        return '无法连接到 ' + host + '（请求未获许可）';
+      }
+      // The proxy's own refusals (forbidden, busy, invalid) say nothing about the service.
+      if (!/^(forbidden|busy|invalid)$/.test(kind.trim())) {
+        return failures.describe(new Error((await res.text()).trim()), failures.describeRequest(e, host));
+      }
     } catch (_) { /* no proxy either: only what the web view said */ }
     return failures.describeRequest(e, host);
   }
