@@ -5,6 +5,7 @@ import { content } from './content.js';
 import { failures } from './failures.js';
 import { fragments } from './fragments.js';
 import { strings } from './strings.js';
+import { createTabStrip } from './tab_strip.js';
 
 // Tabs and their entries, the tab strip, and navigation: every address the user reaches goes
 // through navigate(), which turns it into an entry of the active tab (or opens a panel, or runs
@@ -23,8 +24,11 @@ import { strings } from './strings.js';
 // the shell under another address, which reload repaints instead of fetching), made (how a
 // built-in page was made, to make it again after a theme change), fetched (a web page whose HTML
 // may be given up and fetched again).
+const UNTITLED = strings.titleFromHtml(''); // what the strip calls a page without a title
+
 export function createTabs(deps) {
   const { el, store, loader, dialogs } = deps;
+  const strip = createTabStrip(el.tabs);
   let tabs = [];
   let activeId = 0;
   let tabSeq = 0;
@@ -32,6 +36,12 @@ export function createTabs(deps) {
   let addrTyped = false; // the user edited the address since the shell last wrote it
   const changeListeners = [];
   const closeListeners = [];
+
+  // The window's title (the desktop shows it on the window): the page's, then the program's name;
+  // the name alone for a page without a title.
+  function showWindowTitle(title) {
+    document.title = title && title !== UNTITLED ? title + ' - ' + APP_NAME : APP_NAME;
+  }
 
   // Writes the address input, unless the user is typing there and this is not their own doing.
   function showAddress(text, force) {
@@ -99,7 +109,7 @@ export function createTabs(deps) {
         tab.url = nav.undo.url;
         tab.title = nav.undo.title;
         const entry = tab.entries[tab.ei];
-        document.title = (entry ? entry.title : tab.title) + ' - ' + APP_NAME;
+        showWindowTitle(entry ? entry.title : tab.title);
       }
     }
     tab.loading = false;
@@ -202,6 +212,7 @@ export function createTabs(deps) {
     const tab = getTab(id);
     activeId = id;
     for (const node of el.tabs.children) node.classList.toggle('active', +node.dataset.id === id);
+    strip.revealActive();
     if (!tab) return;
     showAddress(tab.url, true);
     updateNavButtons(tab);
@@ -334,7 +345,7 @@ export function createTabs(deps) {
     if (tab.id !== activeId) return Promise.resolve();
     if (!silent) showAddress(entry.url, false);
     updateNavButtons(tab);
-    document.title = entry.title + ' - ' + APP_NAME;
+    showWindowTitle(entry.title);
     dialogs.updateStarState();
     const html = loader.entryHtml(entry);
     if (html === null) return reviveEntry(tab, entry);
@@ -370,7 +381,7 @@ export function createTabs(deps) {
     }
     try {
       if (tab.entries[tab.ei] === entry && tab.id === activeId) {
-        document.title = entry.title + ' - ' + APP_NAME;
+        showWindowTitle(entry.title);
         nav.phase = 'render';
         await deps.renderToCanvas(tab, html, entry);
       }
@@ -439,8 +450,7 @@ export function createTabs(deps) {
         '<button class="tab-close" type="button" title="关闭标签页">×</button></div>';
     }
     el.tabs.innerHTML = h;
-    const active = el.tabs.querySelector('.tab.active');
-    if (active && active.scrollIntoView) active.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    strip.revealActive();
     changed();
   }
 
@@ -453,6 +463,7 @@ export function createTabs(deps) {
   }
 
   function bind() {
+    strip.bind();
     el.btnNewTab.addEventListener('click', () => newTab());
     el.tabs.addEventListener('click', (e) => {
       const node = e.target.closest('.tab');
