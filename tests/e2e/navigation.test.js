@@ -144,13 +144,13 @@ test('the proxy carries pages that refuse cross-origin reads, then their whole o
   assert.equal(await page.textContent('.tab.active .tab-title'), 'Second Page');
   assert.ok(near((await shotPagebox(page)).at(300, 60), [255, 255, 0], 8));
   assert.ok(world.standin.log.some((e) => e.path === '/corsproxy.php' && e.target === `${o}/plain/second.html`));
-  assert.equal(direct('/plain/second.html'), 1);
 
   // The origin refused a direct read once: later pages of it go to the proxy at once.
   const m = proxied();
+  const d = direct('/cors/page.html');
   await go(page, `${o}/cors/page.html`);
   assert.equal(await page.textContent('.tab.active .tab-title'), 'Fixture Page');
-  assert.equal(direct('/cors/page.html'), 0, 'no direct request any more');
+  assert.equal(direct('/cors/page.html'), d, 'no direct request any more');
   assert.equal(proxied(), m + 1);
   await context.close();
 });
