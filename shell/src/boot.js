@@ -3,6 +3,7 @@ import { loadConfig } from './config.js';
 import { createContextMenu } from './context_menu.js';
 import { createDialogs } from './dialogs.js';
 import { shellElements } from './elements.js';
+import { failures } from './failures.js';
 import { createFind } from './find.js';
 import { createHitLayer } from './hits.js';
 import { createHost } from './host.js';
@@ -17,7 +18,6 @@ import { createSelection } from './selection.js';
 import { createSession } from './session.js';
 import { createShortcuts } from './shortcuts.js';
 import { createStore } from './store.js';
-import { strings } from './strings.js';
 import { createTabs } from './tabs.js';
 import { createUpdateCheck } from './update.js';
 import { createWindowState } from './window_state.js';
@@ -141,7 +141,7 @@ async function boot() {
   try {
     await renderer.init();
   } catch (e) {
-    notices.setStatus('内核加载失败：' + strings.errorText(e));
+    notices.setStatus('内核加载失败：' + failures.describeRequest(e));
     return;
   }
   session.start();

@@ -2,6 +2,7 @@ import { addresses } from './addresses.js';
 import { charset } from './charset.js';
 import { VERSION } from './config.js';
 import { content } from './content.js';
+import { failures } from './failures.js';
 import { pages } from './pages.js';
 import { strings } from './strings.js';
 
@@ -85,16 +86,34 @@ export function createLoader(deps) {
     if (res.body) res.body.cancel().catch(() => {});
   }
 
+  // Origins whose pages came through the proxy after a direct request got no response: for the
+  // rest of the session they go to the proxy at once, rather than asking the site twice.
+  const proxiedOrigins = new Set();
+
+  function originOf(url) {
+    try { return new URL(url).origin; } catch (_) { return ''; }
+  }
+
   // The direct request, or the proxied one when the direct one got no response at all.
   async function request(url, signal) {
     const init = { redirect: 'follow', cache: 'no-cache', signal: signal };
-    try {
-      return { res: await fetch(url, init), proxied: false };
-    } catch (e) {
-      if (signal && signal.aborted) throw e;
+    const origin = originOf(url);
+    if (!proxiedOrigins.has(origin)) {
+      try {
+        return { res: await fetch(url, init), proxied: false };
+      } catch (e) {
+        if (signal && signal.aborted) throw e;
+      }
     }
     // No response at all (network, cross-origin or policy refusal): the proxy carries it.
-    return { res: await proxyFetch(url, init), proxied: true };
+    try {
+      const res = await proxyFetch(url, init);
+      if (origin && origin !== 'null' && res.headers.get('X-OvixSR-Error') === null) proxiedOrigins.add(origin);
+      return { res: res, proxied: true };
+    } catch (e) {
+      if (signal && signal.aborted) throw e;
+      throw loadError('无法连接到 ' + addresses.hostOf(url) + '，也无法连接到代理服务（' + failures.networkReason(e) + '）');
+    }
   }
 
   // Reads the body up to the size limit, reporting the bytes so far. `head(bytes)` sees the first
@@ -219,7 +238,7 @@ export function createLoader(deps) {
     }
     if (!res.ok) {
       dropBody(res);
-      throw loadError('HTTP ' + res.status);
+      throw loadError('服务器返回错误 HTTP ' + res.status);
     }
     let type = proxied ? res.headers.get('X-OvixSR-Content-Type') : res.headers.get('Content-Type');
     if (type !== null && !content.essence(type)) type = null;
@@ -254,7 +273,8 @@ export function createLoader(deps) {
     return pages.start({
       dark: deps.isDark(), hour: new Date().getHours(),
       favorites: store.favorites(), history: store.history(), version: VERSION,
-      portalUrl: config.portalUrl, forumUrl: config.forumUrl, siteDomain: config.siteDomain
+      portalUrl: config.portalUrl, forumUrl: config.forumUrl, siteDomain: config.siteDomain,
+      desktop: host.desktop
     });
   }
 
@@ -299,8 +319,15 @@ export function createLoader(deps) {
       deps.toast('仅支持打开网页地址', true);
       return;
     }
-    if (host.desktop) host.invokeQuietly('ovixSR_open_external', { url: out });
-    else window.open(out, '_blank', 'noopener');
+    const shown = addresses.hostOf(out) || out;
+    if (!host.desktop) {
+      window.open(out, '_blank', 'noopener');
+      deps.toast('已在新标签页中打开 ' + shown);
+      return;
+    }
+    host.invoke('ovixSR_open_external', { url: out }).then(
+      () => deps.toast('已在系统浏览器中打开 ' + shown),
+      () => deps.toast('无法在系统浏览器中打开 ' + shown, true));
   }
 
   function handleAction(u) {

@@ -428,7 +428,6 @@ TEST_F(Host, ShellLoadsFromTheEmbeddedAssets) {
     EXPECT_EQ(js("return [location.origin, !!document.getElementById('titlebar'),"
                  " window.__ovix !== null, typeof window.__OVIX_CHANNEL__.invoke]"),
               R"(["ovix://app",true,true,"function"])");
-    EXPECT_EQ(gtk_window_get_title(parts_.window), std::string("澄屿浏览器"));
     EXPECT_FALSE(gtk_window_get_decorated(parts_.window));
     EXPECT_STREQ(gtk_widget_get_name(GTK_WIDGET(parts_.window)), "main");
 }
@@ -442,6 +441,30 @@ TEST_F(Host, ShellRunsUnderItsPolicyWithoutRefusals) {
                  "   await new Promise(r => setTimeout(r, 50));"
                  " return [painted(), window.__violations]"),
               "[true,[]]");
+}
+
+TEST_F(Host, WindowTitleIsThePageTitleAndTheName) {
+    show_shell();
+    const auto title = [&] { return std::string(gtk_window_get_title(parts_.window)); };
+    js("const a = document.getElementById('addr-input'); a.value = '" + base_ +
+       "/page'; document.getElementById('btn-go').click(); return 0");
+    EXPECT_TRUE(wait_until([&] { return title() == "Loopback - 澄屿浏览器"; }, 30)) << title();
+    js("document.title = ''; return 0");
+    EXPECT_TRUE(wait_until([&] { return title() == "澄屿浏览器"; }, 5)) << title();
+    js("document.getElementById('btn-home').click(); return 0");
+    EXPECT_TRUE(wait_until([&] { return title() == "新标签页 - 澄屿浏览器"; }, 30)) << title();
+}
+
+// Backdrop blur is not drawn without the GL compositor: dialogs and menus are opaque instead.
+TEST_F(Host, PanelsAreOpaqueWithoutBackdropBlur) {
+    show_shell();
+    EXPECT_EQ(js("const out = [document.documentElement.classList.contains('no-backdrop')];"
+                 " for (const id of ['modal-settings', 'modal-about', 'menu-panel']) {"
+                 "   const e = document.getElementById(id); e.hidden = false;"
+                 "   out.push(getComputedStyle(e).backgroundColor.startsWith('rgb('));"
+                 "   e.hidden = true; }"
+                 " return out"),
+              "[true,true,true,true]");
 }
 
 TEST_F(Host, AssetsCarryTheirTypeAndThePolicy) {
