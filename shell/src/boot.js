@@ -55,7 +55,7 @@ async function boot() {
     navigate: (url) => tabs.navigate(url),
     repaintActive: () => tabs.repaintActive()
   });
-  const update = createUpdateCheck({ config, openModal: dialogs.openModal, openExternal: loader.openExternal });
+  const update = createUpdateCheck({ config, openModal: dialogs.openModal, openExternal: loader.openExternal, proxyFetch: loader.proxyFetch });
   let pageText = null;
   let positions = null;
   let linkActions = null;

@@ -4,7 +4,7 @@ import { $ } from './elements.js';
 import { failures } from './failures.js';
 
 // The update check against the maker's service.
-// deps: config, openModal(id), openExternal(url).
+// deps: config, openModal(id), openExternal(url), proxyFetch(url, init) (the shell's own fetch through the page proxy).
 export function createUpdateCheck(deps) {
   const { config } = deps;
   let updateSeq = 0; // a later check wins over an earlier answer still on its way
@@ -34,8 +34,7 @@ export function createUpdateCheck(deps) {
     const host = addresses.hostOf(config.apiUrl);
     if (!e || e.name !== 'TypeError') return failures.describeRequest(e, host);
     try {
-      const base = new URL(config.proxyUrl, location.href).href;
-      const res = await fetch(addresses.proxied(base, config.apiUrl), { cache: 'no-store' });
+      const res = await deps.proxyFetch(config.apiUrl, { cache: 'no-store' });
       const kind = res.headers.get('X-OvixSR-Error');
       if (kind === null) {
         if (res.body) res.body.cancel().catch(() => {});
