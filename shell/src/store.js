@@ -1,5 +1,5 @@
 import { addresses } from './addresses.js';
-import { strings } from './strings.js';
+import { failures } from './failures.js';
 
 // Settings, favorites and history: read once at boot, held in memory, and written whole after
 // every change. The desktop program keeps them in files of its own, which it writes through a
@@ -172,7 +172,7 @@ export function createStore(deps) {
     try {
       r = await backend.read(STORE_KEYS[which]);
     } catch (e) {
-      r = { state: 'unreadable', error: strings.errorText(e) };
+      r = { state: 'unreadable', error: failures.describe(e, '未知错误') };
     }
     if (r.state === 'missing') return fallback;
     if (r.state === 'unreadable') {
@@ -192,7 +192,7 @@ export function createStore(deps) {
       aside = await backend.setAside(STORE_KEYS[which]);
     } catch (e) {
       writable[which] = false;
-      notice(name + '数据已损坏且无法另存（' + strings.errorText(e) + '），已显示可恢复的部分，本次的更改不会保存');
+      notice(name + '数据已损坏且无法另存（' + failures.describe(e, '未知错误') + '），已显示可恢复的部分，本次的更改不会保存');
       return got.value;
     }
     const count = Array.isArray(got.value) ? '，恢复了 ' + got.value.length + ' 条' : '，已恢复可读的部分';
