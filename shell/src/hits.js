@@ -1,44 +1,128 @@
+import { linkOrder } from './link_order.js';
 import { picture } from './picture.js';
 
-// The link hit layer over the canvas: transparent elements over the link regions, so that hover
-// and hit testing are the web view's, and a click on one follows its link. Only the regions in
-// the rows around the visible part have elements (the same window of bands the canvas covers),
-// so a page with many thousands of links costs a few hundred elements at a time.
+// The link layer over the canvas: a real, transparent link over each link region, so that hover,
+// hit testing and keyboard focus are the web view's, a click on one follows its link, and
+// assistive technology reads each link by its text. Only the regions in the rows around the
+// visible part have elements (the same window of bands the canvas covers), in document order, so
+// a page with many thousands of links costs a few hundred elements at a time; Tab and Shift+Tab
+// (through the key map) walk every link of the page, scrolling each into view.
 // Regions are in page pixels; the layer shows them at the picture's display scale.
-// deps: layer, pagebox, follow(href, event) with the region's href as written.
+// deps: layer, pagebox, follow(href, event) with the region's href as written,
+// resolveRef(href) (the address a link leads to).
+const FOCUS_MARGIN = 24; // display pixels kept between a focused link and the page box's edge
+
+// Only web addresses go into a link element's href: activating the element itself never runs or
+// opens anything, the layer's own handlers do.
+function safeHref(url) {
+  return /^https?:/i.test(url) ? url : '#';
+}
+
 export function createHitLayer(deps) {
   const { layer, pagebox } = deps;
   let pic = null;
+  let links = null; // linkOrder.of(pic), made when first needed
   let top = -1; // first page row of the rows that have elements
+  let focused = -1; // link index with the keyboard focus, kept across re-placing
 
   function show(p) {
     pic = p;
+    links = null;
     top = -1;
+    focused = -1;
     layer.style.width = p.vw * p.scale + 'px';
     layer.style.height = p.H * p.scale + 'px';
     place(true);
   }
 
-  // Gives elements to the regions in the canvas window of the current scroll position.
+  function ordered() {
+    if (!links) links = linkOrder.of(pic);
+    return links;
+  }
+
+  function element(i) {
+    const k = pic.scale;
+    const r = picture.link(pic, i);
+    const a = document.createElement('a');
+    a.className = 'hit';
+    a.style.cssText = 'left:' + r.x * k + 'px;top:' + r.y * k + 'px;width:' + r.w * k + 'px;height:' +
+      r.h * k + 'px';
+    a.href = safeHref(deps.resolveRef(r.href));
+    a.draggable = false;
+    a.dataset.href = r.href;
+    a.dataset.index = String(i);
+    const text = ordered().text[i];
+    a.textContent = text;
+    if (!text) a.setAttribute('aria-label', deps.resolveRef(r.href));
+    return a;
+  }
+
+  // Gives elements to the regions in the canvas window of the current scroll position, and to the
+  // focused link wherever it is.
   function place(force) {
     if (!pic) return;
     const k = pic.scale;
     const w = picture.canvasWindow(pic.H, pagebox.clientHeight / k, pagebox.scrollTop / k);
     if (!force && w.top === top) return;
     top = w.top;
+    const { rank } = ordered();
+    const list = Array.from(picture.linksBetween(pic, w.top, w.top + w.height));
+    if (focused >= 0 && !list.includes(focused)) list.push(focused);
+    list.sort((a, b) => rank[a] - rank[b]);
+    const hadFocus = hasFocus();
     const frag = document.createDocumentFragment();
-    const list = picture.linksBetween(pic, w.top, w.top + w.height);
-    for (let n = 0; n < list.length; n++) {
-      const r = picture.link(pic, list[n]);
-      const d = document.createElement('div');
-      d.className = 'hit';
-      d.style.cssText = 'left:' + r.x * k + 'px;top:' + r.y * k + 'px;width:' + r.w * k + 'px;height:' +
-        r.h * k + 'px';
-      d.dataset.href = r.href;
-      frag.appendChild(d);
-    }
+    for (const i of list) frag.appendChild(element(i));
     layer.textContent = '';
     layer.appendChild(frag);
+    if (hadFocus) focusElement(focused);
+  }
+
+  function elementOf(i) {
+    return layer.querySelector('.hit[data-index="' + i + '"]');
+  }
+
+  function focusElement(i) {
+    const a = elementOf(i);
+    if (a) a.focus({ preventScroll: true });
+  }
+
+  function hasFocus() {
+    const a = document.activeElement;
+    return !!a && a.classList && a.classList.contains('hit') && layer.contains(a);
+  }
+
+  // Scrolls the page box so that link i is in view with a margin.
+  function reveal(i) {
+    const k = pic.scale;
+    const r = picture.link(pic, i);
+    const y0 = r.y * k, y1 = (r.y + r.h) * k;
+    if (y0 < pagebox.scrollTop + FOCUS_MARGIN) pagebox.scrollTop = Math.max(0, y0 - FOCUS_MARGIN);
+    else if (y1 > pagebox.scrollTop + pagebox.clientHeight - FOCUS_MARGIN) {
+      pagebox.scrollTop = Math.min(y0 - FOCUS_MARGIN, y1 - pagebox.clientHeight + FOCUS_MARGIN);
+    }
+    const x0 = r.x * k, x1 = (r.x + r.w) * k;
+    if (x0 < pagebox.scrollLeft) pagebox.scrollLeft = Math.max(0, x0 - FOCUS_MARGIN);
+    else if (x1 > pagebox.scrollLeft + pagebox.clientWidth) pagebox.scrollLeft = x1 - pagebox.clientWidth + FOCUS_MARGIN;
+  }
+
+  // Moves the focus to the next (dir 1) or previous (-1) link in document order; false when there
+  // is none, so the key goes on to the controls around the page.
+  function step(dir) {
+    if (!pic || !pic.links.n || !hasFocus()) return false;
+    const { order, rank } = ordered();
+    const at = rank[+document.activeElement.dataset.index] + dir;
+    if (at < 0 || at >= order.length) return false;
+    focused = order[at];
+    reveal(focused);
+    place(true);
+    focusElement(focused);
+    return true;
+  }
+
+  // Follows the focused link; mods as a click's (ctrlKey, shiftKey).
+  function followFocused(mods) {
+    const a = document.activeElement;
+    if (hasFocus() && a.dataset.href) deps.follow(a.dataset.href, mods);
   }
 
   // The region under page point (x, y) of the shown page, or null.
@@ -54,12 +138,18 @@ export function createHitLayer(deps) {
   function bind() {
     layer.addEventListener('click', (e) => {
       const hit = e.target.closest('.hit');
-      if (!hit || !hit.dataset.href) return;
+      if (!hit) return;
       e.preventDefault();
-      deps.follow(hit.dataset.href, e);
+      if (hit.dataset.href) deps.follow(hit.dataset.href, e);
+    });
+    // A link element's own middle-click would open a window of the web view.
+    layer.addEventListener('auxclick', (e) => { if (e.target.closest('.hit')) e.preventDefault(); });
+    layer.addEventListener('focusin', (e) => {
+      const hit = e.target.closest('.hit');
+      if (hit) focused = +hit.dataset.index;
     });
     pagebox.addEventListener('scroll', () => place(false), { passive: true });
   }
 
-  return { show, linkAt, scale, bind };
+  return { show, linkAt, scale, hasFocus, step, followFocused, bind };
 }
