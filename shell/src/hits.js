@@ -1,12 +1,15 @@
 import { linkOrder } from './link_order.js';
+import { pageMirror } from './page_mirror.js';
 import { picture } from './picture.js';
 
 // The link layer over the canvas: a real, transparent link over each link region, so that hover,
 // hit testing and keyboard focus are the web view's, a click on one follows its link, and
-// assistive technology reads each link by its text. Only the regions in the rows around the
-// visible part have elements (the same window of bands the canvas covers), in document order, so
-// a page with many thousands of links costs a few hundred elements at a time; Tab and Shift+Tab
-// (through the key map) walk every link of the page, scrolling each into view.
+// assistive technology reads each link by its text. Around the links, the page's paragraphs as
+// transparent text at their places, so that a screen reader reads the page in order. Only what
+// lies in the rows around the visible part has elements (the same window of bands the canvas
+// covers), in document order, so a page with many thousands of links costs a few hundred
+// elements at a time; Tab and Shift+Tab (through the key map) walk every link of the page,
+// scrolling each into view.
 // Regions are in page pixels; the layer shows them at the picture's display scale.
 // deps: layer, pagebox, follow(href, event) with the region's href as written,
 // resolveRef(href) (the address a link leads to).
@@ -22,12 +25,14 @@ export function createHitLayer(deps) {
   const { layer, pagebox } = deps;
   let pic = null;
   let links = null; // linkOrder.of(pic), made when first needed
+  let blocks = null; // pageMirror.blocks(pic, links), likewise
   let top = -1; // first page row of the rows that have elements
   let focused = -1; // link index with the keyboard focus, kept across re-placing
 
   function show(p) {
     pic = p;
     links = null;
+    blocks = null;
     top = -1;
     focused = -1;
     layer.style.width = p.vw * p.scale + 'px';
@@ -40,12 +45,18 @@ export function createHitLayer(deps) {
     return links;
   }
 
-  function element(i) {
+  function paragraphs() {
+    if (!blocks) blocks = pageMirror.blocks(pic, ordered());
+    return blocks;
+  }
+
+  // The link element of link i, placed relative to (x0, y0) in display pixels.
+  function element(i, x0, y0) {
     const k = pic.scale;
     const r = picture.link(pic, i);
     const a = document.createElement('a');
     a.className = 'hit';
-    a.style.cssText = 'left:' + r.x * k + 'px;top:' + r.y * k + 'px;width:' + r.w * k + 'px;height:' +
+    a.style.cssText = 'left:' + (r.x * k - x0) + 'px;top:' + (r.y * k - y0) + 'px;width:' + r.w * k + 'px;height:' +
       r.h * k + 'px';
     a.href = safeHref(deps.resolveRef(r.href));
     a.draggable = false;
@@ -65,16 +76,39 @@ export function createHitLayer(deps) {
     const w = picture.canvasWindow(pic.H, pagebox.clientHeight / k, pagebox.scrollTop / k);
     if (!force && w.top === top) return;
     top = w.top;
-    const { rank } = ordered();
-    const list = Array.from(picture.linksBetween(pic, w.top, w.top + w.height));
-    if (focused >= 0 && !list.includes(focused)) list.push(focused);
-    list.sort((a, b) => rank[a] - rank[b]);
+    const { at } = ordered();
+    const items = []; // [place among the commands, block or link index]
+    const inBlocks = new Set();
+    paragraphs().forEach((b, n) => {
+      if (b.bottom < w.top || b.top >= w.top + w.height) return;
+      items.push([b.at, { block: n }]);
+      for (const part of b.parts) if (typeof part === 'object') inBlocks.add(part.link);
+    });
+    const alone = Array.from(picture.linksBetween(pic, w.top, w.top + w.height));
+    if (focused >= 0) alone.push(focused);
+    for (const i of new Set(alone)) if (!inBlocks.has(i)) items.push([at[i], { link: i }]);
+    items.sort((a, b) => a[0] - b[0]);
     const hadFocus = hasFocus();
     const frag = document.createDocumentFragment();
-    for (const i of list) frag.appendChild(element(i));
+    for (const [, item] of items) frag.appendChild(item.block === undefined ? element(item.link, 0, 0) : paragraph(item.block));
     layer.textContent = '';
     layer.appendChild(frag);
     if (hadFocus) focusElement(focused);
+  }
+
+  // Block n as a paragraph of transparent text over its lines, its links in their places.
+  function paragraph(n) {
+    const k = pic.scale;
+    const b = paragraphs()[n];
+    const p = document.createElement('p');
+    p.className = 'mirror';
+    const x0 = b.left * k, y0 = b.top * k;
+    p.style.cssText = 'left:' + x0 + 'px;top:' + y0 + 'px;width:' + (b.right - b.left) * k + 'px;height:' +
+      (b.bottom - b.top) * k + 'px';
+    for (const part of b.parts) {
+      p.appendChild(typeof part === 'string' ? document.createTextNode(part) : element(part.link, x0, y0));
+    }
+    return p;
   }
 
   function elementOf(i) {

@@ -42,9 +42,9 @@ export const linkOrder = (function () {
       if (!anchorPoint(pic, c, pt) || !inside(pic, i, pt[0], pt[1])) continue;
       if (first < 0) first = c;
       if (pic.op[c] !== OP_TEXT) continue;
-      const t = picture.str(pic, pic.text[c]);
-      all.push(t);
-      if (pic.flags[c] & picture.F_DEC) marked.push(t);
+      const run = { c: c, t: picture.str(pic, pic.text[c]) };
+      all.push(run);
+      if (pic.flags[c] & picture.F_DEC) marked.push(run);
     }
     if (first < 0) {
       // Covers nothing painted: it goes before whatever comes below its top.
@@ -53,25 +53,28 @@ export const linkOrder = (function () {
       }
       if (first < 0) first = pic.n;
     }
-    const text = (marked.length ? marked : all).join('').replace(/\s+/g, ' ').trim();
-    return { at: first, text: text };
+    const text = (marked.length ? marked : all).map((r) => r.t).join('').replace(/\s+/g, ' ').trim();
+    return { at: first, text: text, runs: (marked.length ? marked : all).map((r) => r.c) };
   }
 
-  // { order: link indices in document order, rank: each link's place in it, text: each link's text }.
+  // { order: link indices in document order, rank: each link's place in it, at: where each sits
+  // among the commands, text: each link's text, owner: the link each text command is text of }.
   function of(pic) {
     const n = pic.links.n;
     const at = new Float64Array(n);
     const text = new Array(n);
+    const owner = new Map();
     for (let i = 0; i < n; i++) {
       const p = placeOf(pic, i);
       at[i] = p.at;
       text[i] = p.text;
+      for (const c of p.runs) if (!owner.has(c)) owner.set(c, i);
     }
     const l = pic.links;
     const order = Array.from({ length: n }, (_, i) => i).sort((a, b) => at[a] - at[b] || l.y[a] - l.y[b] || l.x[a] - l.x[b]);
     const rank = new Int32Array(n);
     order.forEach((i, k) => { rank[i] = k; });
-    return { order: order, rank: rank, text: text };
+    return { order: order, rank: rank, at: at, text: text, owner: owner };
   }
 
   return { of };

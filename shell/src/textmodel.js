@@ -272,7 +272,7 @@ export const textmodel = (function () {
   }
 
   return {
-    engineAdvance, build, runWidth, segments, rects, textOf, offsetAt, wordAt, lineRange, blockRange, lineAt,
+    engineAdvance, build, runWidth, segments, rects, textOf, offsetAt, wordAt, lineRange, sameBlock, blockRange, lineAt,
     fold, findAll
   };
 })();

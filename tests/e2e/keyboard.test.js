@@ -1,5 +1,5 @@
-// Keyboard and assistive-technology use of the shell: the page's links as real links in document
-// order, walked by Tab and followed by Enter; the keys of the usual browser conventions; names and
+// Keyboard and assistive-technology use of the shell: the page's text as paragraphs and its links
+// as real links in document order, walked by Tab and followed by Enter; the keys of the usual browser conventions; names and
 // roles of the browser's own controls; triple-click selecting a paragraph.
 'use strict';
 const { test, before, after } = require('node:test');
@@ -58,6 +58,12 @@ test('the page\'s links are real links in document order, reached by Tab and fol
   const tree = await page.locator('#hitlayer').ariaSnapshot();
   const named = [...tree.matchAll(/- link "([^"]*)"/g)].map((m) => m[1]);
   assert.deepEqual(named, want.slice(0, 4), tree);
+  // with the page's text around them, paragraph by paragraph, in reading order.
+  const order = ['Keyboard heading', 'Start with', 'link "the second page"', 'then more words.', 'link "One"', 'and',
+    'link "Two"', 'link "a link that wraps over lines"', 'Filler paragraph 0'];
+  const found = order.map((t) => tree.indexOf(t));
+  assert.ok(found.every((at, k) => at >= 0 && (k === 0 || at > found[k - 1])), tree);
+  assert.equal((tree.match(/- paragraph/g) || []).length > 5, true, 'each block is a paragraph');
 
   // From the address bar, Tab goes through the toolbar into the page's first link.
   await page.focus('#addr-input');
