@@ -19,6 +19,7 @@ set(OVIX_ASSETS
   /app.js=${OVIX_APP_JS}
   /render_worker.js=${OVIX_WORKER_JS}
   /style.css=${PROJECT_SOURCE_DIR}/shell/style.css
+  /reading_faces.css=${PROJECT_SOURCE_DIR}/shell/reading_faces.css
   /assets/bridge.js=${PROJECT_SOURCE_DIR}/shell/assets/bridge.js
   /wasm_glue.js=${PROJECT_SOURCE_DIR}/web/wasm_glue.js
   /ovixbrowser.wasm=${OVIX_WASM_MODULE}
@@ -26,6 +27,22 @@ set(OVIX_ASSETS
   /testpage.html=${OVIX_GENERATED_DIR}/shell/testpage.html
   /serve.js=${PROJECT_SOURCE_DIR}/web/serve.js
   /package.json=${OVIX_GENERATED_DIR}/web/package.json)
+
+# Served by the web edition only, made by its build from the installed faces
+# (scripts/fonts/make_web_fonts.js): the Latin faces of reading mode and their licence. The
+# desktop program draws with the same faces installed on the system, so it does not carry them.
+set(OVIX_WEB_FONT_DIR ${OVIX_GENERATED_DIR}/fonts)
+set(OVIX_WEB_FONT_NAMES
+  LiberationSans-Regular.woff2 LiberationSans-Bold.woff2
+  LiberationSerif-Regular.woff2 LiberationSerif-Bold.woff2
+  LiberationMono-Regular.woff2 LiberationMono-Bold.woff2
+  LICENSE-Liberation.txt)
+set(OVIX_WEB_ONLY_ASSETS)
+set(OVIX_WEB_FONT_FILES)
+foreach(name IN LISTS OVIX_WEB_FONT_NAMES)
+  list(APPEND OVIX_WEB_ONLY_ASSETS /fonts/${name}=${OVIX_WEB_FONT_DIR}/${name})
+  list(APPEND OVIX_WEB_FONT_FILES ${OVIX_WEB_FONT_DIR}/${name})
+endforeach()
 
 # Without the web edition there is no engine module to embed; the summary says so.
 if(NOT OVIX_BUILD_WASM)

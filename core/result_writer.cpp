@@ -1,6 +1,7 @@
 #include "result_writer.h"
 
 #include "memory/large_block.h"
+#include "result_keys.h"
 
 #include <array>
 #include <bit>
@@ -339,31 +340,7 @@ char* copy(char* p, std::string_view text) {
     return p + n;
 }
 
-// Keyed pieces of the wire form.
-constexpr std::string_view kDocumentStart = "{\"ok\":true,\"title\":";
-constexpr std::string_view kWidthKey = ",\"width\":";
-constexpr std::string_view kHeightKey = ",\"height\":";
-constexpr std::string_view kCommandsStart = ",\"cmds\":[";
-constexpr std::string_view kLinksStart = "],\"links\":[";
-constexpr std::string_view kDocumentEnd = "]}";
-constexpr std::string_view kBgStart = "{\"op\":\"bg\",\"x\":";
-constexpr std::string_view kBorderStart = "{\"op\":\"border\",\"x\":";
-constexpr std::string_view kTextStart = "{\"op\":\"text\",\"x\":";
-constexpr std::string_view kImgStart = "{\"op\":\"img\",\"x\":";
-constexpr std::string_view kLinkStart = "{\"x\":";
-constexpr std::string_view kY = ",\"y\":";
-constexpr std::string_view kW = ",\"w\":";
-constexpr std::string_view kH = ",\"h\":";
-
-constexpr std::string_view kColor = ",\"c\":\"";   // then the colour and a closing quote
-constexpr std::string_view kRadius = "\",\"r\":";  // after a colour
-constexpr std::string_view kTopKey = "\",\"t\":";  // after a colour
-constexpr std::string_view kRightKey = ",\"r\":";
-constexpr std::string_view kBottomKey = ",\"b\":";
-constexpr std::string_view kLeftKey = ",\"l\":";
-constexpr std::string_view kSrc = ",\"src\":\"";
-constexpr std::string_view kHref = ",\"href\":\"";
-constexpr std::string_view kClose = "\"}";  // after a string value
+namespace keys = result_keys;
 
 // The wire form, each item once, as the pieces it is made of fed to an `Out`. ResultWriter
 // measures an item's room (RoomOut), then writes it (PointerOut, or PieceOut when it is too
@@ -376,86 +353,90 @@ constexpr std::string_view kClose = "\"}";  // after a string value
 //   color(c)            a colour as #rrggbb
 //   json_body(text)     a string's escaped characters, without the quotes
 
-template <class Out>
-void put_rect(Out& out, float x, float y, float w, float h) {
+// x, y, w and h of a rectangle item, after its start.
+template <class Out, class Keys>
+void put_rect(Out& out, const Keys& k, float x, float y, float w, float h) {
     out.number(x);
-    out.literal(kY);
+    out.literal(k.y);
     out.number(y);
-    out.literal(kW);
+    out.literal(k.w);
     out.number(w);
-    out.literal(kH);
+    out.literal(k.h);
     out.number(h);
 }
 
 template <class Out>
 void put_document_start(Out& out, std::string_view title, float width, float height) {
-    out.literal(kDocumentStart);
-    out.literal("\"");
+    out.literal(keys::kDocument.title);
     out.json_body(title);
-    out.literal("\"");
-    out.literal(kWidthKey);
+    out.literal(keys::kDocument.width);
     out.number(width);
-    out.literal(kHeightKey);
+    out.literal(keys::kDocument.height);
     out.number(height);
-    out.literal(kCommandsStart);
+    out.literal(keys::kDocument.cmds);
 }
 
 template <class Out>
 void put_bg(Out& out, float x, float y, float w, float h, Color color, float radius) {
-    out.item(kBgStart);
-    put_rect(out, x, y, w, h);
-    out.literal(kColor);
+    out.item(keys::kBg.x);
+    put_rect(out, keys::kBg, x, y, w, h);
+    out.literal(keys::kBg.c);
     out.color(color);
-    out.literal(kRadius);
+    out.literal(keys::kBg.r);
     out.number(radius);
-    out.literal("}");
+    out.literal(keys::kBg.end);
 }
 
 template <class Out>
 void put_border(Out& out, float x, float y, float w, float h, Color color, const Sides& widths) {
-    out.item(kBorderStart);
-    put_rect(out, x, y, w, h);
-    out.literal(kColor);
+    const keys::Border& k = keys::kBorder;
+    out.item(k.x);
+    put_rect(out, k, x, y, w, h);
+    out.literal(k.c);
     out.color(color);
-    out.literal(kTopKey);
+    out.literal(k.t);
     out.number(widths[kTop]);
-    out.literal(kRightKey);
+    out.literal(k.r);
     out.number(widths[kRight]);
-    out.literal(kBottomKey);
+    out.literal(k.b);
     out.number(widths[kBottom]);
-    out.literal(kLeftKey);
+    out.literal(k.l);
     out.number(widths[kLeft]);
-    out.literal("}");
+    out.literal(k.end);
 }
 
 // A text command's members from its size to the opening quote of its text.
 template <class Out>
 void put_text_style_head(Out& out, const TextPaint& t) {
-    out.literal(",\"s\":");
+    const keys::Text& k = keys::kText;
+    out.literal(k.s);
     out.number(t.size);
-    out.literal(",\"c\":\"");
+    out.literal(k.c);
     out.color(t.color);
-    out.literal("\",\"w\":");
+    out.literal(k.w);
     out.number(t.weight);
-    out.literal(",\"fam\":\"");
+    out.literal(k.fam);
     out.json_body(t.family);
-    out.literal("\",\"t\":\"");
+    out.literal(k.t);
 }
 
 // A text command's members from the closing quote of its text to its end.
 template <class Out>
 void put_text_style_tail(Out& out, const TextPaint& t) {
-    out.literal(t.underline ? "\",\"dec\":true,\"al\":" : "\",\"dec\":false,\"al\":");
+    const keys::Text& k = keys::kText;
+    out.literal(k.dec);
+    out.literal(t.underline ? "true" : "false");
+    out.literal(k.al);
     out.number(t.align);
-    out.literal("}");
+    out.literal(k.end);
 }
 
 // `parts` holds the style head and tail for `t`. Runs on one line share their baseline.
 template <class Out>
 void put_text(Out& out, const TextPaint& t, const TextStyleParts& parts) {
-    out.item(kTextStart);
+    out.item(keys::kText.x);
     out.number(t.x);
-    out.literal(kY);
+    out.literal(keys::kText.y);
     out.repeated_number(t.y);
     out.literal(parts.head());
     out.json_body(t.text);
@@ -464,30 +445,30 @@ void put_text(Out& out, const TextPaint& t, const TextStyleParts& parts) {
 
 template <class Out>
 void put_img(Out& out, float x, float y, float w, float h, std::string_view src) {
-    out.item(kImgStart);
-    put_rect(out, x, y, w, h);
-    out.literal(kSrc);
+    out.item(keys::kImg.x);
+    put_rect(out, keys::kImg, x, y, w, h);
+    out.literal(keys::kImg.src);
     out.json_body(src);
-    out.literal(kClose);
+    out.literal(keys::kImg.end);
 }
 
 template <class Out>
 void put_links_start(Out& out) {
-    out.literal(kLinksStart);
+    out.literal(keys::kDocument.links);
 }
 
 template <class Out>
 void put_link(Out& out, const LinkRegion& l) {
-    out.item(kLinkStart);
-    put_rect(out, l.x, l.y, l.w, l.h);
-    out.literal(kHref);
+    out.item(keys::kLink.x);
+    put_rect(out, keys::kLink, l.x, l.y, l.w, l.h);
+    out.literal(keys::kLink.href);
     out.json_body(l.href);
-    out.literal(kClose);
+    out.literal(keys::kLink.end);
 }
 
 template <class Out>
 void put_document_end(Out& out) {
-    out.literal(kDocumentEnd);
+    out.literal(keys::kDocument.end);
 }
 
 // Appends to a string.
@@ -572,44 +553,17 @@ struct BoundOut {
 
 }  // namespace
 
-void append_number(std::string& out, float value) {
-    char buf[kMaxNumberLength];
-    out.append(buf, write_number(buf, value) - buf);
-}
-
-void append_json_string(std::string& out, std::string_view text) {
-    out += '"';
-    append_json_body(out, text);
-    out += '"';
-}
-
-void append_color(std::string& out, Color color) {
-    char buf[7];
-    out.append(buf, write_color(buf, color) - buf);
-}
-
-std::string format_number(float value) {
-    std::string s;
-    append_number(s, value);
-    return s;
-}
-
 std::string json_string(std::string_view text) {
-    std::string s;
-    append_json_string(s, text);
-    return s;
-}
-
-std::string format_color(Color color) {
-    std::string s;
-    append_color(s, color);
+    std::string s = "\"";
+    append_json_body(s, text);
+    s += '"';
     return s;
 }
 
 std::string error_document(std::string_view message) {
-    std::string out = "{\"ok\":false,\"err\":";
-    append_json_string(out, message);
-    out += '}';
+    std::string out(keys::kFailure.err);
+    append_json_body(out, message);
+    out += keys::kFailure.end;
     return out;
 }
 

@@ -18,14 +18,8 @@ namespace ovix {
 
 std::string error_document(std::string_view message);
 
-std::string format_number(float value);
+// A text as a JSON string, quotes included, by the string rule.
 std::string json_string(std::string_view text);
-std::string format_color(Color color);
-
-// Appending forms used by the writer's hot path.
-void append_number(std::string& out, float value);
-void append_json_string(std::string& out, std::string_view text);
-void append_color(std::string& out, Color color);
 
 // The style part of a text command, which consecutive runs of one style share:
 // `head` runs from `,"s":` to the opening quote of the text, `tail` from the

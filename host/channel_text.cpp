@@ -1,5 +1,6 @@
 #include "channel_text.h"
 
+#include "render_page.h"
 #include "result_writer.h"
 
 namespace ovix::host {
@@ -63,7 +64,7 @@ std::string to_valid_utf8(std::string text) {
 }
 
 std::string fit_for_channel(std::string document, std::size_t limit) {
-    if (document.size() > limit) return error_document(std::string(kTooLargeToLayOut));
+    if (document.size() > limit) return error_document(kPageTooLargeMessage);
     return to_valid_utf8(std::move(document));
 }
 

@@ -89,6 +89,8 @@ CommandReply page_render_cancel(ArgReader& args, Desktop& desktop) {
     return CommandReply::null();
 }
 
+// No shell code calls this command: it is part of the host's contract, giving a caller a failure
+// document in the engine's form, so it stays.
 CommandReply page_render_error(ArgReader& args, Desktop&) {
     const std::string* msg = args.string("msg");
     if (!msg) return args.rejection();

@@ -1,5 +1,7 @@
 #include "proxy_answer.h"
 
+#include "proxy_reasons.h"
+
 namespace ovix::host {
 namespace {
 
@@ -13,41 +15,62 @@ std::string shown_host(std::string_view host) {
     return shown;
 }
 
+// The answer `r` with {host}, {port} and {detail} in its reason filled in.
+ProxyAnswer answer_of(const ProxyReason& r, std::string_view host = {}, unsigned port = 0,
+                      std::string_view detail = {}) {
+    ProxyAnswer answer{r.status, std::string(r.kind), {}};
+    std::string_view rest = r.reason;
+    for (std::size_t open; (open = rest.find('{')) != std::string_view::npos;) {
+        const std::size_t close = rest.find('}', open);
+        if (close == std::string_view::npos) break;
+        const std::string_view name = rest.substr(open + 1, close - open - 1);
+        answer.reason.append(rest.substr(0, open));
+        if (name == "host") answer.reason += shown_host(host);
+        if (name == "port") answer.reason += std::to_string(port);
+        if (name == "detail") answer.reason.append(detail);
+        rest.remove_prefix(close + 1);
+    }
+    answer.reason.append(rest);
+    return answer;
+}
+
+const ProxyReason& reason_of(ProxyFailure failure) {
+    switch (failure) {
+        case ProxyFailure::Refused:
+            return kRefusedReason;
+        case ProxyFailure::Dns:
+            return kDnsReason;
+        case ProxyFailure::Timeout:
+            return kTimeoutReason;
+        case ProxyFailure::Tls:
+            return kTlsReason;
+        case ProxyFailure::TooLarge:
+            return kTooLargeReason;
+        case ProxyFailure::Redirects:
+            return kRedirectsReason;
+        case ProxyFailure::Other:
+            break;
+    }
+    return kOtherReason;
+}
+
 }  // namespace
 
 ProxyAnswer failure_answer(ProxyFailure failure, std::string_view host, unsigned port,
                            std::string_view detail) {
-    const std::string h = shown_host(host);
-    switch (failure) {
-        case ProxyFailure::Refused:
-            return {502, "refused",
-                    "无法连接到 " + h + ":" + std::to_string(port) + "（连接被拒绝）"};
-        case ProxyFailure::Dns:
-            return {502, "dns", "无法解析主机名 " + h};
-        case ProxyFailure::Timeout:
-            return {502, "timeout", "连接 " + h + " 超时"};
-        case ProxyFailure::Tls:
-            return {502, "tls", "与 " + h + " 的安全连接失败"};
-        case ProxyFailure::TooLarge:
-            return {502, "too-large", "页面过大（超过 20 MB）"};
-        case ProxyFailure::Redirects:
-            return {502, "redirects", "重定向次数过多"};
-        case ProxyFailure::Other:
-            break;
-    }
-    return {502, "other", "无法连接到 " + h + "（" + std::string(detail) + "）"};
+    return answer_of(reason_of(failure), host, port, detail);
 }
 
 ProxyAnswer invalid_address_answer() {
-    return {400, "invalid", "无效的地址"};
+    return answer_of(kInvalidReason);
 }
 
 ProxyAnswer forbidden_answer() {
-    return {403, "forbidden", "拒绝代理此地址"};
+    return answer_of(kForbiddenReason);
 }
 
 ProxyAnswer busy_answer() {
-    return {503, "busy", "代理繁忙，请稍后再试"};
+    return answer_of(kBusyReason);
 }
 
 }  // namespace ovix::host

@@ -12,6 +12,7 @@ if [ -f bench/wasm_bench.mjs ] && [ -f "$build/web/ovixbrowser.wasm" ]; then
 fi
 if [ -f "$build/web/index.html" ] && [ -d tests/e2e/node_modules/playwright-core ]; then
     OVIX_WEB_DIR="$build/web" node bench/shell_paint_bench.js
+    OVIX_WEB_DIR="$build/web" node bench/find_select_bench.js
 fi
 if [ -x "$build/ovix-desktop-bench" ] && command -v Xvfb >/dev/null; then
     sh bench/desktop_bench.sh "$build"

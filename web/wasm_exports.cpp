@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "layout/reading_text.h"
 #include "render_page.h"
 #include "result_writer.h"
 #include "unicode/unicode.h"
@@ -160,4 +161,18 @@ OVIX_EXPORT(ovixSR_err_len) std::uint32_t ovixSR_err_len() {
 OVIX_EXPORT(ovixSR_browser_version) std::int32_t ovixSR_browser_version() {
     start_once();
     return kInterfaceVersion;
+}
+
+// The width reading mode gives a run of `len` bytes of UTF-8 at `ptr` in face `face` (the order
+// of ReadingFace; any other number is the regular sans face): what the shell's canvas must
+// measure for the run.
+OVIX_EXPORT(ovixSR_reading_text_width)
+float ovixSR_reading_text_width(std::uint32_t ptr, std::uint32_t len, std::int32_t face,
+                                float font_size) {
+    start_once();
+    const std::string_view text(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(ptr)),
+                                len);
+    const auto known = face >= 0 && face <= static_cast<std::int32_t>(ovix::ReadingFace::MonoBold);
+    return ovix::reading_text_width(
+        text, known ? static_cast<ovix::ReadingFace>(face) : ovix::ReadingFace::Sans, font_size);
 }

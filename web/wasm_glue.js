@@ -21,8 +21,17 @@
     return { env: {} };
   }
 
-  function instantiate(url) {
-    return fetch(url)
+  // From the module's address, or from a module compiled elsewhere (a worker is handed the one
+  // its page compiled, so a fresh worker does not fetch and compile it again).
+  function instantiate(source) {
+    if (typeof source !== 'string') {
+      compiled = source;
+      return WebAssembly.instantiate(source, imports()).then(function (instance) {
+        exportsOf = instance.exports;
+        return exportsOf;
+      });
+    }
+    return fetch(source)
       .then(function (response) {
         return response.arrayBuffer();
       })
@@ -146,9 +155,10 @@
   }
 
   global.__ovixwasm = {
-    init: function (url) {
+    // source: the module's address, or the compiled WebAssembly.Module.
+    init: function (source) {
       if (exportsOf) return Promise.resolve(exportsOf);
-      if (!pending) settle(instantiate(url));
+      if (!pending) settle(instantiate(source));
       return pending;
     },
 

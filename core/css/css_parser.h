@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "css/stylesheet.h"
@@ -13,13 +12,6 @@ namespace ovix {
 Stylesheet parse_stylesheet(std::string_view text);
 
 std::vector<Selector> parse_selector_list(std::string_view text);
-
-struct SelectorError {
-    std::string message;  // "空选择器"
-};
-std::variant<Selector, SelectorError> parse_selector(std::string_view text);
-
-std::vector<SimpleSelector> parse_compound(std::string_view token);
 
 std::vector<Declaration> parse_declarations(std::string_view block);
 

@@ -45,7 +45,10 @@ std::vector<SimpleSelector> parse_compound_text(css::Text token) {
             out.push_back({SimpleSelectorKind::Type, css::to_lower_utf8(token.substr(i, end - i))});
             i = end;
         } else {
-            ++i;  // ":", "(", "+", "~", quotes, a stray ">" and the like mean nothing here
+            // ":", "(", "+", "~", quotes, a stray ">" and the like mean nothing here, so
+            // `ul>li` is one compound that no element matches; browsers read a child
+            // selector (core/README.md, deliberate differences).
+            ++i;
         }
     }
     return out;
@@ -65,12 +68,11 @@ std::vector<css::Text> split_at_white_space(css::Text text) {
     return tokens;
 }
 
-std::variant<Selector, SelectorError> parse_selector_text(css::Text text) {
-    const std::vector<css::Text> tokens = split_at_white_space(text);
-    if (tokens.empty()) return SelectorError{"空选择器"};
+// One selector; an empty one, or one whose tokens yield nothing, has no compounds.
+Selector parse_selector_text(css::Text text) {
     Selector selector;
     bool child = false;
-    for (css::Text token : tokens) {
+    for (css::Text token : split_at_white_space(text)) {
         if (token.front() == U'>') {
             child = true;
             token.remove_prefix(1);
@@ -95,10 +97,8 @@ std::vector<Selector> read_selector_list(Text text) {
     while (true) {
         std::size_t comma = find_from(text, start, U',');
         const std::size_t end = comma == Text::npos ? text.size() : comma;
-        auto parsed = parse_selector_text(trim(text.substr(start, end - start)));
-        if (auto* selector = std::get_if<Selector>(&parsed);
-            selector && !selector->compounds.empty())
-            out.push_back(std::move(*selector));
+        Selector selector = parse_selector_text(trim(text.substr(start, end - start)));
+        if (!selector.compounds.empty()) out.push_back(std::move(selector));
         if (comma == Text::npos) break;
         start = comma + 1;
     }
@@ -109,14 +109,6 @@ std::vector<Selector> read_selector_list(Text text) {
 
 std::vector<Selector> parse_selector_list(std::string_view text) {
     return css::read_selector_list(decode_utf8(text));
-}
-
-std::variant<Selector, SelectorError> parse_selector(std::string_view text) {
-    return parse_selector_text(decode_utf8(text));
-}
-
-std::vector<SimpleSelector> parse_compound(std::string_view token) {
-    return parse_compound_text(decode_utf8(token));
 }
 
 Specificity specificity_of(const Selector& selector) {

@@ -1,6 +1,9 @@
 #include "html/tree_builder.h"
 
+#include <optional>
+
 #include "html/element_sets.h"
+#include "memory/growth.h"
 #include "unicode/unicode.h"
 
 namespace ovix::html {
@@ -69,23 +72,18 @@ TreeBuilder::NameId TreeBuilder::find_name(std::string_view raw_name) const {
 
 void TreeBuilder::make_room() {
     const std::size_t size = builder_.size();
-    const std::size_t least = size + size / 8 + 16;
-    const std::size_t most = 2 * size + 16;
-    std::size_t want = most;
     // Nodes per input byte since the last growth (a long head of styles would make the
-    // rate from the start too low), carried over the rest of the input. Once that rate
-    // rests on a fair sample the step may exceed double: each growth touches fresh
-    // memory, so one right-sized step beats several doublings.
+    // rate from the start too low), carried over the rest of the input.
+    std::optional<double> projected;
     if (done_ > grown_done_ && done_ < total_) {
         const double rate =
             static_cast<double>(size - grown_size_) / static_cast<double>(done_ - grown_done_);
-        const double projected = static_cast<double>(size) + rate * (total_ - done_);
-        want = static_cast<std::size_t>(projected * 1.05) + 16;
-        if (want > most && done_ - grown_done_ < total_ / 64) want = most;
+        projected = static_cast<double>(size) + rate * (total_ - done_);
     }
+    const bool fair_sample = done_ - grown_done_ >= total_ / 64;
     grown_size_ = size;
     grown_done_ = done_;
-    builder_.reserve(want < least ? least : want);
+    builder_.reserve(grown_capacity(size, projected, fair_sample));
 }
 
 NodeId TreeBuilder::add_element(NameId name, std::span<const RawAttribute> attrs) {

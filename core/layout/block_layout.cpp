@@ -3,19 +3,13 @@
 #include <vector>
 
 #include "layout/flex_layout.h"
-#include "layout/inline_layout.h"
+#include "layout/line_filling.h"
+#include "layout/used_box.h"
 #include "unicode/unicode.h"
 
 namespace ovix {
 
 namespace {
-
-float content_width(const ComputedStyle& s, float available) {
-    if (const auto width = definite_width(s.width, available)) return *width;
-    const float rest = available - s.margin[kRight] - s.margin[kLeft] - s.padding[kRight] -
-                       s.padding[kLeft] - s.border_width[kRight] - s.border_width[kLeft];
-    return larger(rest, 0.0f);
-}
 
 bool is_block_level(Display d) {
     return d == Display::Block || d == Display::Flex;
@@ -42,7 +36,7 @@ float layout_block_flow(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId
             if (!trim_white_space(c.text).empty()) run.push_back(child);
         } else if (c.kind == NodeKind::Element && is_block_level(ctx.style(child).display)) {
             flush_run();
-            const BoxId child_box = push_box(tree, BoxKind::Block, child, child, box);
+            const BoxId child_box = push_box(tree, BoxKind::Block, child, box);
             const float h = layout_block(ctx, tree, child, child_box, cx, py, cw);
             py += h;
             height += h;
@@ -61,34 +55,23 @@ float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
     if (ctx.is_hidden(node)) return 0;
     const ComputedStyle& s = ctx.style(node);
 
-    const float cw = smaller(s.max_width, larger(s.min_width, content_width(s, available)));
-    const float bw =
-        s.border_width[kRight] + s.padding[kRight] + cw + s.padding[kLeft] + s.border_width[kLeft];
-
-    float ml = s.margin[kLeft];
-    if (s.margin_auto[kRight] && s.margin_auto[kLeft] && s.display != Display::Flex) {
-        ml = larger(available - bw, 0.0f) * 0.5f;
-    }
-
+    const UsedBox used = used_block_box(s, x, y, available);
     {
         LayoutBox& b = tree.boxes[box];
-        b.x = x + ml;
-        b.y = y + s.margin[kTop];
-        b.w = bw;
+        b.x = used.x;
+        b.y = used.y;
+        b.w = used.width;
     }
 
-    const float cx = x + ml + s.border_width[kLeft] + s.padding[kLeft];
-    const float cy = y + s.margin[kTop] + s.border_width[kTop] + s.padding[kTop];
-
+    const float cx = used.content_x;
+    const float cy = used.content_y;
+    const float cw = used.content_width;
     const float ch = s.display == Display::Flex
                          ? layout_flex(ctx, tree, box, cx, cy, cw, s)
                          : layout_block_flow(ctx, tree, node, box, cx, cy, cw, s.text_align);
 
     // Blocks ignore `height` on purpose: only the content and min-height set it.
-    float bh =
-        s.padding[kBottom] + s.border_width[kBottom] + s.padding[kTop] + s.border_width[kTop] + ch;
-    bh = larger(bh, s.min_height);
-
+    const float bh = used_block_height(s, ch);
     tree.boxes[box].h = bh;
     return s.margin[kTop] + bh + s.margin[kBottom];
 }

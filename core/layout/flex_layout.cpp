@@ -58,13 +58,13 @@ float layout_row(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, floa
     std::vector<BoxId> boxes(items.size());
     std::vector<float> heights(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
-        boxes[i] = push_box(tree, BoxKind::Block, items[i], items[i], box);
+        boxes[i] = push_box(tree, BoxKind::Block, items[i], box);
         heights[i] = layout_block(ctx, tree, items[i], boxes[i], pen, cy, slots[i]);
         row_height = larger(row_height, heights[i]);
         pen += slots[i] + gap;
     }
 
-    if (style.align_items == TextAlign::Center) {
+    if (style.align_items == FlexAlign::Center) {
         const auto end = static_cast<BoxId>(tree.boxes.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
             const BoxId next = i + 1 < items.size() ? boxes[i + 1] : end;
@@ -81,7 +81,7 @@ float layout_column(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, f
     float pen = cy;
     float height = 0;
     for (NodeId item : items) {
-        const BoxId item_box = push_box(tree, BoxKind::Block, item, item, box);
+        const BoxId item_box = push_box(tree, BoxKind::Block, item, box);
         const float h = layout_block(ctx, tree, item, item_box, cx, pen, cw);
         pen += h + gap;
         height += h + gap;
@@ -95,7 +95,8 @@ float layout_flex(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, flo
                   const ComputedStyle& style) {
     const NodeId container = tree.boxes[box].node;
     // Every visible child is an item, text and comments too; a text item gets a block
-    // box sized from its style but places no text, on purpose.
+    // box sized from its style but places no text, where browsers wrap the text in an
+    // anonymous item and show it (core/README.md, deliberate differences).
     std::vector<NodeId> items;
     for (NodeId child : ctx.doc.nodes[container].children) {
         if (!ctx.is_hidden(child)) items.push_back(child);

@@ -18,7 +18,7 @@ bool check_layout_arena(const LayoutTree& tree, const Document& doc, const Style
         }
         // A line's child boxes are its inline blocks.
         if (box.kind == BoxKind::Line) {
-            if (box.node != kNoNode || box.style != kNoNode) return false;
+            if (box.node != kNoNode) return false;
             if (box.first_fragment > tree.fragments.size() ||
                 box.fragment_count > tree.fragments.size() - box.first_fragment)
                 return false;
@@ -28,7 +28,7 @@ bool check_layout_arena(const LayoutTree& tree, const Document& doc, const Style
                     f.length > doc.nodes[f.node].text.size() - f.begin)
                     return false;
             }
-        } else if (box.node >= doc.nodes.size() || box.style != box.node) {
+        } else if (box.node >= doc.nodes.size()) {
             return false;
         }
     }

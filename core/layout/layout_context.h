@@ -62,6 +62,20 @@ inline float alignment_offset(TextAlign align, float available, float used) {
     return 0;
 }
 
+// Where items of total width `used` start inside `available`: as the text alignments of the
+// same names, the end like the right.
+inline float alignment_offset(FlexAlign align, float available, float used) {
+    switch (align) {
+        case FlexAlign::Center:
+            return alignment_offset(TextAlign::Center, available, used);
+        case FlexAlign::End:
+            return alignment_offset(TextAlign::Right, available, used);
+        case FlexAlign::Start:
+            break;
+    }
+    return 0;
+}
+
 // A width written in px, or in percent of `base`; none for auto and em, which layout treats
 // as auto.
 inline std::optional<float> definite_width(const Length& width, float base) {

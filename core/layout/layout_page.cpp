@@ -17,9 +17,9 @@ PageLayout layout_page(const Document& doc, const StyleTable& styles,
     LayoutContext ctx = make_layout_context(doc, styles, hidden);
     LayoutTree& tree = page.tree;
     tree.node_count = doc.nodes.size();
-    const BoxId root = push_box(tree, BoxKind::Root, doc.root, doc.root, kNoBox);
+    const BoxId root = push_box(tree, BoxKind::Root, doc.root, kNoBox);
     // The parser makes exactly one body, always node 2.
-    const BoxId body = push_box(tree, BoxKind::Block, kBodyNode, kBodyNode, root);
+    const BoxId body = push_box(tree, BoxKind::Block, kBodyNode, root);
     const float height = layout_block(ctx, tree, kBodyNode, body, 0, 0, width);
 
     for (BoxId id : {body, root}) {

@@ -1,28 +1,23 @@
 #include "layout/layout_tree.h"
 
+#include <optional>
+
 #include "layout/text_measure.h"
+#include "memory/growth.h"
 
 namespace ovix {
 
 namespace {
 
 // Room for the entries still to come in a list that grows with the document, judged by
-// how far through the document `progress` (a node id) is; at least an eighth more.
+// how far through the document `progress` (a node id) is.
 template <class List>
 void make_room(List& list, std::size_t node_count, NodeId progress) {
     const std::size_t size = list.size();
-    const std::size_t least = size + size / 8 + 16;
-    const std::size_t most = 2 * size + 16;
-    std::size_t want = most;
-    if (progress < node_count) {
-        const double projected =
-            static_cast<double>(size) * static_cast<double>(node_count) / (progress + 1.0);
-        want = static_cast<std::size_t>(projected * 1.05) + 16;
-        // Beyond double only on a fair sample: one right-sized step touches less fresh
-        // memory than several doublings.
-        if (want > most && progress < node_count / 32) want = most;
-    }
-    list.reserve(want < least ? least : want);
+    std::optional<double> projected;
+    if (progress < node_count)
+        projected = static_cast<double>(size) * static_cast<double>(node_count) / (progress + 1.0);
+    list.reserve(grown_capacity(size, projected, progress >= node_count / 32));
 }
 
 // The node a box stands for, or for a line box, that of the box it sits in.
@@ -33,14 +28,13 @@ NodeId box_progress(const LayoutTree& tree, NodeId node, BoxId parent) {
 
 }  // namespace
 
-BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, NodeId style, BoxId parent) {
+BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, BoxId parent) {
     if (tree.boxes.size() == tree.boxes.capacity())
         make_room(tree.boxes, tree.node_count, box_progress(tree, node, parent));
     const auto id = static_cast<BoxId>(tree.boxes.size());
     LayoutBox& box = tree.boxes.emplace_back();
     box.kind = kind;
     box.node = node;
-    box.style = style;
     box.parent = parent;
     box.first_fragment = static_cast<std::uint32_t>(tree.fragments.size());
     if (parent != kNoBox) ++tree.boxes[parent].child_count;

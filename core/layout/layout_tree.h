@@ -38,9 +38,8 @@ struct LayoutBox {
     float y = 0;
     float w = 0;
     float h = 0;
-    NodeId node = kNoNode;  // none for Line boxes
+    NodeId node = kNoNode;  // also its style index; none for Line boxes
     BoxId parent = kNoBox;
-    NodeId style = kNoNode;  // style index (= node id); none for Line boxes
     std::uint32_t child_count = 0;
     // Line boxes only: tree.fragments[first_fragment, first_fragment + fragment_count),
     // all on the baseline.
@@ -67,7 +66,7 @@ struct LayoutTree {
     }
 };
 
-BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, NodeId style, BoxId parent);
+BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, BoxId parent);
 
 // Appends a fragment to `line`, the line box made last.
 void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment);

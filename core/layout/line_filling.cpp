@@ -1,6 +1,7 @@
 #include <vector>
 
-#include "layout/inline_layout.h"
+#include "layout/line_filling.h"
+#include "layout/line_layout.h"
 
 namespace ovix {
 
@@ -10,6 +11,9 @@ float layout_inline_run(LayoutContext& ctx, LayoutTree& tree, BoxId parent, floa
     build_inline_items(ctx, run, all, ctx.run_segments);
     std::size_t first = 0;
     std::size_t last = all.size();
+    // White space at either end of a run takes no room. Browsers keep a trailing space
+    // before an inline that follows; the exact rule drops it (core/README.md, deliberate
+    // differences).
     while (first < last && all[first].is_space) ++first;
     while (last > first && all[last - 1].is_space) --last;
     if (first == last) return 0;

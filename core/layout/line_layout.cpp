@@ -1,6 +1,6 @@
 #include <string>
 
-#include "layout/inline_layout.h"
+#include "layout/line_layout.h"
 #include "layout/text_measure.h"
 #include "unicode/unicode.h"
 
@@ -21,7 +21,7 @@ float layout_line(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, f
         used += item.width;
     }
 
-    const BoxId line = push_box(tree, BoxKind::Line, kNoNode, kNoNode, parent);
+    const BoxId line = push_box(tree, BoxKind::Line, kNoNode, parent);
     float pen = x + alignment_offset(align, available, used);
     const float baseline = y + kAscent * font_size;
 
@@ -37,7 +37,7 @@ float layout_line(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, f
                 pen += item.width;
                 break;
             case InlineItemKind::InlineBlock: {
-                const BoxId b = push_box(tree, BoxKind::InlineBlock, item.node, item.node, line);
+                const BoxId b = push_box(tree, BoxKind::InlineBlock, item.node, line);
                 LayoutBox& box = tree.boxes[b];
                 box.x = pen;
                 box.y = y;

@@ -1,5 +1,6 @@
 #include "layout/text_measure.h"
 
+#include "layout/char_widths.h"
 #include "unicode/unicode.h"
 
 namespace ovix {
@@ -7,12 +8,9 @@ namespace ovix {
 namespace {
 
 float char_factor(char32_t c) {
-    if (c == U'\t') return 0.6f;
-    if (c == U' ') return 0.32f;
-    if ((c >= 0x20000 && c <= 0x2FFFF) || (c >= 0x2E80 && c <= 0x9FFF) ||
-        (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF))
-        return 1.0f;
-    return 0.56f;
+    if (c == U'\t') return kTabShare;
+    if (c == U' ') return kSpaceShare;
+    return is_wide_char(c) ? kWideShare : kOtherShare;
 }
 
 }  // namespace
@@ -49,7 +47,8 @@ constexpr AsciiClasses kAscii;
 // same values the per-character multiplication gives.
 struct Advances {
     float tab, space, other;
-    explicit Advances(float size) : tab(0.6f * size), space(0.32f * size), other(0.56f * size) {}
+    explicit Advances(float size)
+        : tab(kTabShare * size), space(kSpaceShare * size), other(kOtherShare * size) {}
     float ascii(unsigned char c) const { return c == '\t' ? tab : c == ' ' ? space : other; }
 };
 

@@ -58,7 +58,7 @@ inline void set_text_style(TextPaint& t, const ComputedStyle& s, std::uint32_t s
 // What a Block box paints: its background, then its border.
 template <class Sink>
 void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
-    const ComputedStyle& s = styles[box.style];
+    const ComputedStyle& s = styles[box.node];
     if (s.background) sink.bg(box.x, box.y, box.w, box.h, *s.background, s.border_radius);
     const Sides& bw = s.border_width;
     if (bw[kTop] > 0 || bw[kRight] > 0 || bw[kBottom] > 0 || bw[kLeft] > 0)

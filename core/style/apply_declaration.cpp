@@ -192,6 +192,8 @@ constexpr PropertyRow kProperties[] = {
     {"padding-bottom",
      [](ComputedStyle& s, const Value& v) { s.padding[kBottom] = resolved(v.text); }},
     {"padding-left", [](ComputedStyle& s, const Value& v) { s.padding[kLeft] = resolved(v.text); }},
+    // The whole value must be one length: `1px solid red` is unreadable and gives no border,
+    // where browsers read width, style and colour (core/README.md, deliberate differences).
     {"border", [](ComputedStyle& s, const Value& v) { s.border_width.fill(resolved(v.text)); }},
     {"border-top",
      [](ComputedStyle& s, const Value& v) { s.border_width[kTop] = resolved(v.text); }},
@@ -214,8 +216,8 @@ constexpr PropertyRow kProperties[] = {
          s.flex_row = v.lower.find("column") == std::string_view::npos;
      }},
     {"justify-content",
-     [](ComputedStyle& s, const Value& v) { s.justify_content = parse_align(v.text); }},
-    {"align-items", [](ComputedStyle& s, const Value& v) { s.align_items = parse_align(v.text); }},
+     [](ComputedStyle& s, const Value& v) { s.justify_content = parse_flex_align(v.text); }},
+    {"align-items", [](ComputedStyle& s, const Value& v) { s.align_items = parse_flex_align(v.text); }},
     {"flex", [](ComputedStyle& s, const Value& v) { apply_flex(s, v.text); }},
     {"flex-grow",
      [](ComputedStyle& s, const Value& v) {

@@ -54,12 +54,8 @@ class CascadeWalk {
     }
 
   private:
+    // An element's style; text nodes take their parent's, shown inline, in run().
     ComputedStyle style_node(NodeId node, const ComputedStyle& parent) {
-        if (doc_.nodes[node].kind == NodeKind::Text) {
-            ComputedStyle style = parent;
-            style.display = Display::Inline;
-            return style;
-        }
         const std::string_view tag = tag_name(doc_, node);
         ComputedStyle style = user_agent_style(tag);
         inherit(style, parent, user_agent_own_inherited_fields(tag));
@@ -76,12 +72,16 @@ class CascadeWalk {
         return style;
     }
 
+    // The fields marked Inherited in OVIX_STYLE_FIELDS, except those the tag keeps. font_size
+    // is not among them: an element without a size of its own keeps its tag's, where browsers
+    // take the parent's (core/README.md, deliberate differences).
     static void inherit(ComputedStyle& style, const ComputedStyle& parent, OwnInheritedFields own) {
-        if (!own.color) style.color = parent.color;
-        if (!own.font_family) style.font_family = parent.font_family;
-        if (!own.font_weight) style.font_weight = parent.font_weight;
-        style.line_height = parent.line_height;
-        style.text_align = parent.text_align;
+#define OVIX_INHERIT_STYLE_FIELD(type, name, initial, inheritance)      \
+    if constexpr (Inheritance::inheritance == Inheritance::Inherited) { \
+        if (!own.keeps(StyleField::name)) style.name = parent.name;     \
+    }
+        OVIX_STYLE_FIELDS(OVIX_INHERIT_STYLE_FIELD)
+#undef OVIX_INHERIT_STYLE_FIELD
     }
 
     // Fills matched_ with the selectors that match `node`, in cascade order.

@@ -28,38 +28,62 @@ enum class Display : std::uint8_t { Block, Inline, InlineBlock, Flex, None };
 
 enum class TextAlign : std::uint8_t { Left, Center, Right, Justify };
 
+// Where flex items sit on an axis.
+enum class FlexAlign : std::uint8_t { Start, Center, End };
+
 // Sides are stored top, right, bottom, left.
 enum Side : std::uint8_t { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
 using Sides = std::array<float, 4>;
 
+using SideFlags = std::array<bool, 4>;
+
+// Whether the cascade copies a field from the parent element before the rules apply.
+enum class Inheritance : std::uint8_t { Inherited, NotInherited };
+
+// Every field of a computed style, once: FIELD(type, name, default, inheritance). The struct,
+// StyleField, the style table's keys and the cascade's inheritance are all made from this
+// list, so a new field is one row here. font_size is not inherited (core/README.md,
+// deliberate differences).
+#define OVIX_STYLE_FIELDS(FIELD)                                                         \
+    FIELD(Display, display, Display::Inline, NotInherited)                               \
+    FIELD(Color, color, (Color{24, 26, 32}), Inherited)                                  \
+    FIELD(std::optional<Color>, background, std::nullopt, NotInherited)                  \
+    FIELD(std::string, font_family, "system-ui", Inherited)                              \
+    FIELD(float, font_size, 16, NotInherited)                                            \
+    FIELD(std::uint16_t, font_weight, 400, Inherited)                                    \
+    FIELD(bool, underline, false, NotInherited)                                          \
+    FIELD(float, line_height, 1.4f, Inherited)                                           \
+    FIELD(TextAlign, text_align, TextAlign::Left, Inherited)                             \
+    FIELD(Length, width, Length{}, NotInherited)                                         \
+    FIELD(Length, height, Length{}, NotInherited)                                        \
+    FIELD(float, min_width, 0, NotInherited)                                             \
+    FIELD(float, max_width, std::numeric_limits<float>::max(), NotInherited)             \
+    FIELD(float, min_height, 0, NotInherited)                                            \
+    FIELD(float, max_height, std::numeric_limits<float>::max(), NotInherited)            \
+    FIELD(Sides, margin, (Sides{0, 0, 0, 0}), NotInherited)                              \
+    FIELD(SideFlags, margin_auto, (SideFlags{false, false, false, false}), NotInherited) \
+    FIELD(Sides, padding, (Sides{0, 0, 0, 0}), NotInherited)                             \
+    FIELD(Sides, border_width, (Sides{0, 0, 0, 0}), NotInherited)                        \
+    FIELD(Color, border_color, (Color{0, 0, 0}), NotInherited)                           \
+    FIELD(float, border_radius, 0, NotInherited)                                         \
+    FIELD(bool, flex_row, true, NotInherited)                                            \
+    FIELD(float, flex_grow, 0, NotInherited)                                             \
+    FIELD(float, column_gap, 0, NotInherited)                                            \
+    FIELD(float, row_gap, 0, NotInherited)                                               \
+    FIELD(FlexAlign, justify_content, FlexAlign::Start, NotInherited)                    \
+    FIELD(FlexAlign, align_items, FlexAlign::Start, NotInherited)
+
 struct ComputedStyle {
-    Display display = Display::Inline;
-    Color color{24, 26, 32};
-    std::optional<Color> background;
-    std::string font_family = "system-ui";
-    float font_size = 16;
-    std::uint16_t font_weight = 400;
-    bool underline = false;
-    float line_height = 1.4f;
-    TextAlign text_align = TextAlign::Left;
-    Length width;
-    Length height;
-    float min_width = 0;
-    float max_width = std::numeric_limits<float>::max();
-    float min_height = 0;
-    float max_height = std::numeric_limits<float>::max();
-    Sides margin{0, 0, 0, 0};
-    std::array<bool, 4> margin_auto{false, false, false, false};
-    Sides padding{0, 0, 0, 0};
-    Sides border_width{0, 0, 0, 0};
-    Color border_color{0, 0, 0};
-    float border_radius = 0;
-    bool flex_row = true;
-    float flex_grow = 0;
-    float column_gap = 0;
-    float row_gap = 0;
-    TextAlign justify_content = TextAlign::Left;
-    TextAlign align_items = TextAlign::Left;
+#define OVIX_DECLARE_STYLE_FIELD(type, name, initial, inheritance) type name = initial;
+    OVIX_STYLE_FIELDS(OVIX_DECLARE_STYLE_FIELD)
+#undef OVIX_DECLARE_STYLE_FIELD
+};
+
+// A name for each field, in the order of the list.
+enum class StyleField : std::uint8_t {
+#define OVIX_NAME_STYLE_FIELD(type, name, initial, inheritance) name,
+    OVIX_STYLE_FIELDS(OVIX_NAME_STYLE_FIELD)
+#undef OVIX_NAME_STYLE_FIELD
 };
 
 inline ComputedStyle default_style() {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace ovix {
@@ -10,10 +12,11 @@ namespace {
 
 constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
 
-// Every field of a style as bytes, floats by their bits, so that equal keys mean styles
-// that lay out and paint exactly alike. The family follows separately.
+// Every field of a style but the family as bytes, floats by their bits, so that equal keys mean
+// styles that lay out and paint exactly alike. The family is compared and hashed on its own.
+// No field takes more bytes here than in the style, so the style's size bounds the key's.
 struct StyleKey {
-    unsigned char bytes[160] = {};
+    unsigned char bytes[sizeof(ComputedStyle)] = {};
     std::size_t size = 0;
 
     template <class T>
@@ -26,42 +29,20 @@ struct StyleKey {
         put(c.g);
         put(c.b);
     }
+    void put(const std::optional<Color>& c) {
+        put(c.has_value());
+        put(c.value_or(Color{}));
+    }
     void put(const Length& l) {
         put(l.unit);
         put(l.value);
     }
-    void put(const Sides& s) {
-        for (const float v : s) put(v);
-    }
+    void put(const std::string&) {}
 
     explicit StyleKey(const ComputedStyle& s) {
-        put(s.display);
-        put(s.color);
-        put(s.background.has_value());
-        put(s.background.value_or(Color{}));
-        put(s.font_size);
-        put(s.font_weight);
-        put(s.underline);
-        put(s.line_height);
-        put(s.text_align);
-        put(s.width);
-        put(s.height);
-        put(s.min_width);
-        put(s.max_width);
-        put(s.min_height);
-        put(s.max_height);
-        put(s.margin);
-        for (const bool b : s.margin_auto) put(b);
-        put(s.padding);
-        put(s.border_width);
-        put(s.border_color);
-        put(s.border_radius);
-        put(s.flex_row);
-        put(s.flex_grow);
-        put(s.column_gap);
-        put(s.row_gap);
-        put(s.justify_content);
-        put(s.align_items);
+#define OVIX_PUT_STYLE_FIELD(type, name, initial, inheritance) put(s.name);
+        OVIX_STYLE_FIELDS(OVIX_PUT_STYLE_FIELD)
+#undef OVIX_PUT_STYLE_FIELD
     }
 
     std::string_view view() const {

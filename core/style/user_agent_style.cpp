@@ -57,9 +57,9 @@ struct TagSettings {
 };
 
 constexpr OwnInheritedFields kNone{};
-constexpr OwnInheritedFields kOwnColor{.color = true};
-constexpr OwnInheritedFields kOwnFamily{.font_family = true};
-constexpr OwnInheritedFields kOwnWeight{.font_weight = true};
+constexpr OwnInheritedFields kOwnColor = OwnInheritedFields::of(StyleField::color);
+constexpr OwnInheritedFields kOwnFamily = OwnInheritedFields::of(StyleField::font_family);
+constexpr OwnInheritedFields kOwnWeight = OwnInheritedFields::of(StyleField::font_weight);
 
 // Sorted by tag for the binary search below.
 constexpr TagSettings kTagSettings[] = {

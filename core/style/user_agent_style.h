@@ -19,9 +19,14 @@ ComputedStyle user_agent_style(std::string_view tag);
 // Inherited fields that a tag sets itself: these keep the tag's value instead
 // of the parent's.
 struct OwnInheritedFields {
-    bool color = false;
-    bool font_family = false;
-    bool font_weight = false;
+    std::uint32_t bits = 0;  // bit StyleField f: the tag keeps field f
+
+    static constexpr OwnInheritedFields of(StyleField field) {
+        return {std::uint32_t{1} << static_cast<unsigned>(field)};
+    }
+    constexpr bool keeps(StyleField field) const {
+        return (bits >> static_cast<unsigned>(field)) & 1;
+    }
 };
 OwnInheritedFields user_agent_own_inherited_fields(std::string_view tag);
 

@@ -174,6 +174,19 @@ TextAlign parse_align(std::string_view text) {
     return TextAlign::Left;
 }
 
+FlexAlign parse_flex_align(std::string_view text) {
+    switch (parse_align(text)) {
+        case TextAlign::Center:
+            return FlexAlign::Center;
+        case TextAlign::Right:
+            return FlexAlign::End;
+        case TextAlign::Left:
+        case TextAlign::Justify:
+            break;
+    }
+    return FlexAlign::Start;
+}
+
 std::vector<std::string_view> white_space_tokens(std::string_view text) {
     std::vector<std::string_view> tokens;
     std::size_t token_start = std::string_view::npos;

@@ -30,6 +30,9 @@ MarginSides parse_margin_shorthand(std::string_view text);
 
 // Exact, case-sensitive keywords; anything unknown is Left.
 TextAlign parse_align(std::string_view text);
+// A flex alignment, read from the keywords of text-align: "center", and "right" for the end;
+// anything else, the flex keywords too, is the start.
+FlexAlign parse_flex_align(std::string_view text);
 
 // The pieces of `text` between runs of white space.
 std::vector<std::string_view> white_space_tokens(std::string_view text);

@@ -51,7 +51,7 @@ TEST(AssetTable, OnlyTheShellsFilesExist) {
     const std::set<std::string_view> served = {
         "/index.html",       "/app.js",       "/render_worker.js", "/style.css",
         "/assets/bridge.js", "/wasm_glue.js", "/ovixbrowser.wasm", "/icon.png",
-        "/testpage.html",    "/serve.js",     "/package.json",
+        "/testpage.html",    "/serve.js",     "/package.json",     "/reading_faces.css",
     };
     for (const EmbeddedAsset& asset : embedded_assets()) {
         EXPECT_TRUE(served.contains(asset.path)) << asset.path;

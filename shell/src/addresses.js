@@ -70,5 +70,18 @@ export const addresses = (function () {
     return '';
   }
 
-  return { isWebAddress, hostOf, searchUrl, normalize, resolve, proxied, externalAddress };
+  // What a link may do with its resolved target: 'web' (http, https; a same-page fragment of a web
+  // page is one too), 'mail' (mailto, for the mail program), 'internal' (about: and action:, only
+  // on the shell's own pages), or '' when it is refused: any other scheme, or no address at all.
+  // A refused target is never loaded, opened or searched for.
+  function linkKind(url, ownPage) {
+    let scheme;
+    try { scheme = new URL(String(url)).protocol; } catch (_) { return ''; }
+    if (scheme === 'http:' || scheme === 'https:') return 'web';
+    if (scheme === 'mailto:') return 'mail';
+    if (ownPage && (scheme === 'about:' || scheme === 'action:')) return 'internal';
+    return '';
+  }
+
+  return { isWebAddress, hostOf, searchUrl, normalize, resolve, proxied, externalAddress, linkKind };
 })();

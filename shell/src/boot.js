@@ -80,7 +80,8 @@ async function boot() {
   const renderer = createRenderer({
     host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
-    narrowed: () => tabs.repaintActive()
+    narrowed: () => tabs.repaintActive(),
+    renderLimitMs: (Number(config.renderLimit) > 0 ? Number(config.renderLimit) : 20) * 1000
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
@@ -101,10 +102,13 @@ async function boot() {
     bar: el.findbar, input: el.findInput, count: el.findCount, prev: el.findPrev, next: el.findNext,
     close: el.findClose, pagebox: el.pagebox, painter, pageText
   });
-  linkActions = createLinkActions({ layer: el.hitlayer, pagebox: el.pagebox, painter, tabs, setHover: notices.setHover });
+  linkActions = createLinkActions({
+    layer: el.hitlayer, pagebox: el.pagebox, painter, tabs, setHover: notices.setHover, toast: notices.toast,
+    openExternal: loader.openExternal
+  });
   const contextMenu = createContextMenu({
     pagebox: el.pagebox, hits: hitLayer, pageText, selection, tabs, resolveRef: tabs.resolveRef,
-    openInNewTab: linkActions.openInNewTab, openImage: linkActions.openImage,
+    openLink: linkActions.open, openImage: linkActions.openImage,
     viewSource: linkActions.viewSource
   });
   const session = createSession({ tabs, store });

@@ -11,7 +11,9 @@ export const budget = (function () {
   }
 
   // The entries that should drop their HTML so that the kept total stays within `limit`.
-  function entriesToDrop(tabs, limit) {
+  // closed: the tabs kept for reopening ({ entries, ei }, newest last); their pages come after
+  // every open tab's, the most recently closed first, and even their current entry may go.
+  function entriesToDrop(tabs, limit, closed) {
     let used = 0;
     const candidates = [];
     for (const tab of tabs) {
@@ -22,7 +24,19 @@ export const budget = (function () {
       });
     }
     // Nearest first; at equal distance the earlier entry (back is used more than forward).
-    candidates.sort((a, b) => a.distance - b.distance || a.after - b.after);
+    const nearest = (a, b) => a.distance - b.distance || a.after - b.after;
+    candidates.sort(nearest);
+    const list = closed || [];
+    for (let k = list.length - 1; k >= 0; k--) {
+      const rec = list[k];
+      const own = [];
+      rec.entries.forEach((e, i) => {
+        if (!e || typeof e.html !== 'string') return;
+        if (!refetchable(e)) used += e.html.length;
+        else own.push({ entry: e, distance: Math.abs(i - rec.ei), after: i > rec.ei ? 1 : 0 });
+      });
+      candidates.push(...own.sort(nearest));
+    }
     const drop = [];
     let full = false;
     for (const c of candidates) {

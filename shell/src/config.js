@@ -1,4 +1,4 @@
-// Identity and the origins the shell talks to.
+// Identity, the origins the shell talks to, and the render time limit.
 //
 // Origins that belong to the maker and the search engine. Production values:
 //   proxyUrl     page proxy; relative addresses resolve against the shell's own origin, which the
@@ -8,6 +8,8 @@
 //   portalUrl    the maker's portal (toolbox link, default target of external opening).
 //   forumUrl     the maker's feedback forum.
 //   siteDomain   the maker's site domain as shown in the address placeholder and the start page.
+// And one limit:
+//   renderLimit  seconds a render in the web edition's engine worker may run before it is given up.
 //
 // Override for tests and local set-ups: a JSON object stored in localStorage under "ovixms.config"
 // whose string members replace the values below. It is read once, at boot.
@@ -17,7 +19,8 @@ const DEFAULT_CONFIG = {
   searchOrigin: 'https://www.bing.com',
   portalUrl: 'https://vantreo.example/',
   forumUrl: 'https://vantreo.example/forum',
-  siteDomain: 'vantreo.example'
+  siteDomain: 'vantreo.example',
+  renderLimit: '20'
 };
 const CONFIG_KEY = 'ovixms.config';
 

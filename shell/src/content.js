@@ -63,11 +63,11 @@ export const content = (function () {
   }
 
   // Plain text shown as preformatted lines (the engine breaks no line at a line feed, so each
-  // line is a block of its own).
-  function textPage(url, text) {
+  // line is a block of its own), titled `title` or the address's last segment.
+  function textPage(url, text, title) {
     const lines = String(text).replace(/\r\n?/g, '\n').split('\n');
     if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
-    const parts = ['<!DOCTYPE html><html><head><meta charset="utf-8"><title>', engineText(nameOf(url)),
+    const parts = ['<!DOCTYPE html><html><head><meta charset="utf-8"><title>', engineText(title === undefined ? nameOf(url) : title),
       '</title><style>textarea{display:block;border:0;padding:0;margin:0;min-height:18px;font-family:monospace;font-size:13px;color:#1e293b;background:#ffffff}</style></head>',
       '<body style="margin:0;padding:8px;background:#ffffff">'];
     for (const line of lines) parts.push('<textarea>', rawLine(line.replace(/\t/g, '    ')), '</textarea>');

@@ -1,7 +1,7 @@
 // The shell's own menu on a right-click in the page: for a link, an image, a selection, or the
 // page itself. Keys (through the key map): arrows move between items, Enter chooses, Escape closes.
 // deps: pagebox, hits (linkAt), pageText, selection (copyText too), tabs, resolveRef(ref),
-// openInNewTab(url, background), openImage(url), viewSource().
+// openLink(href, newTab, background) for a link as written, openImage(url), viewSource().
 export function createContextMenu(deps) {
   const { pagebox, pageText, selection, tabs } = deps;
   const menu = document.createElement('div');
@@ -30,7 +30,7 @@ export function createContextMenu(deps) {
     const src = pageText.imageAt(x, y);
     if (link && link.href) {
       const url = deps.resolveRef(link.href);
-      items.push({ label: '在新标签页中打开', act: () => deps.openInNewTab(url, true) });
+      items.push({ label: '在新标签页中打开', act: () => deps.openLink(link.href, true, true) });
       items.push({ label: '复制链接地址', act: () => selection.copyText(url) });
     }
     if (src) {

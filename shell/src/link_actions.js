@@ -5,7 +5,10 @@ import { strings } from './strings.js';
 // What links and the page menu open: a link in this tab or a new one (middle-click and Ctrl+click
 // behind the active tab, Ctrl+Shift+click in front), the address under the pointer in the status
 // line, an image alone in a new tab, and the page's source in a new tab.
-// deps: layer (the hit layer), pagebox, painter, tabs, setHover(text).
+// A link on a web page reaches web and mail addresses only; the shell's own pages (start, blank
+// and error pages) may also reach its internal addresses.
+// deps: layer (the hit layer), pagebox, painter, tabs, setHover(text), toast(msg, isErr),
+// openExternal(url).
 export function createLinkActions(deps) {
   const { layer, pagebox, painter, tabs } = deps;
 
@@ -13,10 +16,25 @@ export function createLinkActions(deps) {
     tabs.newTab(url, { background: background });
   }
 
-  function follow(href, e) {
+  // Whether the page whose links are shown is one the shell made itself.
+  function ownPageShown() {
+    const shown = painter.current();
+    return !!(shown && shown.entry && shown.entry.made);
+  }
+
+  // Opens a link of the shown page as written in its region: here, or in a new tab when newTab.
+  function open(href, newTab, background) {
     const url = tabs.resolveRef(href);
-    if (e && (e.ctrlKey || e.metaKey)) openInNewTab(url, !e.shiftKey);
+    const kind = addresses.linkKind(url, ownPageShown());
+    if (!kind) deps.toast('已拦截此链接：网页中的链接只能打开 http、https 或 mailto 地址', true);
+    else if (kind === 'mail') deps.openExternal(url);
+    else if (newTab) openInNewTab(url, background);
     else tabs.navigate(url);
+  }
+
+  function follow(href, e) {
+    if (e && (e.ctrlKey || e.metaKey)) open(href, true, !e.shiftKey);
+    else open(href, false);
   }
 
   function hrefUnder(target) {
@@ -76,9 +94,9 @@ export function createLinkActions(deps) {
       middleOn = '';
       if (!href || href !== was) return;
       e.preventDefault();
-      openInNewTab(tabs.resolveRef(href), !e.shiftKey);
+      open(href, true, !e.shiftKey);
     });
   }
 
-  return { follow, openInNewTab, openImage, viewSource, bind };
+  return { follow, open, openImage, viewSource, bind };
 }

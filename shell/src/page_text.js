@@ -10,6 +10,7 @@ import { textmodel } from './textmodel.js';
 // box shows them `pic.scale` times as large (font setting times page zoom). pagePoint and
 // scrollFor are the only conversions between the two.
 const PAGE_WIDTH_CAP = 4096; // widest page the canvas grows to, in display pixels
+const MODEL_SLICE = 20000; // picture commands taken into the text model per task while idle
 
 // Display pixels of the page box per page pixel.
 export function zoomOf(pic) {
@@ -54,8 +55,10 @@ export function createPageText(deps) {
   let measured = null; // picture the measuring context's font belongs to
   let mfont = '';
   let built = { pic: null, model: null };
-  const layers = new Map(); // name -> [{ a, b, color }] in model offsets
-  let marks = { pic: null, byCmd: new Map() };
+  let making = null; // the shown picture's model while it is made in slices
+  let prepareTimer = 0;
+  const layers = new Map(); // name -> [{ a, b, color }] in model offsets, sorted
+  let marks = { pic: null, byCmd: new Map() }; // the marks worked out so far, by text command
 
   function shownPic() {
     const c = painter.current();
@@ -66,10 +69,12 @@ export function createPageText(deps) {
   function textCommands(pic) {
     const out = [];
     const n = picture.count(pic);
+    const all = picture.allStrings(pic);
+    const offs = pic.strings.offs;
     for (let i = 0; i < n; i++) {
-      if (pic.op[i] !== picture.OP_TEXT || pic.text[i] < 0) continue;
-      const t = picture.str(pic, pic.text[i]);
-      if (t !== '') out.push({ i: i, x: pic.x[i], y: pic.y[i], s: pic.size[i], t: t });
+      const k = pic.text[i];
+      if (pic.op[i] !== picture.OP_TEXT || k < 0 || offs[k + 1] === offs[k]) continue;
+      out.push({ i: i, x: pic.x[i], y: pic.y[i], s: pic.size[i], t: all.slice(offs[k], offs[k + 1]) });
     }
     return out;
   }
@@ -91,11 +96,55 @@ export function createPageText(deps) {
     };
   }
 
+  // Makes the text model of `pic` a slice of commands at a time: step(limit) takes up to limit
+  // more commands and returns the model once all are in, else null.
+  function maker(pic) {
+    const b = textmodel.builder(1, measureIn(pic));
+    const all = picture.allStrings(pic);
+    const offs = pic.strings.offs;
+    const n = picture.count(pic);
+    let i = 0;
+    return {
+      pic: pic,
+      step(limit) {
+        const end = Math.min(n, i + limit);
+        for (; i < end; i++) {
+          const k = pic.text[i];
+          if (pic.op[i] !== picture.OP_TEXT || k < 0 || offs[k + 1] === offs[k]) continue;
+          b.add(i, pic.x[i], pic.y[i], pic.size[i], all.slice(offs[k], offs[k + 1]));
+        }
+        return i >= n ? b.finish() : null;
+      }
+    };
+  }
+
   function model() {
     const pic = shownPic();
     if (!pic) return null;
-    if (built.pic !== pic) built = { pic: pic, model: textmodel.build(textCommands(pic), 1, measureIn(pic)) };
+    if (built.pic === pic) return built.model;
+    if (!making || making.pic !== pic) making = maker(pic);
+    built = { pic: pic, model: making.step(Infinity) };
+    making = null;
     return built.model;
+  }
+
+  // Makes the shown picture's model in slices while the page is idle, so that the first find or
+  // select-all on a large page finds it ready.
+  function prepare() {
+    prepareTimer = 0;
+    const pic = shownPic();
+    if (!pic) return;
+    if (built.pic === pic) {
+      textmodel.foldedText(built.model); // what find searches, in a task of its own
+      return;
+    }
+    if (!making || making.pic !== pic) making = maker(pic);
+    const m = making.step(MODEL_SLICE);
+    if (m) {
+      built = { pic: pic, model: m };
+      making = null;
+    }
+    prepareTimer = setTimeout(prepare, 0);
   }
 
   // Page point under a client point, in the picture's coordinates.
@@ -122,49 +171,93 @@ export function createPageText(deps) {
     return null;
   }
 
-  // Highlights: each layer is a list of ranges; a change repaints the rows of the runs whose
-  // highlights differ.
+  // Highlights: each layer is a list of ranges sorted by offset, not overlapping. A run's marks are
+  // worked out only when its tile is painted, so a range over the whole page costs no more than
+  // the rows on screen; a change repaints the rows of the offsets whose highlight differs.
   function setLayer(name, ranges) {
-    if (!ranges || !ranges.length) layers.delete(name);
-    else layers.set(name, ranges);
+    const old = layers.get(name) || [];
+    const next = ranges && ranges.length ? ranges : [];
+    if (next.length) layers.set(name, next);
+    else layers.delete(name);
     const pic = shownPic();
-    const m = model();
-    const byCmd = new Map();
-    if (m) {
-      for (const list of layers.values()) {
-        for (const r of list) {
-          for (const q of textmodel.rects(m, r.a, r.b)) {
-            let at = byCmd.get(q.run.i);
-            if (!at) byCmd.set(q.run.i, (at = []));
-            at.push({ x0: q.x0, x1: q.x1, color: r.color });
-          }
-        }
+    marks = { pic: pic, byCmd: new Map() };
+    const m = old.length || next.length ? model() : null;
+    if (m) repaintOffsets(m, changedSpans(old, next));
+  }
+
+  // Offset spans [p, q) whose highlight differs between two layers' range lists.
+  function changedSpans(old, next) {
+    const same = (x, y) => x.a === y.a && x.b === y.b && x.color === y.color;
+    if (old.length !== next.length) return old.concat(next).map((r) => [r.a, r.b]);
+    const spans = [];
+    for (let k = 0; k < old.length; k++) {
+      const x = old[k], y = next[k];
+      if (same(x, y)) continue;
+      if (x.color !== y.color || x.b <= y.a || y.b <= x.a) {
+        spans.push([x.a, x.b], [y.a, y.b]);
+        continue;
       }
+      if (x.a !== y.a) spans.push([Math.min(x.a, y.a), Math.max(x.a, y.a)]);
+      if (x.b !== y.b) spans.push([Math.min(x.b, y.b), Math.max(x.b, y.b)]);
     }
-    const old = marks.pic === pic ? marks.byCmd : new Map();
-    marks = { pic: pic, byCmd: byCmd };
-    if (!m) return;
+    return spans;
+  }
+
+  // Repaints the rows of the runs that the spans touch (a piece reaching into the next run's room
+  // is drawn on the run before, hence one more offset on each side). Past a few thousand runs the
+  // rows on screen are simply all repainted.
+  function repaintOffsets(m, spans) {
     let top = Infinity, bottom = -Infinity;
-    const same = (p, q) => !!p && !!q && p.length === q.length &&
-      p.every((v, k) => v.x0 === q[k].x0 && v.x1 === q[k].x1 && v.color === q[k].color);
-    for (const run of m.runs) {
-      if (same(old.get(run.i), byCmd.get(run.i)) || (!old.has(run.i) && !byCmd.has(run.i))) continue;
-      const fs = run.s * m.scale;
-      top = Math.min(top, run.y - fs * 1.3);
-      bottom = Math.max(bottom, run.y + fs * 0.6 + 1);
+    let visited = 0;
+    for (const [p, q] of spans) {
+      const first = textmodel.runAt(m, p - 1);
+      for (let k = first ? first.k : 0; k < m.runs.length && m.runs[k].start <= q + 1; k++) {
+        if (++visited > 4000) { painter.refresh(-Infinity, Infinity); return; }
+        const run = m.runs[k];
+        const fs = run.s * m.scale;
+        top = Math.min(top, run.y - fs * 1.3);
+        bottom = Math.max(bottom, run.y + fs * 0.6 + 1);
+      }
     }
     if (bottom > top) painter.refresh(Math.floor(top), Math.ceil(bottom));
   }
 
+  // The first range of a sorted list that ends after offset `off`.
+  function firstEndingAfter(list, off) {
+    let lo = 0, hi = list.length;
+    while (lo < hi) {
+      const mid = (lo + hi) >> 1;
+      if (list[mid].b <= off) lo = mid + 1; else hi = mid;
+    }
+    return lo;
+  }
+
   function marksOf(i) {
-    if (marks.pic !== shownPic()) return null;
-    return marks.byCmd.get(i) || null;
+    const pic = shownPic();
+    if (marks.pic !== pic || !layers.size || built.pic !== pic) return null;
+    if (marks.byCmd.has(i)) return marks.byCmd.get(i);
+    const m = built.model;
+    const run = textmodel.runOfCommand(m, i);
+    let out = null;
+    if (run) {
+      const end = run.start + run.t.length;
+      for (const list of layers.values()) {
+        for (let k = firstEndingAfter(list, run.start); k < list.length && list[k].a < end; k++) {
+          const q = textmodel.rectOnRun(m, run, list[k].a, list[k].b);
+          if (q) (out || (out = [])).push({ x0: q.x0, x1: q.x1, color: list[k].color });
+        }
+      }
+    }
+    marks.byCmd.set(i, out);
+    return out;
   }
 
   // A new picture has new offsets: its highlights are set again by their owners.
   painter.onShown(() => {
     layers.clear();
     marks = { pic: null, byCmd: new Map() };
+    clearTimeout(prepareTimer);
+    prepareTimer = setTimeout(prepare, 200);
   });
 
   return { model, textCommands, pagePoint, scrollFor, pageWidth, imageAt, setLayer, marksOf, shownPic, zoomOf };

@@ -5,7 +5,7 @@
 // pointer, visits only what reaches into them. No DOM, so node and workers load this file too.
 //
 // Reading a picture: count(pic), command(pic, i) for one command as a plain object, or the arrays
-// themselves (op, x, y, w, h, size, weight, flags, colour, text, family, align) with str(pic, k)
+// themselves (op, x, y, w, h, size, weight, flags, colour, text, family) with str(pic, k)
 // for string indices; linkCount(pic), link(pic, i), linkAt(pic, x, y), linksBetween(pic, a, b).
 export const picture = (function () {
   const BAND = 256;
@@ -213,6 +213,17 @@ export const picture = (function () {
     return s;
   }
 
+  // The whole string table as one string, in which string k spans offs[k] to offs[k + 1]: every
+  // string of a large picture at once, without a decode per string.
+  function allStrings(pic) {
+    const { chars, offs } = pic.strings;
+    const end = offs[offs.length - 1] || 0;
+    if (utf16) return utf16.decode(chars.subarray(0, end));
+    let s = '';
+    for (let p = 0; p < end; p += 2048) s += String.fromCharCode.apply(null, chars.subarray(p, Math.min(end, p + 2048)));
+    return s;
+  }
+
   // --- building ---
 
   // The document's background, for the canvas under the page and the page area below a short
@@ -235,7 +246,6 @@ export const picture = (function () {
     const size = new Float32Array(n); // text: font size; bg: corner radius
     const weight = new Uint16Array(n);
     const flags = new Uint8Array(n);
-    const align = new Uint8Array(n);
     const colour = new Int32Array(n).fill(-1);
     const text = new Int32Array(n).fill(-1); // text: the run; img: the address
     const family = new Int32Array(n).fill(-1);
@@ -251,7 +261,6 @@ export const picture = (function () {
       if (code === OP_TEXT) {
         size[i] = num(c.s);
         weight[i] = Math.max(0, Math.min(65535, num(c.w)));
-        align[i] = num(c.al) & 255;
         const fam = c.fam === undefined || c.fam === null ? '' : String(c.fam);
         family[i] = table.addShared(fam);
         let f = c.dec === true ? F_DEC : 0;
@@ -275,7 +284,7 @@ export const picture = (function () {
     });
     return assemble({
       vw: vw, H: H, scale: scale, n: n, title: res && typeof res.title === 'string' ? res.title : '',
-      bg: pageBackground(res), op, x, y, w, h, size, weight, flags, align, colour, text, family,
+      bg: pageBackground(res), op, x, y, w, h, size, weight, flags, colour, text, family,
       strings: table.finish(), links: links
     }, skip);
   }
@@ -305,7 +314,7 @@ export const picture = (function () {
   // The buffers of a picture, for handing it to another thread without a copy.
   function transferables(pic) {
     const out = [];
-    for (const k of ['op', 'x', 'y', 'w', 'h', 'size', 'weight', 'flags', 'align', 'colour', 'text', 'family']) out.push(pic[k].buffer);
+    for (const k of ['op', 'x', 'y', 'w', 'h', 'size', 'weight', 'flags', 'colour', 'text', 'family']) out.push(pic[k].buffer);
     out.push(pic.strings.chars.buffer, pic.strings.offs.buffer, pic.index.starts.buffer, pic.index.items.buffer);
     const l = pic.links;
     out.push(l.x.buffer, l.y.buffer, l.w.buffer, l.h.buffer, l.href.buffer, l.index.starts.buffer, l.index.items.buffer);
@@ -319,7 +328,7 @@ export const picture = (function () {
   }
 
   // Command i as a plain object: op, x, y, w, h, and by kind r (bg), text, size, weight, family,
-  // colour, dec, align (text), src (img). colour is '' when the engine gave none.
+  // colour, dec (text), src (img). colour is '' when the engine gave none.
   function command(pic, i) {
     const kind = pic.op[i];
     const c = { op: OP_NAMES[kind], x: pic.x[i], y: pic.y[i], w: pic.w[i], h: pic.h[i], colour: str(pic, pic.colour[i]) };
@@ -330,7 +339,6 @@ export const picture = (function () {
       c.weight = pic.weight[i];
       c.family = str(pic, pic.family[i]);
       c.dec = (pic.flags[i] & F_DEC) !== 0;
-      c.align = pic.align[i];
     }
     if (kind === OP_IMG) c.src = str(pic, pic.text[i]);
     return c;
@@ -363,6 +371,7 @@ export const picture = (function () {
   return {
     BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
     num, fontScale, pageHeight, commandsInBands, commandsBetween, linksBetween,
-    canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, count, command, linkCount, link
+    canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, allStrings, count,
+    command, linkCount, link
   };
 })();

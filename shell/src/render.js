@@ -12,8 +12,13 @@ import { pageZoom } from './zoom.js';
 // picture; otherwise the same steps run here.
 // The page is laid out at the page box's width divided by its display scale (the font setting
 // times the site's zoom) and painted scaled by it, so larger text takes more lines.
+//
+// A module render in the web edition's worker cannot be interrupted: when a newer request comes,
+// or when it runs past the time limit, the worker is terminated and a fresh one takes the next
+// render, from the module this page compiled once.
 // deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab),
-// narrowed() to lay the page out again once the scroll bar took its width.
+// narrowed() to lay the page out again once the scroll bar took its width, renderLimitMs (how long
+// a render in the worker may run).
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
 
@@ -26,6 +31,21 @@ export function createRenderer(deps) {
   const replies = new Map(); // job id -> { resolve, reject }
   let running = null; // the job the engine side works on
   let waiting = null; // the next job, replaced by any newer one
+  let compiling = null; // the engine module compiled for the workers (web edition)
+
+  // The engine module, fetched and compiled once for every worker the shell starts.
+  function compiledModule() {
+    if (!compiling) {
+      compiling = fetch(MODULE_URL)
+        .then((res) => {
+          if (!res.ok) throw new Error('HTTP ' + res.status);
+          return res.arrayBuffer();
+        })
+        .then((bytes) => WebAssembly.compile(bytes));
+      compiling.catch(() => { compiling = null; }); // a later worker tries again
+    }
+    return compiling;
+  }
 
   function startWorker() {
     let w;
@@ -50,10 +70,9 @@ export function createRenderer(deps) {
       dropWorker(entry, new Error(e.message || '渲染进程出错'));
       workerBroken = true;
     };
-    entry.ready = host.desktop ? Promise.resolve() : new Promise((resolve, reject) => {
-      const id = ++jobSeq;
-      replies.set(id, { resolve, reject });
-      w.postMessage({ type: 'init', id: id, url: MODULE_URL });
+    entry.ready = host.desktop ? Promise.resolve() : compiledModule().then((module) => {
+      if (worker !== entry) throw new Error('已停止');
+      return ask(entry, { type: 'init', module: module });
     });
     worker = entry;
     return entry;
@@ -134,11 +153,36 @@ export function createRenderer(deps) {
           dropWorker(entry, new Error('内核加载失败'));
           workerBroken = true;
         }
-        if (!workerBroken) return ask(entry, { type: 'render', html: html, w: w, scale: scale });
+        if (job.dropped) return null;
+        if (!workerBroken) return renderInWorker(entry, job, { type: 'render', html: html, w: w, scale: scale });
       }
     }
     await window.__ovixwasm.init(MODULE_URL);
     return window.__ovixwasm.renderBytes(html, w, (bytes) => resultScan.pictureOf(bytes, w, scale));
+  }
+
+  // A render in the worker, given up with the worker once it runs past the limit.
+  function renderInWorker(entry, job, msg) {
+    job.inWorker = entry;
+    const limit = deps.renderLimitMs;
+    const timer = setTimeout(() => {
+      dropWorker(entry, new Error('页面排版超过 ' + Math.round(limit / 1000) + ' 秒，已放弃'));
+    }, limit);
+    return ask(entry, msg).finally(() => clearTimeout(timer));
+  }
+
+  // Gives up the running job for a newer one: a render in the worker goes with its worker;
+  // a job still waiting for the worker to start is skipped when it is ready. False when the
+  // job cannot be given up (the desktop program's, or one on this thread), so the newer one waits.
+  function abandon(job) {
+    if (host.desktop || job.dropped) return false;
+    job.dropped = true;
+    job.resolve(null);
+    if (job.inWorker) {
+      dropWorker(job.inWorker, new Error('已被新的渲染取代'));
+      return true;
+    }
+    return false;
   }
 
   let engineCalls = 0;
@@ -162,6 +206,7 @@ export function createRenderer(deps) {
       const job = { tab: tabId, html, w, scale, resolve, reject, dropped: false };
       if (waiting) { waiting.dropped = true; waiting.resolve(null); }
       waiting = null;
+      if (running && abandon(running)) running = null;
       if (running) waiting = job;
       else run(job);
     });

@@ -1,4 +1,5 @@
 import { picture } from './picture.js';
+import { resultKeys } from './result_keys.js';
 
 // Reads a result document straight from its UTF-8 bytes into a compact picture, without making
 // an object per command first. The engine writes one fixed form (keys in one order, no spaces,
@@ -14,16 +15,11 @@ export const resultScan = (function () {
   function bytesOf(s) {
     return Uint8Array.from(s, (c) => c.charCodeAt(0));
   }
-  const K = {
-    head: bytesOf('{"ok":true,"title":'), width: bytesOf(',"width":'), height: bytesOf(',"height":'),
-    cmds: bytesOf(',"cmds":['), links: bytesOf('],"links":['), end: bytesOf(']}'),
-    op: bytesOf('{"op":"'), x: bytesOf('","x":'), y: bytesOf(',"y":'), w: bytesOf(',"w":'), h: bytesOf(',"h":'),
-    c: bytesOf(',"c":'), r: bytesOf(',"r":'), t: bytesOf(',"t":'), b: bytesOf(',"b":'), l: bytesOf(',"l":'),
-    s: bytesOf(',"s":'), fam: bytesOf(',"fam":'), dec: bytesOf(',"dec":'), al: bytesOf(',"al":'),
-    src: bytesOf(',"src":'), href: bytesOf(',"href":'), lx: bytesOf('{"x":'),
-    bg: bytesOf('bg'), border: bytesOf('border'), text: bytesOf('text'), img: bytesOf('img'),
-    yes: bytesOf('true'), no: bytesOf('false')
-  };
+  const bytesOfItem = (item) => Object.fromEntries(Object.entries(item).map(([k, v]) => [k, bytesOf(v)]));
+  const DOC = bytesOfItem(resultKeys.ITEMS.document), BG = bytesOfItem(resultKeys.ITEMS.bg);
+  const BORDER = bytesOfItem(resultKeys.ITEMS.border), TEXT = bytesOfItem(resultKeys.ITEMS.text);
+  const IMG = bytesOfItem(resultKeys.ITEMS.img), LINK = bytesOfItem(resultKeys.ITEMS.link);
+  const YES = bytesOf('true'), NO = bytesOf('false');
   const TENS = [1, 10, 100];
 
   let b = null; // the document's bytes
@@ -286,17 +282,17 @@ export const resultScan = (function () {
   }
 
   function read(vw, scale) {
-    lit(K.head);
+    lit(DOC.title);
     const title = jsString();
-    lit(K.width);
+    lit(DOC.width);
     const width = number();
-    lit(K.height);
+    lit(DOC.height);
     const height = number();
-    lit(K.cmds);
+    lit(DOC.cmds);
 
     // Room for the commands, from an estimate of their number; grown when short.
     let cap = Math.max(64, Math.ceil(b.length / 90));
-    let op = new Uint8Array(cap), flags = new Uint8Array(cap), align = new Uint8Array(cap);
+    let op = new Uint8Array(cap), flags = new Uint8Array(cap);
     let x = new Float32Array(cap), y = new Float32Array(cap), w = new Float32Array(cap), h = new Float32Array(cap);
     let size = new Float32Array(cap);
     let weight = new Uint16Array(cap);
@@ -308,71 +304,70 @@ export const resultScan = (function () {
       for (;;) {
         if (n === cap) {
           const c2 = cap * 2;
-          op = grown(op, c2); flags = grown(flags, c2); align = grown(align, c2);
+          op = grown(op, c2); flags = grown(flags, c2);
           x = grown(x, c2); y = grown(y, c2); w = grown(w, c2); h = grown(h, c2); size = grown(size, c2);
           weight = grown(weight, c2);
           colour = grown(colour, c2, -1); text = grown(text, c2, -1); family = grown(family, c2, -1);
           cap = c2;
         }
         const i = n++;
-        lit(K.op);
-        let code;
-        if (at(K.text)) { code = OP_TEXT; p += 4; } else if (at(K.bg)) { code = OP_BG; p += 2; } else if (at(K.border)) { code = OP_BORDER; p += 6; } else if (at(K.img)) { code = OP_IMG; p += 3; } else throw GIVE_UP;
+        let code, k;
+        if (at(TEXT.x)) { code = OP_TEXT; k = TEXT; } else if (at(BG.x)) { code = OP_BG; k = BG; } else if (at(BORDER.x)) { code = OP_BORDER; k = BORDER; } else if (at(IMG.x)) { code = OP_IMG; k = IMG; } else throw GIVE_UP;
+        p += k.x.length;
         op[i] = code;
-        lit(K.x);
         x[i] = number();
-        lit(K.y);
+        lit(k.y);
         y[i] = number();
         if (code === OP_TEXT) {
-          lit(K.s); size[i] = number();
-          lit(K.c); colour[i] = colourEntry();
-          lit(K.w); weight[i] = Math.max(0, Math.min(65535, number()));
-          lit(K.fam); family[i] = familyEntry(flags, i);
-          lit(K.t);
+          lit(k.s); size[i] = number();
+          lit(k.c); colour[i] = colourEntry();
+          lit(k.w); weight[i] = Math.max(0, Math.min(65535, number()));
+          lit(k.fam); family[i] = familyEntry(flags, i);
+          lit(k.t);
           used = stringInto(chars, used, growChars);
           text[i] = endEntry();
-          lit(K.dec);
-          if (at(K.yes)) { p += 4; flags[i] |= F_DEC; } else if (at(K.no)) p += 5; else throw GIVE_UP;
-          lit(K.al); align[i] = number() & 255;
+          lit(k.dec);
+          if (at(YES)) { p += 4; flags[i] |= F_DEC; } else if (at(NO)) p += 5; else throw GIVE_UP;
+          // The alignment is already in the run's position; nothing paints it.
+          lit(k.al); number();
         } else {
-          lit(K.w); const wv = number(); w[i] = wv;
-          lit(K.h); const hv = number(); h[i] = hv;
+          lit(k.w); const wv = number(); w[i] = wv;
+          lit(k.h); const hv = number(); h[i] = hv;
           if (code === OP_IMG) {
-            lit(K.src);
+            lit(k.src);
             text[i] = addShared(jsString());
           } else {
-            lit(K.c);
+            lit(k.c);
             colour[i] = colourEntry();
             if (code === OP_BG) {
-              lit(K.r); size[i] = number();
+              lit(k.r); size[i] = number();
               // The body's fill, first and covering the whole page, is the page's background.
               if (i === 0 && wv >= width && hv >= Math.max(0, height)) bgEntry = colour[0];
             } else {
-              lit(K.t); number(); lit(K.r); number(); lit(K.b); number(); lit(K.l); number();
+              // A border is painted as a frame of its rectangle; its side widths are skipped.
+              lit(k.t); number(); lit(k.r); number(); lit(k.b); number(); lit(k.l); number();
             }
           }
         }
-        if (b[p] !== 125) throw GIVE_UP;
-        p++;
+        lit(k.end);
         if (b[p] === 44) { p++; continue; }
         break;
       }
     }
-    lit(K.links);
+    lit(DOC.links);
 
     let lcap = 64, ln = 0;
     let lx = new Float32Array(lcap), ly = new Float32Array(lcap), lw = new Float32Array(lcap), lh = new Float32Array(lcap);
     let href = new Int32Array(lcap);
     if (b[p] !== 93) {
       for (;;) {
-        lit(K.lx); const vx = number();
-        lit(K.y); const vy = number();
-        lit(K.w); const vw2 = number();
-        lit(K.h); const vh = number();
-        lit(K.href);
+        lit(LINK.x); const vx = number();
+        lit(LINK.y); const vy = number();
+        lit(LINK.w); const vw2 = number();
+        lit(LINK.h); const vh = number();
+        lit(LINK.href);
         const s = jsString();
-        if (b[p] !== 125) throw GIVE_UP;
-        p++;
+        lit(LINK.end);
         if (vw2 > 0 && vh > 0) {
           if (ln === lcap) {
             lcap *= 2;
@@ -388,7 +383,7 @@ export const resultScan = (function () {
         break;
       }
     }
-    lit(K.end);
+    lit(DOC.end);
     if (p !== b.length) throw GIVE_UP;
     for (let i = 0; i < ln; i++) href[i] = addShared(hrefs[i]);
     hrefs.length = 0;
@@ -402,7 +397,7 @@ export const resultScan = (function () {
     return picture.assemble({
       vw: vw, H: Math.max(0, height), scale: scale, n: n, title: title, bg: bg,
       op: op.slice(0, n), x: x.slice(0, n), y: y.slice(0, n), w: w.slice(0, n), h: h.slice(0, n),
-      size: size.slice(0, n), weight: weight.slice(0, n), flags: flags.slice(0, n), align: align.slice(0, n),
+      size: size.slice(0, n), weight: weight.slice(0, n), flags: flags.slice(0, n),
       colour: colour.slice(0, n), text: text.slice(0, n), family: family.slice(0, n),
       strings: { chars: chars.slice(0, used), offs: offs.slice(0, count + 1) },
       links: { n: ln, x: lx.slice(0, ln), y: ly.slice(0, ln), w: lw.slice(0, ln), h: lh.slice(0, ln), href: href.slice(0, ln) }

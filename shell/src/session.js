@@ -43,11 +43,13 @@ export function createSession(deps) {
       tabs.newTab();
       return;
     }
-    // In strip order; only the active one comes to the front.
-    rec.tabs.forEach((t, k) => tabs.newTab(t.url, { background: k !== rec.active, title: t.title }));
+    // In strip order; only the active one comes to the front and loads now, the others when they
+    // are first shown.
+    rec.tabs.forEach((t, k) => tabs.newTab(t.url, { background: k !== rec.active, lazy: true, title: t.title }));
   }
 
   function bind() {
+    tabs.keepClosed(() => closed);
     tabs.onClose(remember);
     tabs.onChange(save);
   }

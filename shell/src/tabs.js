@@ -111,9 +111,11 @@ export function createTabs(deps) {
     deps.setStatus('已停止');
   }
 
+  let closedTabs = () => []; // the closed tabs kept for reopening, which share the budget
+
   // Gives up the HTML of entries beyond the shared budget.
   function trimHistory() {
-    for (const e of budget.entriesToDrop(tabs, budget.HISTORY_BUDGET)) e.html = null;
+    for (const e of budget.entriesToDrop(tabs, budget.HISTORY_BUDGET, closedTabs())) e.html = null;
   }
 
   function activeTab() {
@@ -145,12 +147,17 @@ export function createTabs(deps) {
     return tab;
   }
 
-  // opts: background (open behind the active tab), title (shown until the page arrives).
+  // opts: background (open behind the active tab), title (shown until the page arrives), lazy
+  // (a background tab loads `url` only when it is first shown).
   function newTab(url, opts) {
     const o = opts || {};
     const tab = freshTab('about:blank', undefined, o.background);
     if (o.title) { tab.title = o.title; renderTabs(); }
-    if (url) navigate(url, { tab: tab });
+    if (url && o.lazy && o.background) {
+      tab.url = url;
+      tab.pending = url;
+      changed();
+    } else if (url) navigate(url, { tab: tab });
     else navigate(store.setting('start') === 'ntp' ? 'about:start' : 'about:blank', { tab: tab });
     return tab;
   }
@@ -184,6 +191,7 @@ export function createTabs(deps) {
     if (closing.nav) closing.nav.abort.abort();
     closing.nav = null;
     tabs.splice(idx, 1);
+    trimHistory(); // the closed tab may be kept for reopening, within the budget
     if (!tabs.length) {
       freshTab('about:start');
       navigate('about:start');
@@ -210,7 +218,11 @@ export function createTabs(deps) {
     updateNavButtons(tab);
     updateStop();
     dialogs.updateStarState();
-    if (!tab.loading) applyEntry(tab, true);
+    if (tab.pending) {
+      const url = tab.pending;
+      tab.pending = null;
+      navigate(url, { tab: tab });
+    } else if (!tab.loading) applyEntry(tab, true);
     changed();
   }
 
@@ -488,6 +500,7 @@ export function createTabs(deps) {
   return {
     activeTab, getTab, isOpen, resolveRef, newTab, openPage, restoreTab, closeTab, closeActive, setActive,
     navigate, goBack, goForward, reload, stop, busy, cycleTab, selectAt, repaintActive, bind, list,
+    keepClosed: (fn) => { closedTabs = fn; },
     onChange: (fn) => { changeListeners.push(fn); },
     onClose: (fn) => { closeListeners.push(fn); }
   };

@@ -1,3 +1,4 @@
+import { charWidths } from './char_widths.js';
 import { picture } from './picture.js';
 
 // Text runs and the room the engine laid them out in. The engine knows no fonts: it gives every
@@ -15,18 +16,10 @@ export const textfit = (function () {
   const STACK_MONO = '"Noto Sans Mono CJK SC", "Liberation Mono", "Consolas", "Courier New", monospace';
   const TEXT_SIZE = 16; // size of a run whose size is missing or 0
 
+  // The engine holds each share in single precision.
   const f32 = Math.fround;
-  const TAB = f32(0.6);
-  const SPACE = f32(0.32);
-  const WIDE = f32(1);
-  const OTHER = f32(0.56);
-
   function shareOf(cp) {
-    if (cp === 0x09) return TAB;
-    if (cp === 0x20) return SPACE;
-    if ((cp >= 0x20000 && cp <= 0x2ffff) || (cp >= 0x2e80 && cp <= 0x9fff) ||
-        (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xff00 && cp <= 0xffef)) return WIDE;
-    return OTHER;
+    return f32(charWidths.shareOf(cp));
   }
 
   // The engine's advance of `text` at `size`, in single precision summed in order as it does.

@@ -1,21 +1,22 @@
+import { charWidths } from './char_widths.js';
+
 // The painted text of one picture as a single string: its text runs in command order, grouped
 // into lines, with a space where the engine left a gap between two runs of a line and a line
 // feed between lines. Offsets into that string address every character of the page, so find,
 // selection and copy work on ranges of it. Geometry comes from a measure(run, text) function
 // (the painted width of text in the run's font), so node can load this file with a stand-in.
 export const textmodel = (function () {
-  // The engine's own advance of a string: a fixed factor of the font size per code point.
-  function factor(cp) {
-    if (cp === 0x09) return 0.6;
-    if (cp === 0x20) return 0.32;
-    if ((cp >= 0x20000 && cp <= 0x2ffff) || (cp >= 0x2e80 && cp <= 0x9fff) ||
-        (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xff00 && cp <= 0xffef)) return 1;
-    return 0.56;
-  }
-
+  // The engine's own advance of a string: a fixed share of the font size per code point.
   function engineAdvance(t, s) {
     let w = 0;
-    for (const ch of t) w += factor(ch.codePointAt(0));
+    for (let n = 0; n < t.length; n++) {
+      let cp = t.charCodeAt(n);
+      if (cp >= 0xd800 && cp <= 0xdbff && n + 1 < t.length) {
+        const lo = t.charCodeAt(n + 1);
+        if (lo >= 0xdc00 && lo <= 0xdfff) { cp = 0x10000 + ((cp - 0xd800) << 10) + (lo - 0xdc00); n++; }
+      }
+      w += charWidths.shareOf(cp);
+    }
     return w * s;
   }
 
@@ -26,17 +27,26 @@ export const textmodel = (function () {
   // cmds: the picture's text commands in list order, each { i, x, y, s, t } (s as the engine
   // laid it out); scale: the glyph scale they are painted at.
   function build(cmds, scale, measure) {
+    const b = builder(scale, measure);
+    for (const c of cmds) b.add(c.i, c.x, c.y, c.s, c.t);
+    return b.finish();
+  }
+
+  // The model taken one command at a time (add(i, x, y, s, t) in list order), so that a large
+  // picture's model can be made in slices; finish() gives the model.
+  function builder(scale, measure) {
     const runs = [];
     const lines = [];
     const parts = [];
     let len = 0;
     let line = null;
     let prev = null;
-    for (const c of cmds) {
-      const t = c.t === undefined || c.t === null ? '' : String(c.t);
-      if (!t) continue;
-      const s = num(c.s) || 16;
-      const run = { k: runs.length, i: c.i, x: num(c.x), y: num(c.y), s: s, t: t, adv: engineAdvance(t, s), start: 0, line: 0, w: -1 };
+
+    function add(i, x, y, size, text) {
+      const t = text === undefined || text === null ? '' : String(text);
+      if (!t) return;
+      const s = num(size) || 16;
+      const run = { k: runs.length, i: i, x: num(x), y: num(y), s: s, t: t, adv: engineAdvance(t, s), start: 0, line: 0, w: -1 };
       const sameLine = prev && Math.abs(run.y - prev.y) < 0.5 && run.x >= prev.x + prev.adv - 0.5;
       if (!sameLine) {
         if (line) { line.end = len; parts.push('\n'); len += 1; }
@@ -58,8 +68,13 @@ export const textmodel = (function () {
       runs.push(run);
       prev = run;
     }
-    if (line) line.end = len;
-    return { runs: runs, lines: lines, text: parts.join(''), scale: scale, measure: measure, folded: null };
+
+    function finish() {
+      if (line) line.end = len;
+      return { runs: runs, lines: lines, text: parts.join(''), scale: scale, measure: measure, folded: null };
+    }
+
+    return { add, finish };
   }
 
   function runWidth(model, run) {
@@ -116,15 +131,38 @@ export const textmodel = (function () {
   // Horizontal extents of range [a, b) on the canvas, one per run it touches; a range that goes
   // on to the next run of the line also covers the room between the two.
   function rects(model, a, b) {
-    return segments(model, a, b).map((g) => {
-      const run = g.run;
-      let x1 = run.x + prefixWidth(model, run, g.to);
-      if (g.to === run.t.length) {
-        const next = model.runs[run.k + 1];
-        if (next && next.line === run.line && next.start < b) x1 = Math.max(x1, next.x);
-      }
-      return { run: run, x0: run.x + prefixWidth(model, run, g.from), x1: x1 };
-    });
+    return segments(model, a, b).map((g) => rectOnRun(model, g.run, a, b));
+  }
+
+  // The extent of range [a, b) on one run, as rects gives it, or null when the range misses it.
+  function rectOnRun(model, run, a, b) {
+    const from = Math.max(0, a - run.start);
+    const to = Math.min(run.t.length, b - run.start);
+    if (!(to > from)) return null;
+    let x1 = run.x + prefixWidth(model, run, to);
+    if (to === run.t.length) {
+      const next = model.runs[run.k + 1];
+      if (next && next.line === run.line && next.start < b) x1 = Math.max(x1, next.x);
+    }
+    return { run: run, x0: run.x + prefixWidth(model, run, from), x1: x1 };
+  }
+
+  // The run painted by text command i, or null.
+  function runOfCommand(model, i) {
+    const runs = model.runs;
+    let lo = 0, hi = runs.length - 1;
+    while (lo <= hi) {
+      const mid = (lo + hi) >> 1;
+      if (runs[mid].i === i) return runs[mid];
+      if (runs[mid].i < i) lo = mid + 1; else hi = mid - 1;
+    }
+    return null;
+  }
+
+  // The run that holds offset `off` (the last one starting at or before it), or null.
+  function runAt(model, off) {
+    const k = runIndexAt(model, off);
+    return k < 0 ? null : model.runs[k];
   }
 
   // Plain text of [a, b): white space left at the end of a line is dropped.
@@ -246,33 +284,38 @@ export const textmodel = (function () {
   }
 
   // Case folding for find: Latin letters only, one code unit for one, so offsets stay aligned.
+  const FOLDABLE = /[A-Z\u00c0-\u024f]/g;
+  const NOT_ASCII = /[^\x00-\x7f]/;
   function fold(s) {
-    let out = '';
-    for (let n = 0; n < s.length; n++) {
-      const ch = s[n];
-      const cu = ch.charCodeAt(0);
-      if (cu >= 0x41 && cu <= 0x5a) out += String.fromCharCode(cu + 32);
-      else if (cu >= 0xc0 && cu < 0x250) {
-        const lo = ch.toLowerCase();
-        out += lo.length === 1 ? lo : ch;
-      } else out += ch;
+    if (!NOT_ASCII.test(s)) return s.toLowerCase();
+    return s.replace(FOLDABLE, (ch) => {
+      const lo = ch.toLowerCase();
+      return lo.length === 1 ? lo : ch;
+    });
+  }
+
+  // The model's text folded, made once.
+  function foldedText(model) {
+    if (model.folded === null) model.folded = fold(model.text);
+    return model.folded;
+  }
+
+  // Matches of `query` as [a, b), in reading order, not overlapping: those starting at or after
+  // offset `from`, at most `limit` of them.
+  function findAll(model, query, from, limit) {
+    const q = fold(String(query || ''));
+    const out = [];
+    if (!q) return out;
+    const max = limit === undefined ? Infinity : limit;
+    const text = foldedText(model);
+    for (let p = text.indexOf(q, from || 0); p >= 0 && out.length < max; p = text.indexOf(q, p + q.length)) {
+      out.push([p, p + q.length]);
     }
     return out;
   }
 
-  // Every match of `query` as [a, b), in reading order, not overlapping.
-  function findAll(model, query) {
-    const q = fold(String(query || ''));
-    const out = [];
-    if (!q) return out;
-    if (model.folded === null) model.folded = fold(model.text);
-    const text = model.folded;
-    for (let p = text.indexOf(q); p >= 0; p = text.indexOf(q, p + q.length)) out.push([p, p + q.length]);
-    return out;
-  }
-
   return {
-    engineAdvance, build, runWidth, segments, rects, textOf, offsetAt, wordAt, lineRange, sameBlock, blockRange, lineAt,
-    fold, findAll
+    engineAdvance, build, builder, runWidth, segments, rects, rectOnRun, runOfCommand, runAt, textOf, offsetAt, wordAt,
+    lineRange, sameBlock, blockRange, lineAt, fold, foldedText, findAll
   };
 })();

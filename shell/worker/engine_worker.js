@@ -3,10 +3,10 @@ import { resultScan } from '../src/result_scan.js';
 
 // The engine's side of the page: runs the module (through the same glue the page would use) and
 // turns each result document into a compact picture, so that the page's thread only paints.
-// Messages in: {type: 'init', id, url}, {type: 'render', id, html, w, scale} and, for results made
-// elsewhere, {type: 'fetch', id, url, w, scale} (the result's address) or {type: 'parse', id,
-// text, w, scale}. Out: {type: 'done', id, pic} (with the
-// picture's buffers transferred; no picture for init) or {type: 'fail', id, err}.
+// Messages in: {type: 'init', id, url or module (the engine module its page compiled)},
+// {type: 'render', id, html, w, scale} and, for results made elsewhere, {type: 'fetch', id, url,
+// w, scale} (the result's address) or {type: 'parse', id, text, w, scale}. Out: {type: 'done', id,
+// pic} (with the picture's buffers transferred; no picture for init) or {type: 'fail', id, err}.
 self.window = self; // the glue registers itself on window
 importScripts('wasm_glue.js');
 
@@ -17,7 +17,7 @@ function messageOf(e) {
 self.onmessage = (e) => {
   const m = e.data || {};
   if (m.type === 'init') {
-    self.__ovixwasm.init(m.url).then(
+    self.__ovixwasm.init(m.module || m.url).then(
       () => self.postMessage({ type: 'done', id: m.id }),
       (err) => self.postMessage({ type: 'fail', id: m.id, err: messageOf(err) }));
     return;

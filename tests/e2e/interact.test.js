@@ -19,13 +19,24 @@ const LONG = '<html><head><title>Long doc</title></head><body>' +
   '<h2 id="sec">Sectionmark heading</h2>' +
   Array.from({ length: 40 }, (_, i) => `<p>Tail line ${i}</p>`).join('') + '</body></html>';
 
+// More matches of one word than find looks for at once.
+const MANY = '<html><head><title>Many</title></head><body>' +
+  Array.from({ length: 1500 }, (_, i) => `<p>needle ${i}</p>`).join('') + '</body></html>';
+
+// Links a web page must not reach through, one per paragraph (rows 32.4 px apart), then a mail link.
+const HOSTILE_LINKS = ['action:open?url=http%3A%2F%2F127.0.0.1%3A9%2F', 'about:settings', 'about:blank', 'javascript:alert(1)',
+  'data:text/html,x', 'file:///etc/passwd', 'vbscript:msgbox', 'view-source:http://a.test/'];
+const HOSTILE = '<html><head><title>Hostile</title><style>p{margin:0 0 10px 0}</style></head><body style="margin:0">' +
+  HOSTILE_LINKS.map((h) => `<p><a href="${h}">link text here</a></p>`).join('') +
+  '<p><a href="mailto:a@b.example?attach=/etc/passwd&amp;subject=S">mail</a></p></body></html>';
+
 const WIDE = '<html><head><title>Wide</title></head><body style="margin:0"><p>start</p><p style="color:#ff0000;font-size:40px">' +
   'W'.repeat(120) + '</p></body></html>';
 
 let world;
 let o;
 before(async () => {
-  world = await startWorld({ pages: { '/cors/sel.html': SEL, '/cors/long.html': LONG, '/cors/wide.html': WIDE } });
+  world = await startWorld({ pages: { '/cors/sel.html': SEL, '/cors/long.html': LONG, '/cors/wide.html': WIDE, '/cors/hostile.html': HOSTILE, '/cors/many.html': MANY } });
   o = world.standin.origin;
 });
 after(async () => { await world.close(); });
@@ -113,6 +124,36 @@ test('find in page: count, next and previous, across runs, no match, highlight a
   await page.keyboard.press('Escape');
   assert.equal(await page.isHidden('#findbar'), true);
   assert.equal(await orange(), 0, 'no highlight after closing');
+  await context.close();
+});
+
+test('find on a page with more matches than it looks for at once: "1000+", found on as it steps', async () => {
+  const { page, context } = await openWith();
+  await go(page, `${o}/cors/many.html`);
+  await page.keyboard.press('Control+f');
+  await page.keyboard.type('needle');
+  assert.equal(await page.textContent('#find-count'), '1 / 1000+');
+  await page.fill('#find-input', 'needle 1499');
+  assert.equal(await page.textContent('#find-count'), '1 / 1', 'a match past the first thousand');
+  assert.ok(await scrollTop(page) > 10000, 'the page scrolled to it');
+  await page.fill('#find-input', 'needle');
+  assert.match(await page.textContent('#find-count'), /^14\d\d \/ 1500$/, 'the first match in view, found past the first thousand');
+  await page.$eval('#pagebox', (b) => { b.scrollTop = 0; });
+  await waitScroll(page, 't === 0');
+  await page.fill('#find-input', 'needl');
+  assert.equal(await page.textContent('#find-count'), '1 / 1000+');
+  await page.keyboard.press('Shift+Enter');
+  assert.equal(await page.textContent('#find-count'), '1500 / 1500', 'previous from the first looks for the rest');
+  assert.ok(await scrollTop(page) > 10000, 'the page scrolled to the last match');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.textContent('#find-count'), '1 / 1500');
+  await page.fill('#find-input', 'need');
+  await page.$eval('#find-input', (input) => {
+    for (let k = 0; k < 999; k++) input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+  });
+  assert.equal(await page.textContent('#find-count'), '1000 / 1000+');
+  await page.keyboard.press('Enter');
+  assert.equal(await page.textContent('#find-count'), '1001 / 1500', 'next past the last found looks for more');
   await context.close();
 });
 
@@ -285,6 +326,45 @@ test('middle-click and Ctrl+click open links in new tabs; the hovered address sh
   await context.close();
 });
 
+test('links on a web page reach only web and mail addresses, however they are opened', async () => {
+  const { page, context } = await openWith();
+  await go(page, `${o}/cors/hostile.html`);
+  const quiet = () => page.evaluate(() => { const t = document.getElementById('toast'); t.classList.remove('show'); t.textContent = ''; });
+  const refused = async (what) => {
+    await page.waitForSelector('#toast.show.err');
+    assert.match(await page.textContent('#toast'), /^已拦截此链接/, what);
+    assert.deepEqual(await tabTitles(page), ['*Hostile'], what);
+    assert.equal(await page.locator('.tab .spinner').count(), 0, what);
+    assert.equal(await page.locator('.modal:visible').count(), 0, what);
+    assert.equal(await page.inputValue('#addr-input'), `${o}/cors/hostile.html`, what);
+    await quiet();
+  };
+  for (let k = 0; k < HOSTILE_LINKS.length; k++) {
+    const p = await at(page, 20, 32.4 * k + 11);
+    await page.mouse.click(p.x, p.y);
+    await refused('click ' + HOSTILE_LINKS[k]);
+    await page.keyboard.down('Control');
+    await page.mouse.click(p.x, p.y);
+    await page.keyboard.up('Control');
+    await refused('Ctrl+click ' + HOSTILE_LINKS[k]);
+    await page.mouse.click(p.x, p.y, { button: 'middle' });
+    await refused('middle-click ' + HOSTILE_LINKS[k]);
+    await rightClick(page, 20, 32.4 * k + 11);
+    await chooseItem(page, '在新标签页中打开');
+    await refused('page menu ' + HOSTILE_LINKS[k]);
+  }
+  assert.deepEqual(await page.evaluate(() => window.__opened), [], 'nothing went to the system');
+  assert.equal(world.standin.log.filter((e) => e.path.startsWith('/search') || e.path === '/corsproxy.php').length, 0,
+    'no link text was searched for or proxied');
+
+  const mail = await at(page, 10, 32.4 * HOSTILE_LINKS.length + 11);
+  await page.mouse.click(mail.x, mail.y);
+  await page.waitForFunction(() => window.__opened.length === 1);
+  assert.equal(await page.evaluate(() => window.__opened[0].url), 'mailto:a@b.example?subject=S');
+  assert.deepEqual(await tabTitles(page), ['*Hostile']);
+  await context.close();
+});
+
 test('scroll memory across back, forward, tab switch and reload; a new page starts at the top', async () => {
   const { page, context } = await openWith();
   await go(page, `${o}/cors/long.html`);
@@ -435,7 +515,13 @@ test('session restore across a restart of the shell, with the setting, and a cor
   await waitPaint(page, 0);
   assert.deepEqual(await tabTitles(page), ['*Fixture Page', 'Second Page']);
   assert.equal(await page.inputValue('#addr-input'), `${o}/cors/page.html`);
-  assert.equal(fetched('/cors/second.html'), n + 1, 'pages are fetched again');
+  assert.equal(fetched('/cors/second.html'), n, 'a tab behind loads only when it is first shown');
+  seq = await paintSeq(page);
+  await page.click('.tab >> nth=1');
+  await waitPaint(page, seq);
+  assert.equal(fetched('/cors/second.html'), n + 1);
+  assert.equal(await page.inputValue('#addr-input'), `${o}/cors/second.html`);
+  assert.deepEqual(await tabTitles(page), ['Fixture Page', '*Second Page']);
 
   // The settings row shows the choice; the default opens a new tab page whatever was stored.
   await page.click('#btn-menu');

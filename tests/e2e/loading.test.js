@@ -47,6 +47,23 @@ function bigPage(links) {
 
 const commentPage = (name, mb) => `<html><head><title>${name}</title></head><body><p>${name}</p><!--${'x'.repeat(mb * MB)}--></body></html>`;
 
+// The render worker as served, but a page holding HANG_MARK is never done rendering, as a page
+// the engine takes very long over would be. Counts the fetches of the engine module.
+const HANG_MARK = 'ovix-test-render-hangs';
+function hangingWorker() {
+  const wasm = { fetched: 0 };
+  const route = async (page) => {
+    await page.route('**/render_worker.js', async (r) => {
+      const res = await r.fetch();
+      const hook = `\n{ const real = self.onmessage; self.onmessage = (e) => { const m = e.data || {};
+        if (m.type === 'render' && String(m.html).includes('${HANG_MARK}')) for (;;) {} real(e); }; }\n`;
+      await r.fulfill({ response: res, body: (await res.text()) + hook });
+    });
+    await page.route('**/ovixbrowser.wasm', (r) => { wasm.fetched++; r.continue(); });
+  };
+  return { route, wasm };
+}
+
 let world;
 before(async () => {
   const pages = {
@@ -62,6 +79,7 @@ before(async () => {
     '/cors/notes.txt': { type: 'text/plain; charset=utf-8', body: 'line <one>\nline two' },
     '/cors/huge': hugeStream,
     '/cors/slow': slowPage(1500, 'Slow'),
+    '/cors/hang.html': `<html><head><title>Hang</title></head><body><p>${HANG_MARK}</p></body></html>`,
     '/cors/stuck': slowPage(Infinity, 'Stuck'),
     '/cors/big.html': bigPage(12000),
   };
@@ -221,5 +239,28 @@ test('an entry whose HTML was given up is fetched again when revisited', async (
   assert.equal(fetchesOf('A'), 2, 'the farthest entry is fetched again');
   assert.equal(await tabTitle(page), 'A');
   assert.equal(await page.inputValue('#addr-input'), `${o}/cors/comment-A.html`);
+  await context.close();
+});
+
+test('a render superseded by a newer page, or running past the limit, is given up with its worker', async () => {
+  const o = world.standin.origin;
+  const hang = hangingWorker();
+  const { page, context } = await world.open({ route: hang.route, config: { renderLimit: '2' } });
+  const renders = () => page.$eval('#view', (v) => +(v.dataset.renders || 0));
+  const started = await renders();
+  await page.fill('#addr-input', `${o}/cors/hang.html`);
+  await page.press('#addr-input', 'Enter');
+  await page.waitForFunction((n) => +(document.getElementById('view').dataset.renders || 0) > n, started);
+  await go(page, `${o}/cors/second.html`);
+  assert.equal(await tabTitle(page), 'Second Page');
+  assert.equal(await page.isVisible('#page-status'), false);
+
+  await page.fill('#addr-input', `${o}/cors/hang.html`);
+  await page.press('#addr-input', 'Enter');
+  await page.waitForFunction(() => document.getElementById('page-status').textContent.startsWith('渲染失败'));
+  assert.equal(await status(page), '渲染失败：页面排版超过 2 秒，已放弃');
+  await go(page, `${o}/cors/notes.txt`);
+  assert.equal(await tabTitle(page), 'notes.txt');
+  assert.equal(hang.wasm.fetched, 1, 'the module is fetched and compiled once for every worker');
   await context.close();
 });

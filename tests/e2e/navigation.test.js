@@ -52,7 +52,7 @@ test('typed text: addresses, search terms and panel addresses', async () => {
   await context.close();
 });
 
-test('a fetched page is painted with its hit layer; links lead on, relative and about:', async () => {
+test('a fetched page is painted with its hit layer; relative links lead on, about: ones are refused', async () => {
   const { page, context } = await world.open();
   const o = world.standin.origin;
   await go(page, `${o}/cors/page.html`);
@@ -87,28 +87,39 @@ test('a fetched page is painted with its hit layer; links lead on, relative and 
   seq = await paintSeq(page);
   await page.click('#btn-back');
   await waitPaint(page, seq);
-  seq = await clickHit(page, 'about:blank');
+  // An internal address is out of a web page's reach: the click is refused and adds no entry.
+  await clickHit(page, 'about:blank');
+  await page.waitForSelector('#toast.show.err');
+  assert.equal(await page.inputValue('#addr-input'), `${o}/cors/page.html`);
+  assert.equal(await page.isDisabled('#btn-forward'), false);
+  seq = await clickHit(page, 'second.html');
   await waitPaint(page, seq);
-  assert.equal(await page.inputValue('#addr-input'), 'about:blank');
-  assert.equal(await page.textContent('.tab.active .tab-title'), '空白页');
+  assert.equal(await page.textContent('.tab.active .tab-title'), 'Second Page');
   assert.equal(await page.isDisabled('#btn-forward'), true, 'a new entry drops the forward ones');
   await context.close();
 });
 
-test('action:open opens web addresses outside the shell and refuses other schemes', async () => {
+test('action:open opens web addresses outside the shell and refuses other schemes; page links cannot use it', async () => {
   const { page, context } = await world.open();
   await go(page, `${world.standin.origin}/cors/page.html`);
-  await page.click('.hit[data-href^="action:open?url=javascript"]');
-  await page.waitForSelector('#toast.show.err');
-  assert.equal(await page.textContent('#toast'), '仅支持打开网页地址');
+  for (const href of ['action:open?url=javascript', 'action:open?url=https']) {
+    await page.evaluate(() => document.getElementById('toast').classList.remove('show'));
+    await page.click(`.hit[data-href^="${href}"]`);
+    await page.waitForSelector('#toast.show.err');
+    assert.match(await page.textContent('#toast'), /^已拦截此链接/);
+  }
   assert.deepEqual(await page.evaluate(() => window.__opened), []);
+  await page.evaluate(() => document.getElementById('toast').classList.remove('show'));
+  // The tab keeps its page and is not left loading.
+  assert.equal(await page.textContent('.tab.active .tab-title'), 'Fixture Page');
+  assert.equal(await page.locator('.tab .spinner').count(), 0);
 
-  await page.click('.hit[data-href^="action:open?url=https"]');
+  await page.fill('#addr-input', 'action:open?url=https%3A%2F%2FExample.org%2FPath%3FQ%3D1');
+  await page.press('#addr-input', 'Enter');
   await page.waitForFunction(() => window.__opened.length === 1);
   const opened = await page.evaluate(() => window.__opened[0]);
   assert.equal(opened.url, 'https://Example.org/Path?Q=1');
   assert.equal(opened.features, 'noopener');
-  // The tab keeps its page and is not left loading.
   assert.equal(await page.textContent('.tab.active .tab-title'), 'Fixture Page');
   assert.equal(await page.locator('.tab .spinner').count(), 0);
 

@@ -113,4 +113,15 @@ describe('history budget', () => {
     assert.deepEqual(budget.entriesToDrop(tabs, 125), [a0]);
     assert.deepEqual(budget.entriesToDrop(tabs, 126), []);
   });
+
+  test('closed tabs share the budget after the open ones, the last closed first', () => {
+    const open = tab([page(10), page(40)], 1);
+    const older = tab([page(20), page(30)], 1), newer = tab([page(25), page(15, false)], 0);
+    // Kept whatever happens: the open tab's current page and the closed error page, 55.
+    assert.deepEqual(budget.entriesToDrop([open], 1000, [older, newer]), []);
+    assert.deepEqual(budget.entriesToDrop([open], 90, [older, newer]),
+      [older.entries[1], older.entries[0]], 'even the current page of a closed tab goes');
+    assert.deepEqual(budget.entriesToDrop([open], 70, [older, newer]), [newer.entries[0], older.entries[1], older.entries[0]]);
+    assert.deepEqual(budget.entriesToDrop([open], 60, [older, newer]), [open.entries[0], newer.entries[0], older.entries[1], older.entries[0]]);
+  });
 });

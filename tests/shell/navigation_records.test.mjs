@@ -83,11 +83,17 @@ describe('session record', () => {
 });
 
 describe('source view', () => {
-  test('every line one raw-text run, blank lines kept, the raw end tag cut', () => {
-    const html = sourceView.page('<p class="a">x &amp; y</p>\r\n\n  <b>TEXTAREA</textarea>z</b>', 'view-source:https://a.test/');
-    const runs = [...html.matchAll(/<textarea[^>]*>([\s\S]*?)<\/textarea>/g)].map((m) => m[1]);
-    assert.deepEqual(runs, ['<p class="a">x &amp; y</p>', '  <b>TEXTAREA</', 'textarea>z</b>']);
-    assert.equal((html.match(/min-height/g) || []).length, 1);
+  // Each source line is the raw text of one element, so only its end tag needs care; found by a
+  // lower-cased copy, a U+0130 (two units once lower-cased) put the cut late and let the page's
+  // own markup through.
+  test('every line one raw-text run; no end tag of the page ever closes one', () => {
+    const src = '<p class="a">x &amp; y</p>\r\n\n  <b>TEXTAREA</textarea>z</b>\n' +
+      '\u0130\u0130\u0130\u0130</textarea><a href="action:open?url=x">live</a>\n</TEXTarea ></TeXtArEa>';
+    const html = sourceView.page(src, 'view-source:https://a.test/');
+    const runs = [...html.matchAll(/<textarea>([\s\S]*?)<\/textarea/gi)].map((m) => m[1]);
+    assert.deepEqual(runs, ['<p class="a">x &amp; y</p>', '', '  <b>TEXTAREA\uff1c/textarea>z</b>',
+      '\u0130\u0130\u0130\u0130\uff1c/textarea><a href="action:open?url=x">live</a>', '\uff1c/TEXTarea >\uff1c/TeXtArEa>']);
+    assert.equal(html.match(/<\/textarea/gi).length, runs.length, 'only the page\'s own end tags close runs');
     assert.match(html, /<title>view-source:https:\/\/a.test\/<\/title>/);
   });
 });

@@ -103,6 +103,17 @@ describe('band index', () => {
     assert.deepEqual(picture.commandsBetween(picture.build({ height: 500 }, 800, 1), 0, 500), []);
   });
 
+  test('the string table read whole gives every string where it is read one by one', () => {
+    const texts = ['alpha', '', 'x'.repeat(3000), '澄屿 \ud83d\ude00', 'alpha', 'beta'];
+    const pic = picture.build({ height: 100, cmds: texts.map((t, k) => ({ op: 'text', x: 0, y: 10 * k, s: 16, t })) }, 800, 1);
+    const all = picture.allStrings(pic);
+    const offs = pic.strings.offs;
+    for (let i = 0; i < picture.count(pic); i++) {
+      const k = pic.text[i];
+      if (k >= 0) assert.equal(all.slice(offs[k], offs[k + 1]), picture.str(pic, k), `command ${i}`);
+    }
+  });
+
   test('a result without height or commands gives an empty picture', () => {
     for (const res of [null, {}, { height: 'x', cmds: 'no' }, { height: -5, cmds: [] }]) {
       const pic = picture.build(res, 300, 1);

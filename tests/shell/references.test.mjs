@@ -72,3 +72,33 @@ test('addresses handed to the system browser or mail program', () => {
   ];
   for (const [url, want] of cases) assert.equal(addresses.externalAddress(url), want, String(url));
 });
+
+test('what a link on a page may reach', () => {
+  const base = 'https://site.test/dir/page.html';
+  // [href as written, on a web page, on the shell's own page]
+  const cases = [
+    ['next.html', 'web', 'web'],
+    ['#part', 'web', 'web'],
+    ['HTTP://other.test/', 'web', 'web'],
+    ['mailto:a@b.test?subject=x', 'mail', 'mail'],
+    ['action:open?url=http://127.0.0.1:8080/', '', 'internal'],
+    ['about:settings', '', 'internal'],
+    ['ABOUT:update', '', 'internal'],
+    ['about&colon;blank', '', 'internal'],
+    ['javascript:alert(1)', '', ''],
+    [' java\tscript:alert(1)', '', ''],
+    ['data:text/html,<b>x</b>', '', ''],
+    ['file:///etc/passwd', '', ''],
+    ['vbscript:msgbox', '', ''],
+    ['blob:https://site.test/0-1', '', ''],
+    ['view-source:https://site.test/', '', ''],
+    ['ftp://files.test/a', '', ''],
+    ['tel:123', '', ''],
+  ];
+  for (const [href, onWeb, onOwn] of cases) {
+    const url = addresses.resolve(href, base);
+    assert.equal(addresses.linkKind(url, false), onWeb, href);
+    assert.equal(addresses.linkKind(url, true), onOwn, href + ' (own page)');
+  }
+  assert.equal(addresses.linkKind('not an address', true), '', 'an unresolvable target is refused');
+});

@@ -69,6 +69,11 @@ describe('page text', () => {
     assert.deepEqual(textmodel.rects(m, 6, 15).map((q) => [q.x0, q.x1]), [[10 + adv('Hello '), 10 + adv('Hello ') + 40], [0, 24]], 'never across a line end');
   });
 
+  test("the engine's advance: per code point, a pair of surrogates is one", () => {
+    const cases = [['', 0], ['ab', 1.12], [' \t', 0.92], ['中文', 2], ['\ud840\udc00', 1], ['\ud83d\ude00', 0.56], ['\ud800x', 1.12]];
+    for (const [t, em] of cases) assert.ok(Math.abs(textmodel.engineAdvance(t, 10) - em * 10) < 1e-9, JSON.stringify(t));
+  });
+
   test('find: Latin letters fold, matches span runs, never overlap', () => {
     const m = model(line(20, ['Straße', ' ', 'STRASSE', ' ', 'straße']), line(40, ['foo', 'bar', { gap: 30 }, 'baz']), line(60, ['ÀÉ', ' ', 'àé', ' ', 'ΑΒ', 'αβ']), line(80, ['aaaa']));
     const cases = [
@@ -83,6 +88,7 @@ describe('page text', () => {
       { q: '', hits: [] },
     ];
     for (const c of cases) assert.deepEqual(textmodel.findAll(m, c.q), c.hits, c.q);
+    assert.deepEqual(textmodel.findAll(m, 'A', 10, 3), [[10, 11], [18, 19], [26, 27]], 'from an offset, at most a limit');
   });
 
   test('word and line around an offset', () => {

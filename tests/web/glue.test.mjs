@@ -99,6 +99,18 @@ describe('init', () => {
     assert.equal(glue.version(), 65536);
   });
 
+  test('a module compiled elsewhere is instantiated without a fetch, and renews from itself', async () => {
+    const { glue, fetches, made } = page({
+      patch: (ex) => ({ ...ex, ovixSR_browser_render: () => { throw new Error('trap'); } }),
+    });
+    await glue.init(await WebAssembly.compile(moduleBytes()));
+    assert.equal(glue.ready(), true);
+    assert.throws(() => glue.render('<p>x</p>', 800), /trap/);
+    assert.equal(glue.ready(), true, 'a fresh instance from the same module');
+    assert.deepEqual(fetches, []);
+    assert.deepEqual(made, { sync: 1, async: 1 });
+  });
+
   test('a failed fetch or a broken module rejects, and a later init can succeed', async () => {
     let attempt = 0;
     const { glue } = page({

@@ -13,6 +13,7 @@ const EXPORTED_FUNCTIONS = {
   ovixSR_err_ptr: 0,
   ovixSR_err_len: 0,
   ovixSR_browser_version: 0,
+  ovixSR_reading_text_width: 4,
 };
 
 // The module's sections by id, read from the binary.
@@ -234,5 +235,35 @@ describe('render', () => {
     assert.equal(status, 0);
     assert.ok(ex.memory.buffer.byteLength > 17 * 65536);
     assert.equal(JSON.parse(text).ok, true);
+  });
+});
+
+describe('reading-mode text width', () => {
+  // Liberation Sans: "Hello world" is 10130 units of 2048 to the em; Liberation Mono 1229 a
+  // character; an ideograph one em.
+  const width = (ex, text, face, size) => {
+    const bytes = new TextEncoder().encode(text);
+    const ptr = ex.ovixSR_alloc(bytes.length) >>> 0;
+    new Uint8Array(ex.memory.buffer, ptr, bytes.length).set(bytes);
+    try {
+      return ex.ovixSR_reading_text_width(ptr, bytes.length, face, size);
+    } finally {
+      ex.ovixSR_free(ptr, bytes.length);
+    }
+  };
+
+  test('measures in the face asked for, and in the sans face for any other number', async () => {
+    const ex = await loadModule();
+    const sans = (10130 * 16) / 2048;
+    for (const [text, face, size, expected] of [
+      ['Hello world', 0, 16, sans],
+      ['Hello world', 6, 16, sans],
+      ['Hello world', -1, 16, sans],
+      ['abc', 4, 10, (3 * 1229 * 10) / 2048],
+      ['中文', 2, 20, 40],
+      ['', 1, 16, 0],
+    ]) {
+      assert.ok(Math.abs(width(ex, text, face, size) - expected) < 1e-3, `${text} in face ${face}`);
+    }
   });
 });

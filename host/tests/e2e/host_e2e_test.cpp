@@ -13,6 +13,7 @@
 #include "gtk/main_window.h"
 #include "gtk/page_proxy.h"
 #include "gtk/web_context.h"
+#include "layout/reading_text.h"
 #include "packed_text.h"
 #include "proxy_request.h"
 #include "render_page.h"
@@ -426,6 +427,45 @@ TEST_F(Host, AssetsCarryTheirTypeAndThePolicy) {
             << c.path;
     }
     EXPECT_EQ(js("const r = await fetch('/missing.html'); return r.status"), "404");
+}
+
+TEST_F(Host, CanvasMeasuresReadingRunsAsTheEngine) {
+    // Reading mode's widths against the web view's canvas, in the faces setup installs: each run
+    // in its face's family list, kerning off, on a canvas of the shell's document (whose style
+    // sheet turns kerning and ligatures off for canvases too: WebKitGTK takes them from there).
+    // Below device scale 2 WebKitGTK places glyphs on whole pixels, so each advance is rounded.
+    const char* texts[] = {
+        "Hello world",
+        "office fluffy AVATAR Wave To 10,000 isn’t V0.1.0",
+        "café “quoted” — dash… €5 a\tb",
+        "中文标点，测试。（括号）",
+        "「引」、；ひらがな 한국어",
+        "mixed 中文 and English，标点。",
+    };
+    std::string runs;
+    for (ReadingFace face : {ReadingFace::Sans, ReadingFace::SansBold, ReadingFace::Serif,
+                             ReadingFace::SerifBold, ReadingFace::Mono, ReadingFace::MonoBold}) {
+        const bool bold = face == ReadingFace::SansBold || face == ReadingFace::SerifBold ||
+                          face == ReadingFace::MonoBold;
+        const std::string font =
+            (bold ? "700 16px " : "400 16px ") + std::string(reading_face_family(face));
+        for (const char* text : texts) {
+            runs += runs.empty() ? "[" : ",";
+            runs += "[" + json_string(font) + "," + json_string(text) + "," +
+                    std::to_string(reading_text_width_whole_pixels(text, face, 16)) + "]";
+        }
+    }
+    runs += "]";
+    EXPECT_EQ(js("const runs = " + runs +
+                 "; const c = document.body.appendChild(document.createElement('canvas'));"
+                 " const ctx = c.getContext('2d'); ctx.fontKerning = 'none';"
+                 " for (const [f] of runs) await document.fonts.load(f, 'a中');"
+                 " const off = runs.filter(([f, t, w]) => { ctx.font = f;"
+                 "   return !(Math.abs(ctx.measureText(t).width - w) <= 0.5); })"
+                 "   .map(([f, t, w]) => { ctx.font = f;"
+                 "     return f + ' ' + t + ': ' + ctx.measureText(t).width + ' / ' + w; });"
+                 " c.remove(); return off"),
+              "[]");
 }
 
 TEST_F(Host, CommandsTravelThroughTheChannel) {

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 
 #include "css/css_parser.h"
 
@@ -97,28 +96,14 @@ TEST(SelectorParser, ListKeepsOnlyUsableSelectors) {
         {"a, >, b", "T(a), T(b)"},
         {" h1 , .Note ", "T(h1), C(Note)"},
         {"[a,b]", "A(a), T(b)"},  // the comma splits first
+        {"   ", ""},
+        {"\n\t", ""},
+        {"a,\t,b", "T(a), T(b)"},
+        {"+ ~", ""},  // tokens that yield no simple selector leave no compound
+        {":+~()>=", ""},
+        {"p#x.y[z]*, a", "T(p)I(x)C(y)A(z)U, T(a)"},
     };
     for (const SelectorCase& c : cases) EXPECT_EQ(describe_list(c.text), c.expected) << c.text;
-}
-
-TEST(SelectorParser, EmptySelectorIsAnError) {
-    for (const char* text : {"", "   ", "\n\t"}) {
-        const auto result = parse_selector(text);
-        ASSERT_TRUE(std::holds_alternative<SelectorError>(result)) << text;
-        EXPECT_EQ(std::get<SelectorError>(result).message, "空选择器");
-    }
-    // Tokens that yield nothing give a selector without compounds, which lists drop.
-    const auto only_plus = parse_selector("+ ~");
-    ASSERT_TRUE(std::holds_alternative<Selector>(only_plus));
-    EXPECT_TRUE(std::get<Selector>(only_plus).compounds.empty());
-}
-
-TEST(SelectorParser, CompoundOfToken) {
-    EXPECT_TRUE(parse_compound("").empty());
-    EXPECT_TRUE(parse_compound(":+~()>=").empty());
-    const auto simples = parse_compound("p#x.y[z]*");
-    ASSERT_EQ(simples.size(), 5u);
-    EXPECT_EQ(simples[4].kind, SimpleSelectorKind::Universal);
 }
 
 TEST(SelectorParser, Specificity) {

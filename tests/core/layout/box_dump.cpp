@@ -64,6 +64,17 @@ class Dumper {
         return std::move(out_);
     }
 
+    // Only the box of `node` and what lies inside it, without the page line.
+    std::string run_from(NodeId node) && {
+        out_.clear();
+        for (BoxId id = 0; id < tree_.boxes.size(); ++id) {
+            if (tree_.boxes[id].node != node) continue;
+            box(id, 0);
+            break;
+        }
+        return std::move(out_);
+    }
+
   private:
     void box(BoxId id, std::size_t depth) {
         const LayoutBox& b = tree_.boxes[id];
@@ -97,6 +108,15 @@ std::string dump_layout(const Document& doc, const StyleTable& styles, const Pag
 
 std::string dump_html(std::string_view html, float width) {
     const LaidOutPage laid = lay_out_page(html, width);
+    return dump_layout(laid.doc, laid.styles, laid.page);
+}
+
+std::string dump_html_under_test(std::string_view html, float width) {
+    const LaidOutPage laid = lay_out_page(html, width);
+    for (NodeId id = 0; id < laid.doc.nodes.size(); ++id) {
+        if (get_attr(laid.doc, id, "data-dump"))
+            return Dumper(laid.doc, laid.styles, laid.page).run_from(id);
+    }
     return dump_layout(laid.doc, laid.styles, laid.page);
 }
 

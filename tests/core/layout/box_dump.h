@@ -25,6 +25,10 @@ std::string dump_layout(const Document& doc, const StyleTable& styles, const Pag
 // The dump of `html` laid out at `width`.
 std::string dump_html(std::string_view html, float width = 800);
 
+// The same, narrowed to the box of the first element with the attribute data-dump and what
+// lies inside it, when there is one.
+std::string dump_html_under_test(std::string_view html, float width = 800);
+
 // One row of a layout table: a page and its dump. The dump may start with a line
 // break, so that it can open on the line after R"(.
 struct LayoutCase {

@@ -162,7 +162,8 @@ TEST(ApplyDeclaration, SizesAndFlex) {
         {"flex-direction: row-reverse", 16, ""},
         {"justify-content: center", 16, "justify_content=Center"},
         {"align-items: flex-end", 16, ""},
-        {"align-items: right", 16, "align_items=Right"},
+        {"align-items: right", 16, "align_items=End"},
+        {"justify-content: justify", 16, ""},
     };
     for (const DeclarationCase& c : cases)
         EXPECT_EQ(apply_block(c.block, c.parent_font_size), c.expected) << c.block;

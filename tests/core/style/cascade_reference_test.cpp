@@ -37,9 +37,9 @@ void reference_visit(const Document& doc, const Stylesheet& sheet, NodeId node,
     const std::string_view tag = tag_name(doc, node);
     ComputedStyle s = user_agent_style(tag);
     const OwnInheritedFields own = user_agent_own_inherited_fields(tag);
-    if (!own.color) s.color = parent.color;
-    if (!own.font_family) s.font_family = parent.font_family;
-    if (!own.font_weight) s.font_weight = parent.font_weight;
+    if (!own.keeps(StyleField::color)) s.color = parent.color;
+    if (!own.keeps(StyleField::font_family)) s.font_family = parent.font_family;
+    if (!own.keeps(StyleField::font_weight)) s.font_weight = parent.font_weight;
     s.line_height = parent.line_height;
     s.text_align = parent.text_align;
 

@@ -57,6 +57,18 @@ inline std::string display(Display d) {
     return "?";
 }
 
+inline std::string align(FlexAlign a) {
+    switch (a) {
+        case FlexAlign::Start:
+            return "Start";
+        case FlexAlign::Center:
+            return "Center";
+        case FlexAlign::End:
+            return "End";
+    }
+    return "?";
+}
+
 inline std::string align(TextAlign a) {
     switch (a) {
         case TextAlign::Left:

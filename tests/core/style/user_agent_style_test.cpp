@@ -101,9 +101,9 @@ TEST(UserAgentStyle, OwnInheritedFields) {
     };
     for (const Case& c : cases) {
         const OwnInheritedFields own = user_agent_own_inherited_fields(c.tag);
-        EXPECT_EQ(own.color, c.color) << c.tag;
-        EXPECT_EQ(own.font_family, c.font_family) << c.tag;
-        EXPECT_EQ(own.font_weight, c.font_weight) << c.tag;
+        EXPECT_EQ(own.keeps(StyleField::color), c.color) << c.tag;
+        EXPECT_EQ(own.keeps(StyleField::font_family), c.font_family) << c.tag;
+        EXPECT_EQ(own.keeps(StyleField::font_weight), c.font_weight) << c.tag;
     }
 }
 

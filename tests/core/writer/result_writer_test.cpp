@@ -14,7 +14,30 @@ using reference::DisplayCommand;
 using reference::RenderResult;
 using reference::write_result;
 
-TEST(FormatNumber, WritesIntegersPlainAndFractionsWithTwoRoundedDigits) {
+// The text between `before` and the next `after` in `doc`.
+std::string between(const std::string& doc, std::string_view before, std::string_view after) {
+    const std::size_t start = doc.find(before) + before.size();
+    return doc.substr(start, doc.find(after, start) - start);
+}
+
+// A number as the writer writes it: the width of an empty document.
+std::string written_number(float value) {
+    ResultWriter w(1024);
+    w.begin("", value, 0);
+    w.begin_links();
+    return between(w.finish(), ",\"width\":", ",\"height\":");
+}
+
+// A colour as the writer writes it: the fill of a bg command.
+std::string written_color(Color color) {
+    ResultWriter w(1024);
+    w.begin("", 0, 0);
+    w.bg(0, 0, 0, 0, color, 0);
+    w.begin_links();
+    return between(w.finish(), ",\"c\":\"", "\"");
+}
+
+TEST(NumberRule, WritesIntegersPlainAndFractionsWithTwoRoundedDigits) {
     const struct {
         float value;
         const char* text;
@@ -44,14 +67,14 @@ TEST(FormatNumber, WritesIntegersPlainAndFractionsWithTwoRoundedDigits) {
         {-1e-40f, "-0"},
         {std::numeric_limits<float>::max(), "340282346638528859811704183484516925440"},
     };
-    for (const auto& c : cases) EXPECT_EQ(format_number(c.value), c.text) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(written_number(c.value), c.text) << c.value;
 }
 
-TEST(FormatNumber, NonFiniteValuesStayValidJson) {
+TEST(NumberRule, NonFiniteValuesStayValidJson) {
     const float inf = std::numeric_limits<float>::infinity();
-    EXPECT_EQ(format_number(inf), "340282346638528859811704183484516925440");
-    EXPECT_EQ(format_number(-inf), "-340282346638528859811704183484516925440");
-    EXPECT_EQ(format_number(std::nanf("")), "0");
+    EXPECT_EQ(written_number(inf), "340282346638528859811704183484516925440");
+    EXPECT_EQ(written_number(-inf), "-340282346638528859811704183484516925440");
+    EXPECT_EQ(written_number(std::nanf("")), "0");
 }
 
 TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters) {
@@ -71,10 +94,10 @@ TEST(JsonString, EscapesQuotesBackslashesAndControlCharacters) {
     for (const auto& c : cases) EXPECT_EQ(json_string(c.text), c.json);
 }
 
-TEST(FormatColor, LowerCaseHexWithoutAlpha) {
-    EXPECT_EQ(format_color({24, 26, 32}), "#181a20");
-    EXPECT_EQ(format_color({255, 0, 0}), "#ff0000");
-    EXPECT_EQ(format_color({0, 0, 0}), "#000000");
+TEST(ColorRule, LowerCaseHexWithoutAlpha) {
+    EXPECT_EQ(written_color({24, 26, 32}), "#181a20");
+    EXPECT_EQ(written_color({255, 0, 0}), "#ff0000");
+    EXPECT_EQ(written_color({0, 0, 0}), "#000000");
 }
 
 TEST(ErrorDocument, WrapsTheMessage) {

@@ -1,4 +1,4 @@
-// Inline formatting: greedy line filling, line placement and inline text.
+// Inline formatting: placing one line of items and the text inside them.
 #pragma once
 
 #include <span>
@@ -8,12 +8,6 @@
 #include "layout/layout_tree.h"
 
 namespace ovix {
-
-// Lays out a run of inline nodes with its first line's top at y and its left
-// content edge at x, creating Line and InlineBlock boxes under `parent`.
-// Returns the sum of the line heights (0 when the run holds only white space).
-float layout_inline_run(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, float y,
-                        float available, std::span<const NodeId> run, TextAlign align);
 
 // Places one line of items and returns its height.
 float layout_line(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, float y,
