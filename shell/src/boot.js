@@ -70,7 +70,8 @@ async function boot() {
   const hitLayer = createHitLayer({
     layer: el.hitlayer, pagebox: el.pagebox,
     follow: (href, e) => linkActions.follow(href, e),
-    resolveRef: (ref) => tabs.resolveRef(ref)
+    resolveRef: (ref) => tabs.resolveRef(ref),
+    readyModel: pageText.readyModel, onModelReady: pageText.onModelReady
   });
   const zoom = createPageZoom({
     badge: el.zoomBadge,

@@ -12,7 +12,8 @@ import { picture } from './picture.js';
 // scrolling each into view.
 // Regions are in page pixels; the layer shows them at the picture's display scale.
 // deps: layer, pagebox, follow(href, event) with the region's href as written,
-// resolveRef(href) (the address a link leads to).
+// resolveRef(href) (the address a link leads to), readyModel(pic) (the text model of a picture if
+// made, else null), onModelReady(fn(pic)).
 const FOCUS_MARGIN = 24; // display pixels kept between a focused link and the page box's edge
 
 // Only web addresses go into a link element's href: activating the element itself never runs or
@@ -35,6 +36,7 @@ export function createHitLayer(deps) {
     blocks = null;
     top = -1;
     focused = -1;
+    layer.textContent = ''; // the old page's links
     layer.style.width = p.vw * p.scale + 'px';
     layer.style.height = p.H * p.scale + 'px';
     place(true);
@@ -45,15 +47,29 @@ export function createHitLayer(deps) {
     return links;
   }
 
+  // The page's paragraphs once its text model is made (in slices while the page is idle), else
+  // none yet: the links stand alone until then.
   function paragraphs() {
-    if (!blocks) blocks = pageMirror.blocks(pic, ordered());
-    return blocks;
+    if (!blocks) {
+      const m = deps.readyModel(pic);
+      if (m) blocks = pageMirror.blocks(m, ordered());
+    }
+    return blocks || [];
   }
 
-  // The link element of link i, placed relative to (x0, y0) in display pixels.
+  let reusable = new Map(); // link index -> its element of the previous placing
+
+  // The link element of link i, placed relative to (x0, y0) in display pixels. The element of the
+  // previous placing is kept, so that a press on it still ends in its click.
   function element(i, x0, y0) {
     const k = pic.scale;
     const r = picture.link(pic, i);
+    const old = reusable.get(i);
+    if (old) {
+      old.style.left = r.x * k - x0 + 'px';
+      old.style.top = r.y * k - y0 + 'px';
+      return old;
+    }
     const a = document.createElement('a');
     a.className = 'hit';
     a.style.cssText = 'left:' + (r.x * k - x0) + 'px;top:' + (r.y * k - y0) + 'px;width:' + r.w * k + 'px;height:' +
@@ -89,8 +105,11 @@ export function createHitLayer(deps) {
     for (const i of new Set(alone)) if (!inBlocks.has(i)) items.push([at[i], { link: i }]);
     items.sort((a, b) => a[0] - b[0]);
     const hadFocus = hasFocus();
+    reusable = new Map();
+    for (const a of layer.querySelectorAll('.hit')) reusable.set(+a.dataset.index, a);
     const frag = document.createDocumentFragment();
     for (const [, item] of items) frag.appendChild(item.block === undefined ? element(item.link, 0, 0) : paragraph(item.block));
+    reusable = new Map();
     layer.textContent = '';
     layer.appendChild(frag);
     if (hadFocus) focusElement(focused);
@@ -183,6 +202,7 @@ export function createHitLayer(deps) {
       if (hit) focused = +hit.dataset.index;
     });
     pagebox.addEventListener('scroll', () => place(false), { passive: true });
+    deps.onModelReady((p) => { if (p === pic && !blocks) place('text'); });
   }
 
   return { show, linkAt, scale, hasFocus, step, followFocused, bind };

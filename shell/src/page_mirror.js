@@ -1,21 +1,9 @@
-import { picture } from './picture.js';
 import { textmodel } from './textmodel.js';
 
-// The paragraphs of a picture for assistive technology: the text of each block (the lines the
-// text model groups, as triple-click does), in document order, with the links it holds in their
+// The paragraphs of a page for assistive technology: the text of each block (the lines the text
+// model groups, as triple-click does), in document order, with the links it holds in their
 // places, and where on the page it lies. No DOM, so node loads this file too.
 export const pageMirror = (function () {
-  function textCommands(pic) {
-    const out = [];
-    const n = picture.count(pic);
-    for (let i = 0; i < n; i++) {
-      if (pic.op[i] !== picture.OP_TEXT || pic.text[i] < 0) continue;
-      const t = picture.str(pic, pic.text[i]);
-      if (t !== '') out.push({ i: i, x: pic.x[i], y: pic.y[i], s: pic.size[i], t: t });
-    }
-    return out;
-  }
-
   // One block from lines l0..l1: { at, left, top, right, bottom, parts } with parts text strings
   // or { link } for a link the block is home to; `home` records each link's first block.
   function block(m, l0, l1, owner, home, k) {
@@ -48,9 +36,8 @@ export const pageMirror = (function () {
     return { at: runs[r0].i, left, top, right, bottom, parts };
   }
 
-  // The blocks of a picture in document order; links: linkOrder.of(pic).
-  function blocks(pic, links) {
-    const m = textmodel.build(textCommands(pic), pic.scale, () => 0);
+  // The blocks of a page's text model in document order; links: linkOrder.of(its picture).
+  function blocks(m, links) {
     const out = [];
     const home = new Map();
     const lines = m.lines;

@@ -54,7 +54,9 @@ test('the page\'s links are real links in document order, reached by Tab and fol
   const want = await chromiumLinks(context);
   assert.equal(want.length, 5);
 
-  // The accessibility tree holds the links of the first screen, named by their text, in order.
+  // The accessibility tree holds the links of the first screen, named by their text, in order
+  // (the text around them comes once the page's text is read, while the page is idle).
+  await page.waitForSelector('#hitlayer .mirror', { state: 'attached' });
   const tree = await page.locator('#hitlayer').ariaSnapshot();
   const named = [...tree.matchAll(/- link "([^"]*)"/g)].map((m) => m[1]);
   assert.deepEqual(named, want.slice(0, 4), tree);
