@@ -26,7 +26,6 @@ struct LayoutContext {
     // Storage of the inline run being laid out, reused by the next one (runs
     // never nest: an inline-block's content is not laid out).
     LargeVector<InlineItem> run_items;
-    LargeVector<TextSegment> run_segments;
 
     const ComputedStyle& style(NodeId node) const { return styles[node]; }
     bool is_hidden(NodeId node) const { return hidden[node]; }

@@ -1,6 +1,8 @@
 // Computed styles and hidden flags for every node of a document.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "css/stylesheet.h"
@@ -10,8 +12,17 @@
 
 namespace ovix {
 
-// One style per node, indexed by node id.
-StyleTable compute_styles(const Document& doc, const Stylesheet& sheet);
+// What the cascade did, for tests that check how its work grows.
+struct CascadeCounts {
+    std::uint64_t compound_tests = 0;        // rightmost compounds tested against an element
+    std::uint64_t declarations_applied = 0;  // style sheet declarations applied
+};
+
+// One style per node, indexed by node id. Once `cancel` is set (see render_cancel.h) the
+// walk stops within a thousand nodes and the nodes not reached keep the default style.
+StyleTable compute_styles(const Document& doc, const Stylesheet& sheet,
+                          const std::atomic<bool>* cancel = nullptr,
+                          CascadeCounts* counts = nullptr);
 
 // One flag per node: the node or an ancestor has display none.
 std::vector<bool> compute_hidden(const Document& doc, const StyleTable& styles);

@@ -4,6 +4,7 @@ import { loadConfig } from './config.js';
 import { createContextMenu } from './context_menu.js';
 import { createDialogs } from './dialogs.js';
 import { shellElements } from './elements.js';
+import { failures } from './failures.js';
 import { createFind } from './find.js';
 import { createFullScreen } from './full_screen.js';
 import { createHitLayer } from './hits.js';
@@ -19,7 +20,6 @@ import { createSelection } from './selection.js';
 import { createSession } from './session.js';
 import { createShortcuts } from './shortcuts.js';
 import { createStore } from './store.js';
-import { strings } from './strings.js';
 import { createTabs } from './tabs.js';
 import { createUpdateCheck } from './update.js';
 import { createWindowState } from './window_state.js';
@@ -41,7 +41,10 @@ async function boot() {
   let tabs = null;
   const config = loadConfig();
   const host = createHost(window);
-  const store = createStore();
+  const store = createStore({
+    host,
+    notice: (text) => { notices.setStatus(text); notices.toast(text, true); }
+  });
   const loader = createLoader({
     config, host, store, toast: notices.toast,
     isDark: () => document.body.classList.contains('dark'),
@@ -54,7 +57,7 @@ async function boot() {
     navigate: (url) => tabs.navigate(url),
     repaintActive: () => tabs.repaintActive()
   });
-  const update = createUpdateCheck({ config, openModal: dialogs.openModal, openExternal: loader.openExternal });
+  const update = createUpdateCheck({ config, openModal: dialogs.openModal, openExternal: loader.openExternal, proxyFetch: loader.proxyFetch });
   let pageText = null;
   let positions = null;
   let linkActions = null;
@@ -64,7 +67,9 @@ async function boot() {
     pageWidth: (pic) => pageText.pageWidth(pic),
     startScroll: (entry, pic) => positions.startScroll(entry, pic),
     leaving: (entry) => positions.leaving(entry),
-    marksOf: (i) => pageText.marksOf(i)
+    marksOf: (i) => pageText.marksOf(i),
+    imageNeedsProxy: loader.imageNeedsProxy,
+    proxiedImage: loader.proxiedImage
   });
   pageText = createPageText({ painter, viewclip: el.viewclip });
   const hitLayer = createHitLayer({
@@ -126,7 +131,7 @@ async function boot() {
   });
   const windowState = createWindowState({ host, btnMax: el.btnMax });
 
-  store.load();
+  await store.load();
   zoom.load();
   chrome.applyConfig();
   chrome.bindTitleBar();
@@ -151,7 +156,7 @@ async function boot() {
   try {
     await renderer.init();
   } catch (e) {
-    notices.setStatus('内核加载失败：' + strings.errorText(e));
+    notices.setStatus('内核加载失败：' + failures.describeRequest(e));
     return;
   }
   session.start();

@@ -149,6 +149,7 @@ export function createDialogs(deps) {
     del.type = 'button';
     del.className = 'row-del';
     del.title = delTitle;
+    del.setAttribute('aria-label', delTitle);
     del.textContent = '×';
     row.appendChild(del);
     row.addEventListener('click', (e) => {

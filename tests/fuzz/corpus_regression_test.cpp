@@ -39,7 +39,8 @@ TEST(FuzzCorpus, EveryPageRendersToAValidDocument) {
             if (find_invalid_utf8(html) != std::string_view::npos) continue;
             ++pages;
             EXPECT_EQ(checks::check_document(parse_html(html)), "") << entry.path();
-            EXPECT_EQ(checks::check_result_document(render_page(html, width)), "") << entry.path();
+            EXPECT_EQ(checks::check_result_document(render_page(html, width).document), "")
+                << entry.path();
             EXPECT_EQ(checks::check_document_room(html, width), "") << entry.path();
         }
     }

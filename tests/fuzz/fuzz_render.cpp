@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view html(reinterpret_cast<const char*>(data), size);
     if (ovix::find_invalid_utf8(html) != std::string_view::npos) return 0;
-    const std::string result = ovix::render_page(html, width);
+    const std::string result = ovix::render_page(html, width).document;
     std::string fault = ovix::checks::check_result_document(result);
     if (fault.empty()) fault = ovix::checks::check_document_room(html, width);
     if (!fault.empty()) {
