@@ -1,10 +1,12 @@
 import { createChrome } from './chrome.js';
+import { createClearData } from './clear_data.js';
 import { loadConfig } from './config.js';
 import { createContextMenu } from './context_menu.js';
 import { createDialogs } from './dialogs.js';
 import { shellElements } from './elements.js';
 import { failures } from './failures.js';
 import { createFind } from './find.js';
+import { createFullScreen } from './full_screen.js';
 import { createHitLayer } from './hits.js';
 import { createHost } from './host.js';
 import { createLinkActions } from './link_actions.js';
@@ -72,7 +74,9 @@ async function boot() {
   pageText = createPageText({ painter, viewclip: el.viewclip });
   const hitLayer = createHitLayer({
     layer: el.hitlayer, pagebox: el.pagebox,
-    follow: (href, e) => linkActions.follow(href, e)
+    follow: (href, e) => linkActions.follow(href, e),
+    resolveRef: (ref) => tabs.resolveRef(ref),
+    readyModel: pageText.readyModel, onModelReady: pageText.onModelReady
   });
   const zoom = createPageZoom({
     badge: el.zoomBadge,
@@ -114,7 +118,17 @@ async function boot() {
     viewSource: linkActions.viewSource
   });
   const session = createSession({ tabs, store });
-  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session });
+  const clearData = createClearData({
+    modal: el.clearModal, button: el.clearGo, toast: notices.toast, closeModals: () => dialogs.closeModals(),
+    clearers: { history: () => store.clearHistory(), session: () => session.forget(), zoom: () => zoom.forgetAll() }
+  });
+  const fullScreen = createFullScreen({ toast: notices.toast });
+  const shortcuts = createShortcuts({
+    tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session,
+    links: { hasFocus: hitLayer.hasFocus, step: hitLayer.step, follow: hitLayer.followFocused },
+    pages: { viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle },
+    linux: /Linux/i.test(navigator.platform || navigator.userAgent || '')
+  });
   const windowState = createWindowState({ host, btnMax: el.btnMax });
 
   await store.load();
@@ -124,6 +138,7 @@ async function boot() {
   await chrome.readVersion();
   dialogs.applyTheme();
   dialogs.bind();
+  clearData.bind();
   tabs.bind();
   chrome.bindMenu();
   hitLayer.bind();

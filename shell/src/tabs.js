@@ -59,6 +59,7 @@ export function createTabs(deps) {
     const stopping = busy(activeTab());
     el.btnReload.classList.toggle('stop', stopping);
     el.btnReload.title = stopping ? '停止' : '刷新';
+    el.btnReload.setAttribute('aria-label', el.btnReload.title);
   }
 
   function beginNav(tab) {
@@ -219,7 +220,10 @@ export function createTabs(deps) {
   function setActive(id) {
     const tab = getTab(id);
     activeId = id;
-    for (const node of el.tabs.children) node.classList.toggle('active', +node.dataset.id === id);
+    for (const node of el.tabs.children) {
+      node.classList.toggle('active', +node.dataset.id === id);
+      node.setAttribute('aria-selected', String(+node.dataset.id === id));
+    }
     strip.revealActive();
     if (!tab) return;
     showAddress(tab.url, true);
@@ -445,6 +449,12 @@ export function createTabs(deps) {
     setActive(next.id);
   }
 
+  // The tab at strip position n; a negative n counts from the end (-1 the last).
+  function selectAt(n) {
+    const tab = tabs[n < 0 ? tabs.length + n : n];
+    if (tab && tab.id !== activeId) setActive(tab.id);
+  }
+
   function repaintActive() {
     const tab = activeTab();
     if (!tab || tab.loading) return;
@@ -456,10 +466,12 @@ export function createTabs(deps) {
   function renderTabs() {
     let h = '';
     for (const t of tabs) {
-      h += '<div class="tab' + (t.id === activeId ? ' active' : '') + '" data-id="' + t.id + '">' +
+      const on = t.id === activeId;
+      h += '<div class="tab' + (on ? ' active' : '') + '" data-id="' + t.id + '" role="tab" aria-selected="' + on + '"' +
+        (t.loading ? ' aria-busy="true"' : '') + '>' +
         (t.loading ? '<span class="spinner"></span>' : '') +
         '<span class="tab-title">' + strings.esc(t.title || '新标签页') + '</span>' +
-        '<button class="tab-close" type="button" title="关闭标签页">×</button></div>';
+        '<button class="tab-close" type="button" title="关闭标签页" aria-label="关闭标签页">×</button></div>';
     }
     el.tabs.innerHTML = h;
     strip.revealActive();
@@ -501,7 +513,7 @@ export function createTabs(deps) {
 
   return {
     activeTab, getTab, isOpen, resolveRef, newTab, openPage, restoreTab, closeTab, closeActive, setActive,
-    navigate, goBack, goForward, reload, stop, busy, cycleTab, repaintActive, bind, list,
+    navigate, goBack, goForward, reload, stop, busy, cycleTab, selectAt, repaintActive, bind, list,
     keepClosed: (fn) => { closedTabs = fn; },
     onChange: (fn) => { changeListeners.push(fn); },
     onClose: (fn) => { closeListeners.push(fn); }

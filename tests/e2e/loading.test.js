@@ -213,7 +213,10 @@ test('a large page loads while the menu stays usable; its links are not all elem
   assert.ok(hits > 0 && hits < 1000, `${hits} link elements`);
   // Far down the page the links there have their elements.
   await page.evaluate(() => { document.getElementById('pagebox').scrollTop = 200000; });
-  await page.waitForFunction(() => Array.from(document.querySelectorAll('.hit')).some((h) => h.offsetTop > 199000));
+  await page.waitForFunction(() => {
+    const top = document.getElementById('hitlayer').getBoundingClientRect().top;
+    return Array.from(document.querySelectorAll('.hit')).some((h) => h.getBoundingClientRect().top - top > 199000);
+  });
   await context.close();
 });
 

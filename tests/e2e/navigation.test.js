@@ -9,9 +9,12 @@ let world;
 before(async () => { world = await startWorld(); });
 after(async () => { await world.close(); });
 
-const hits = (page) => page.$$eval('.hit', (els) => els.map((e) => ({
-  href: e.dataset.href, x: e.offsetLeft, y: e.offsetTop, w: e.offsetWidth, h: e.offsetHeight
-})));
+// Link elements sit in the layer or in the paragraphs of the page's text: boxes in layer pixels.
+const hits = (page) => page.$$eval('.hit', (els) => els.map((e) => {
+  const l = document.getElementById('hitlayer').getBoundingClientRect();
+  const r = e.getBoundingClientRect();
+  return { href: e.dataset.href, x: Math.round(r.left - l.left), y: Math.round(r.top - l.top), w: e.offsetWidth, h: e.offsetHeight };
+}));
 
 async function clickHit(page, href) {
   const before = await paintSeq(page);
