@@ -21,7 +21,7 @@ if [ ! -f "$pages/.generated" ]; then
         done
     done
     # Small enough for a reference build whose matching is quadratic on them.
-    for shape in attr-rules far-rules far-wrapped univ-rules flex-centred; do
+    for shape in attr-rules far-rules far-wrapped univ-rules type-rules star-rules flex-centred; do
         for size in 3000 20000; do
             "$build/ovix-bench" --page "$shape" "$size" >"$pages/$shape-$size.html"
         done

@@ -62,7 +62,7 @@ StageTimes run_once(const std::string& html, float width) {
     if (g_mode == ovix::RenderMode::Reading) styles.rename_families(ovix::reading_font_family);
     t.layout = ms_since(clock);
     t.after_layout = ovix::bench::live_heap_bytes() - base;
-    const std::string out = ovix::write_page(doc, styles, page);
+    const std::string out = ovix::write_page(doc, styles, page).document;
     t.write = ms_since(clock);
     t.output_bytes = out.size();
     t.peak_bytes = ovix::bench::peak_heap_bytes() - base;

@@ -185,6 +185,19 @@ std::string universal_rules_page(std::size_t target) {
         target, 50, [](int i) { return ".u" + std::to_string(i) + " *{color:#123}\n"; }, plain_div);
 }
 
+// Rules that every span matches, over spans that each sit in a div of their own.
+std::string type_rules_page(std::size_t target) {
+    return rules_over_deep_spans(
+        target, 1, [](int) { return std::string("span{color:#123}\n"); }, plain_div,
+        "<div><span>w</span></div>\n");
+}
+
+// Rules that every element matches.
+std::string every_element_rules_page(std::size_t target) {
+    return rules_over_deep_spans(
+        target, 1, [](int) { return std::string("*{color:#123}\n"); }, plain_div);
+}
+
 std::string centred_flex_nesting_page(std::size_t target) {
     // Each level is a centred flex row of a tall empty item and the next level, so every
     // level moves everything inside it down.
@@ -214,6 +227,8 @@ const std::vector<PageShape>& page_shapes() {
         {"far-rules", far_ancestor_rules_page, 1},
         {"far-wrapped", wrapped_far_ancestor_rules_page, 1},
         {"univ-rules", universal_rules_page, 1},
+        {"type-rules", type_rules_page, 1},
+        {"star-rules", every_element_rules_page, 1},
         {"flex-centred", centred_flex_nesting_page, 1},
     };
     return shapes;

@@ -6,59 +6,113 @@
 #include "layout/reading_measure.h"
 #include "render/link_regions.h"
 #include "render/paint_boxes.h"
+#include "render_cancel.h"
 #include "result_writer.h"
 #include "style/cascade.h"
 
 namespace ovix {
 
-LaidOutPage lay_out_page(std::string_view html, float viewport_width, RenderMode mode) {
+namespace {
+
+WriteLimits limits_for(std::string_view html, const RenderControl& control) {
+    return {control.byte_limit, relative_byte_limit(html.size()), control.cancel};
+}
+
+// Ok when the room is within both caps; otherwise `failure` gets the failure form saying
+// which one it passes.
+RenderStatus check_room(std::uint64_t room, const WriteLimits& limits, std::string& failure) {
+    if (room > limits.absolute) {
+        failure = error_document(kPageTooLargeMessage);
+        return RenderStatus::TooLarge;
+    }
+    if (room > limits.relative) {
+        failure = error_document(kPageOutOfProportionMessage);
+        return RenderStatus::TooLarge;
+    }
+    return RenderStatus::Ok;
+}
+
+RenderedPage cancelled_page() {
+    return {RenderStatus::Cancelled, error_document(kRenderCancelledMessage)};
+}
+
+}  // namespace
+
+std::size_t relative_byte_limit(std::size_t input_bytes) {
+    constexpr std::size_t kMostInput = (SIZE_MAX - kResultByteAllowance) / kResultBytesPerInputByte;
+    if (input_bytes > kMostInput) return SIZE_MAX;
+    return input_bytes * kResultBytesPerInputByte + kResultByteAllowance;
+}
+
+LaidOutPage lay_out_page(std::string_view html, float viewport_width, RenderMode mode,
+                         const std::atomic<bool>* cancel) {
     LaidOutPage out{parse_html_borrowed(html, mode), {}, {}};
+    const auto stop = [&] { return out.cancelled = cancel_requested(cancel); };
+    if (stop()) return out;
     const Stylesheet sheet = parse_stylesheet(collect_style_text(out.doc));
-    out.styles = compute_styles(out.doc, sheet, mode);
+    if (stop()) return out;
+    out.styles = compute_styles(out.doc, sheet, mode, cancel);
+    if (stop()) return out;
     const std::vector<bool> hidden = compute_hidden(out.doc, out.styles);
+    if (stop()) return out;
     out.page = layout_page(out.doc, out.styles, hidden, viewport_width, mode);
+    if (stop()) return out;
     if (mode == RenderMode::Reading) out.styles.rename_families(reading_font_family);
     return out;
 }
 
-std::string render_page(std::string_view html, float viewport_width, std::size_t byte_limit) {
-    return render_page(html, viewport_width, RenderMode::Exact, byte_limit);
+RenderedPage render_page(std::string_view html, float viewport_width,
+                         const RenderControl& control) {
+    const LaidOutPage p = lay_out_page(html, viewport_width, control.mode, control.cancel);
+    if (p.cancelled) return cancelled_page();
+    return write_page(p.doc, p.styles, p.page, limits_for(html, control));
 }
 
-std::string render_page(std::string_view html, float viewport_width, RenderMode mode,
-                        std::size_t byte_limit) {
-    const LaidOutPage p = lay_out_page(html, viewport_width, mode);
-    return write_page(p.doc, p.styles, p.page, byte_limit);
+RenderStatus render_page_to(std::string_view html, float viewport_width,
+                            const std::function<void(std::string_view)>& sink,
+                            const RenderControl& control) {
+    const LaidOutPage p = lay_out_page(html, viewport_width, control.mode, control.cancel);
+    if (p.cancelled) {
+        sink(cancelled_page().document);
+        return RenderStatus::Cancelled;
+    }
+    return write_page_to(p.doc, p.styles, p.page, sink, limits_for(html, control));
 }
 
-void render_page_to(std::string_view html, float viewport_width,
-                    const std::function<void(std::string_view)>& sink, std::size_t byte_limit) {
-    render_page_to(html, viewport_width, RenderMode::Exact, sink, byte_limit);
-}
-
-void render_page_to(std::string_view html, float viewport_width, RenderMode mode,
-                    const std::function<void(std::string_view)>& sink, std::size_t byte_limit) {
-    const LaidOutPage p = lay_out_page(html, viewport_width, mode);
-    write_page_to(p.doc, p.styles, p.page, sink, byte_limit);
-}
-
-std::string write_page(const Document& doc, const StyleTable& styles, const PageLayout& page,
-                       std::size_t byte_limit) {
+RenderedPage write_page(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                        const WriteLimits& limits) {
     const LinkRegions links = collect_link_regions(page.tree, doc, styles);
+    const std::uint64_t room = document_room(doc, styles, page, links);
+    RenderedPage out;
+    out.status = check_room(room, limits, out.document);
+    if (out.status != RenderStatus::Ok) return out;
     // The commands stream straight into the document; no display list is kept.
-    return write_document(
-        doc.title, page.width, page.height,
-        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links, byte_limit,
-        document_room(doc, styles, page, links));
+    ResultWriter writer(static_cast<std::size_t>(room), limits.cancel);
+    write_items(
+        writer, doc.title, page.width, page.height,
+        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links);
+    out.document = writer.finish();
+    if (writer.cancelled()) return cancelled_page();
+    return out;
 }
 
-void write_page_to(const Document& doc, const StyleTable& styles, const PageLayout& page,
-                   const std::function<void(std::string_view)>& sink, std::size_t byte_limit) {
+RenderStatus write_page_to(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                           const std::function<void(std::string_view)>& sink,
+                           const WriteLimits& limits) {
     const LinkRegions links = collect_link_regions(page.tree, doc, styles);
-    stream_document(
-        sink, doc.title, page.width, page.height,
-        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links, byte_limit,
-        document_room(doc, styles, page, links));
+    std::string failure;
+    const RenderStatus status =
+        check_room(document_room(doc, styles, page, links), limits, failure);
+    if (status != RenderStatus::Ok) {
+        sink(failure);
+        return status;
+    }
+    ResultWriter writer(sink, limits.cancel);
+    write_items(
+        writer, doc.title, page.width, page.height,
+        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);
+    writer.finish();
+    return writer.cancelled() ? RenderStatus::Cancelled : RenderStatus::Ok;
 }
 
 }  // namespace ovix

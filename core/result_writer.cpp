@@ -1,6 +1,7 @@
 #include "result_writer.h"
 
 #include "memory/large_block.h"
+#include "render_cancel.h"
 #include "result_keys.h"
 
 #include <array>
@@ -673,6 +674,7 @@ struct ResultWriter::PieceOut {
 
 template <class Put>
 void ResultWriter::write(Put&& put_item) {
+    if (cancelled_) return;
     RoomOut room;
     put_item(room);
     if (static_cast<std::size_t>(end_ - pos_) < room.bytes) {
@@ -688,16 +690,18 @@ void ResultWriter::write(Put&& put_item) {
     pos_ = out.p;
 }
 
-ResultWriter::ResultWriter(std::size_t reserve_bytes)
-    : staging_(new char[kStagingBytes]),
+ResultWriter::ResultWriter(std::size_t reserve_bytes, const std::atomic<bool>* cancel)
+    : cancel_(cancel),
+      staging_(new char[kStagingBytes]),
       pos_(staging_.get()),
       end_(staging_.get() + kStagingBytes) {
     out_.reserve(reserve_bytes < 4096 ? 4096 : reserve_bytes);
     advise_huge_pages(out_.data(), out_.capacity());
 }
 
-ResultWriter::ResultWriter(const DocumentBlockSink& sink)
+ResultWriter::ResultWriter(const DocumentBlockSink& sink, const std::atomic<bool>* cancel)
     : sink_(&sink),
+      cancel_(cancel),
       staging_(new char[kStagingBytes]),
       pos_(staging_.get()),
       end_(staging_.get() + kStagingBytes) {}
@@ -714,6 +718,7 @@ void ResultWriter::deliver(std::string_view block) {
 void ResultWriter::flush() {
     deliver(std::string_view(staging_.get(), pos_ - staging_.get()));
     pos_ = staging_.get();
+    if (cancel_requested(cancel_)) cancelled_ = true;
 }
 
 void ResultWriter::put(std::string_view text) {

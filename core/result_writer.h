@@ -1,6 +1,7 @@
 // The exact wire form of the result document and its writing rules.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,7 +12,6 @@
 
 #include "render/link_region.h"
 #include "render/paint_boxes.h"
-#include "render_page.h"
 #include "style/computed_style.h"
 
 namespace ovix {
@@ -71,8 +71,8 @@ struct RepeatedNumber {
     char text[40];
 };
 
-// An upper bound of the length of a result document, fed the same calls as
-// ResultWriter, so that the writer's buffer is allocated once.
+// An upper bound of the length of the items fed to it, fed the same calls as ResultWriter:
+// what document_room counts for everything but the text commands.
 class ResultSizeBound {
   public:
     void begin(std::string_view title, float width, float height);
@@ -90,10 +90,10 @@ class ResultSizeBound {
     RepeatedNumber last_y_;
 };
 
-// Parts of ResultSizeBound's count, for adding up the same bound without painting: the
-// length it counts for a number and for a string's escaped characters (quotes excluded),
-// and what it counts for a text command beyond its two numbers, its style parts and its
-// text.
+// Parts of ResultSizeBound's count, for adding up a text command's bound without painting
+// it: the length it counts for a number and for a string's escaped characters (quotes
+// excluded), and what it counts for a text command beyond its two numbers, its style parts
+// and its text.
 std::size_t number_bound(float value);
 std::size_t json_body_length(std::string_view text);
 std::size_t text_command_frame();
@@ -103,13 +103,14 @@ using DocumentBlockSink = std::function<void(std::string_view block)>;
 
 // Writes a result document front to back: begin, the commands, begin_links,
 // the link regions, finish. Small pieces gather in a staging block that is
-// appended to the output as a whole, or handed to a sink.
+// appended to the output as a whole, or handed to a sink. Each time the staging block
+// is handed on the writer reads `cancel`; once it is set, nothing more is written.
 class ResultWriter {
   public:
     // The document gathers in one string of `reserve_bytes`, which finish() returns.
-    explicit ResultWriter(std::size_t reserve_bytes);
+    explicit ResultWriter(std::size_t reserve_bytes, const std::atomic<bool>* cancel = nullptr);
     // The document goes to `sink` block by block; finish() returns an empty string.
-    explicit ResultWriter(const DocumentBlockSink& sink);
+    explicit ResultWriter(const DocumentBlockSink& sink, const std::atomic<bool>* cancel = nullptr);
     void begin(std::string_view title, float width, float height);
     void bg(float x, float y, float w, float h, Color color, float radius);
     void border(float x, float y, float w, float h, Color color, const Sides& widths);
@@ -118,6 +119,8 @@ class ResultWriter {
     void begin_links();
     void link(const LinkRegion& link);
     std::string finish();
+    // Whether `cancel` was seen set: the document is then cut short.
+    bool cancelled() const { return cancelled_; }
 
   private:
     static constexpr std::size_t kStagingBytes = 256 * 1024;
@@ -132,6 +135,8 @@ class ResultWriter {
 
     std::string out_;
     const DocumentBlockSink* sink_ = nullptr;
+    const std::atomic<bool>* cancel_ = nullptr;
+    bool cancelled_ = false;
     std::unique_ptr<char[]> staging_;
     char* pos_;
     char* end_;
@@ -140,18 +145,8 @@ class ResultWriter {
     RepeatedNumber last_y_;
 };
 
-// The bound of the document that write_document writes.
-template <class EmitCommands>
-std::size_t bound_document(std::string_view title, float width, float height,
-                           EmitCommands&& emit_commands, std::span<const LinkRegion> links) {
-    ResultSizeBound bound;
-    bound.begin(title, width, height);
-    emit_commands(bound);
-    bound.begin_links();
-    for (const LinkRegion& l : links) bound.link(l);
-    return bound.bytes();
-}
-
+// Feeds the whole document to `out`: `emit_commands(out)` feeds the commands with
+// ResultWriter's command calls.
 template <class EmitCommands>
 void write_items(ResultWriter& out, std::string_view title, float width, float height,
                  EmitCommands&& emit_commands, std::span<const LinkRegion> links) {
@@ -159,44 +154,6 @@ void write_items(ResultWriter& out, std::string_view title, float width, float h
     emit_commands(out);
     out.begin_links();
     for (const LinkRegion& l : links) out.link(l);
-}
-
-// Writes the document with `emit_commands(sink)` feeding the commands to a sink
-// with ResultWriter's command calls; it is called twice, first to bound the size.
-// A document whose bound passes `byte_limit` is not written: the error document
-// with kPageTooLargeMessage stands for it. When `most_room`, a number not below the
-// bound, is within the limit, it sizes the document instead and the bound is not
-// worked out.
-template <class EmitCommands>
-std::string write_document(std::string_view title, float width, float height,
-                           EmitCommands&& emit_commands, std::span<const LinkRegion> links,
-                           std::size_t byte_limit = kResultByteLimit,
-                           std::uint64_t most_room = UINT64_MAX) {
-    const std::size_t bound = most_room <= byte_limit
-                                  ? static_cast<std::size_t>(most_room)
-                                  : bound_document(title, width, height, emit_commands, links);
-    if (bound > byte_limit) return error_document(kPageTooLargeMessage);
-    ResultWriter out(bound);
-    write_items(out, title, width, height, emit_commands, links);
-    return out.finish();
-}
-
-// write_document with the document handed to `sink` in blocks instead of returned. When
-// `most_room`, a number not below the document's bound, is within the limit, the bound
-// is not worked out.
-template <class EmitCommands>
-void stream_document(const DocumentBlockSink& sink, std::string_view title, float width,
-                     float height, EmitCommands&& emit_commands, std::span<const LinkRegion> links,
-                     std::size_t byte_limit = kResultByteLimit,
-                     std::uint64_t most_room = UINT64_MAX) {
-    if (most_room > byte_limit &&
-        bound_document(title, width, height, emit_commands, links) > byte_limit) {
-        sink(error_document(kPageTooLargeMessage));
-        return;
-    }
-    ResultWriter out(sink);
-    write_items(out, title, width, height, emit_commands, links);
-    out.finish();
 }
 
 }  // namespace ovix

@@ -1,11 +1,15 @@
 #include "command_dispatcher.h"
 
+#include <ctime>
+
 #include "channel_text.h"
 #include "external_url.h"
 #include "packed_text.h"
+#include "proxy_request.h"
 #include "render_page.h"
 #include "render_results.h"
 #include "result_writer.h"
+#include "stored_lists.h"
 
 namespace ovix::host {
 namespace {
@@ -79,9 +83,11 @@ CommandReply done(const OpError& error) {
     return error ? CommandReply::failure(*error) : CommandReply::null();
 }
 
-using Handler = CommandReply (*)(ArgReader&, Desktop&);
+// A render's cancel flag (see render_cancel.h); the other commands never read it.
+using Cancel = std::atomic<bool>;
+using Handler = CommandReply (*)(ArgReader&, Desktop&, const Cancel*);
 
-CommandReply page_render(ArgReader& args, Desktop&) {
+CommandReply page_render(ArgReader& args, Desktop&, const Cancel* cancel) {
     const std::string* html = args.string("html");
     if (!html) return args.rejection();
     const double* width = args.number("w");
@@ -95,13 +101,14 @@ CommandReply page_render(ArgReader& args, Desktop&) {
     // Without `mode`, the exact rules; "reading" sets text as browsers do.
     RenderMode mode = RenderMode::Exact;
     if (!args.optional_mode("mode", mode)) return args.rejection();
-    std::string document = render_page(*html, static_cast<float>(*width), mode);
+    std::string document =
+        render_page(*html, static_cast<float>(*width), {.cancel = cancel, .mode = mode}).document;
     if (!fetch) return CommandReply::value(std::move(document));
     return CommandReply::value(
         render_result_address(program_render_results().keep(pack_text(document))));
 }
 
-CommandReply page_render_cancel(ArgReader& args, Desktop& desktop) {
+CommandReply page_render_cancel(ArgReader& args, Desktop& desktop, const Cancel*) {
     const double* tab = args.number("tab");
     if (!tab) return args.rejection();
     desktop.cancel_renders(*tab);
@@ -110,19 +117,19 @@ CommandReply page_render_cancel(ArgReader& args, Desktop& desktop) {
 
 // No shell code calls this command: it is part of the host's contract, giving a caller a failure
 // document in the engine's form, so it stays.
-CommandReply page_render_error(ArgReader& args, Desktop&) {
+CommandReply page_render_error(ArgReader& args, Desktop&, const Cancel*) {
     const std::string* msg = args.string("msg");
     if (!msg) return args.rejection();
     return CommandReply::value(error_document(*msg));
 }
 
-CommandReply window_minimize(ArgReader&, Desktop& desktop) {
+CommandReply window_minimize(ArgReader&, Desktop& desktop, const Cancel*) {
     MainWindow* window = desktop.main_window();
     if (!window) return CommandReply::failure(std::string(kNoMainWindow));
     return done(window->minimize());
 }
 
-CommandReply window_toggle_maximize(ArgReader&, Desktop& desktop) {
+CommandReply window_toggle_maximize(ArgReader&, Desktop& desktop, const Cancel*) {
     MainWindow* window = desktop.main_window();
     if (!window) return CommandReply::failure(std::string(kNoMainWindow));
     bool maximized = false;
@@ -130,7 +137,7 @@ CommandReply window_toggle_maximize(ArgReader&, Desktop& desktop) {
     return done(maximized ? window->unmaximize() : window->maximize());
 }
 
-CommandReply window_is_maximized(ArgReader&, Desktop& desktop) {
+CommandReply window_is_maximized(ArgReader&, Desktop& desktop, const Cancel*) {
     MainWindow* window = desktop.main_window();
     if (!window) return CommandReply::failure(std::string(kNoMainWindow));
     bool maximized = false;
@@ -138,13 +145,13 @@ CommandReply window_is_maximized(ArgReader&, Desktop& desktop) {
     return CommandReply::value(maximized ? "true" : "false");
 }
 
-CommandReply window_close(ArgReader&, Desktop& desktop) {
+CommandReply window_close(ArgReader&, Desktop& desktop, const Cancel*) {
     MainWindow* window = desktop.main_window();
     if (!window) return CommandReply::failure(std::string(kNoMainWindow));
     return done(window->close());
 }
 
-CommandReply open_external(ArgReader& args, Desktop& desktop) {
+CommandReply open_external(ArgReader& args, Desktop& desktop, const Cancel*) {
     const std::string* url = args.string("url");
     if (!url) return args.rejection();
     const std::optional<std::string> handed_over = url_for_system(*url);
@@ -157,8 +164,50 @@ CommandReply open_external(ArgReader& args, Desktop& desktop) {
     return done(desktop.open_url(*handed_over));
 }
 
-CommandReply app_version(ArgReader&, Desktop&) {
+CommandReply app_version(ArgReader&, Desktop&, const Cancel*) {
     return CommandReply::value(std::string(kAppVersion));
+}
+
+// The token the page proxy asks of the shell's fetches; the channel reaches only the shell.
+CommandReply proxy_token(ArgReader&, Desktop&, const Cancel*) {
+    return CommandReply::value(proxy_session_token());
+}
+
+// The file of the `key` argument, or a rejection.
+CommandReply stored_file(ArgReader& args, Desktop& desktop, std::string& name) {
+    const std::string* key = args.string("key");
+    if (!key) return args.rejection();
+    const std::optional<std::string> file = stored_file_name(*key);
+    if (!file) return CommandReply::failure("not a stored key: " + *key);
+    if (desktop.data_folder().empty()) return CommandReply::failure("没有数据文件夹");
+    name = *file;
+    return CommandReply::null();
+}
+
+CommandReply store_read(ArgReader& args, Desktop& desktop, const Cancel*) {
+    std::string name;
+    if (CommandReply r = stored_file(args, desktop, name); r.kind == CommandReply::Kind::Failure)
+        return r;
+    return CommandReply::value(
+        stored_read_json(read_stored(desktop.data_folder(), name, std::time(nullptr))));
+}
+
+CommandReply store_set_aside(ArgReader& args, Desktop& desktop, const Cancel*) {
+    std::string name;
+    if (CommandReply r = stored_file(args, desktop, name); r.kind == CommandReply::Kind::Failure)
+        return r;
+    const AsideResult result = set_stored_aside(desktop.data_folder(), name, std::time(nullptr));
+    if (!result.error.empty()) return CommandReply::failure(result.error);
+    return CommandReply::value(result.aside);
+}
+
+CommandReply store_write(ArgReader& args, Desktop& desktop, const Cancel*) {
+    std::string name;
+    if (CommandReply r = stored_file(args, desktop, name); r.kind == CommandReply::Kind::Failure)
+        return r;
+    const std::string* text = args.string("text");
+    if (!text) return args.rejection();
+    return done(write_stored(desktop.data_folder(), name, *text));
 }
 
 struct Command {
@@ -176,16 +225,20 @@ constexpr Command kCommands[] = {
     {"ovixSR_window_close", window_close},
     {"ovixSR_open_external", open_external},
     {"ovixSR_app_version", app_version},
+    {"ovixSR_proxy_token", proxy_token},
+    {"ovixSR_store_read", store_read},
+    {"ovixSR_store_set_aside", store_set_aside},
+    {"ovixSR_store_write", store_write},
 };
 
 }  // namespace
 
 std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObject& args,
-                                             Desktop& desktop) {
+                                             Desktop& desktop, const std::atomic<bool>* cancel) {
     for (const Command& command : kCommands) {
         if (command.name == name) {
             ArgReader reader(command.name, args);
-            CommandReply reply = command.run(reader, desktop);
+            CommandReply reply = command.run(reader, desktop, cancel);
             if (reply.kind == CommandReply::Kind::Value) {
                 reply.text = fit_for_channel(std::move(reply.text));
             } else if (reply.kind == CommandReply::Kind::Failure) {

@@ -1,6 +1,7 @@
 // Selects and runs the program's own ovixSR_ commands.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,10 @@ CommandLane command_lane(std::string_view name);
 
 // Runs the named command. An empty result means the name is not one of ours: the channel
 // rejects it as unknown. A string value is always a text the page can take (see
-// fit_for_channel).
+// fit_for_channel). A render stops early once `cancel` is set, with the engine's failure form
+// as its value.
 std::optional<CommandReply> dispatch_command(std::string_view name, const ArgObject& args,
-                                             Desktop& desktop);
+                                             Desktop& desktop,
+                                             const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace ovix::host

@@ -30,6 +30,9 @@ class Desktop {
     virtual OpError open_url(const std::string& url) = 0;
     // Drops the renders of `tab` that wait on the render lane.
     virtual void cancel_renders(double tab) = 0;
+    // The folder that keeps the shell's settings, favorites and history; empty when there is
+    // none, and then they are not kept.
+    virtual std::string data_folder() { return {}; }
 };
 
 }  // namespace ovix::host

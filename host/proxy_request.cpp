@@ -1,5 +1,7 @@
 #include "proxy_request.h"
 
+#include <random>
+
 namespace ovix::host {
 namespace {
 
@@ -17,6 +19,31 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 
 bool is_proxy_target(std::string_view url) {
     return starts_with_ignoring_case(url, "http://") || starts_with_ignoring_case(url, "https://");
+}
+
+const std::string& proxy_session_token() {
+    static const std::string token = [] {
+        std::random_device random;
+        static constexpr char kHex[] = "0123456789abcdef";
+        std::string t;
+        for (int i = 0; i < 32; ++i) t += kHex[random() % 16];
+        return t;
+    }();
+    return token;
+}
+
+bool is_proxy_session_token(std::string_view given) {
+    const std::string& token = proxy_session_token();
+    if (given.size() != token.size()) return false;
+    unsigned char differs = 0;
+    for (std::size_t i = 0; i < token.size(); ++i)
+        differs |= static_cast<unsigned char>(given[i] ^ token[i]);
+    return differs == 0;
+}
+
+bool is_script_fetch(std::string_view dest, std::string_view mode) {
+    return (dest.empty() || dest == "empty") &&
+           (mode.empty() || mode == "cors" || mode == "same-origin");
 }
 
 bool is_followed_redirect(unsigned status) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "url_query.h"
@@ -14,8 +15,29 @@ inline constexpr std::size_t kProxyBodyLimit = 20 * 1024 * 1024;
 inline constexpr unsigned kProxyTimeoutSeconds = 20;
 // Redirects followed, counted across the whole chain.
 inline constexpr unsigned kProxyMaxRedirects = 20;
-// Fetches at once; more are answered "busy".
+// Page fetches at once; more wait in line, up to kProxyMaxWaiting, and beyond that are answered
+// "busy".
 inline constexpr unsigned kProxyMaxActive = 16;
+inline constexpr unsigned kProxyMaxWaiting = 48;
+// The shell's image fetches have a lane of their own, so they never hold the places of pages.
+inline constexpr unsigned kProxyMaxActiveImages = 4;
+
+// The session's token, which only the shell's own fetches carry (it asks for it through the
+// command channel); images and navigations cannot set a request header.
+inline constexpr std::string_view kProxyTokenHeader = "X-OvixSR-Token";
+// "image" for the shell's image fetches.
+inline constexpr std::string_view kProxyPurposeHeader = "X-OvixSR-Purpose";
+
+// A random token made once per run.
+const std::string& proxy_session_token();
+
+// True when `given` is the session's token; the time taken does not depend on where they
+// differ.
+bool is_proxy_session_token(std::string_view given);
+
+// True for a script's fetch by what the web view says of the request (Sec-Fetch-Dest and
+// Sec-Fetch-Mode, either possibly absent), false for images, navigations, frames and scripts.
+bool is_script_fetch(std::string_view dest, std::string_view mode);
 
 // True for http and https addresses, the only targets the proxy fetches.
 bool is_proxy_target(std::string_view url);

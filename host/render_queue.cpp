@@ -28,19 +28,23 @@ RenderKey render_key(const ArgObject& args) {
     return {number_arg(args, "tab"), number_arg(args, "seq")};
 }
 
-RenderQueue::RenderQueue() : worker_([this] { work(); }) {}
+RenderQueue::RenderQueue(std::chrono::milliseconds time_limit)
+    : time_limit_(time_limit), worker_([this] { work(); }), watchdog_([this] { watch(); }) {}
 
 RenderQueue::~RenderQueue() {
     std::vector<Task> dropped;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        cancel_running();
         for (Task& task : waiting_) dropped.push_back(std::move(task));
         waiting_.clear();
     }
     wake_.notify_all();
+    watch_wake_.notify_all();
     drop_all(dropped);
     worker_.join();
+    watchdog_.join();
 }
 
 void RenderQueue::push(Task task) {
@@ -61,6 +65,8 @@ void RenderQueue::push(Task task) {
                 }
             }
             waiting_ = std::move(kept);
+            if (running_ && running_->tab == task.key.tab && superseded_by(*running_, task.key))
+                cancel_running();
             if (stale) {
                 dropped.push_back(std::move(task));
             } else {
@@ -87,9 +93,15 @@ std::size_t RenderQueue::cancel(double tab) {
             }
         }
         waiting_ = std::move(kept);
+        if (running_ && running_->tab == tab) cancel_running();
     }
     drop_all(dropped);
     return dropped.size();
+}
+
+void RenderQueue::cancel_running() {
+    cancel_running_ = true;
+    cancel_running_.notify_all();
 }
 
 void RenderQueue::work() {
@@ -101,8 +113,33 @@ void RenderQueue::work() {
             if (waiting_.empty()) return;
             task = std::move(waiting_.front());
             waiting_.pop_front();
+            running_ = task.key;
+            running_since_ = std::chrono::steady_clock::now();
+            ++started_;
+            cancel_running_ = false;
         }
-        task.run();
+        watch_wake_.notify_all();
+        task.run(cancel_running_);
+        {
+            std::lock_guard lock(mutex_);
+            running_.reset();
+        }
+        watch_wake_.notify_all();
+    }
+}
+
+void RenderQueue::watch() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (!running_) {
+            watch_wake_.wait(lock);
+            continue;
+        }
+        const std::uint64_t render = started_;
+        const auto moved_on = [&] { return stopping_ || !running_ || started_ != render; };
+        if (watch_wake_.wait_until(lock, running_since_ + time_limit_, moved_on)) continue;
+        cancel_running();
+        watch_wake_.wait(lock, moved_on);
     }
 }
 

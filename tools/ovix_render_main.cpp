@@ -109,9 +109,12 @@ int main(int argc, char** argv) {
 
     // The document goes out block by block as it is written, never held whole.
     bool written = true;
-    ovix::render_page_to(page, width, mode, [&](std::string_view block) {
-        written = written && std::fwrite(block.data(), 1, block.size(), stdout) == block.size();
-    });
+    ovix::render_page_to(page, width,
+                         [&](std::string_view block) {
+                             written = written && std::fwrite(block.data(), 1, block.size(),
+                                                              stdout) == block.size();
+                         },
+                         {.mode = mode});
     written = written && std::fputc('\n', stdout) != EOF;
     return std::fflush(stdout) == 0 && written ? 0 : 1;
 }

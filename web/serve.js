@@ -3,9 +3,11 @@
 // the build writes next to this script) on the loopback address, and carries the page proxy
 // /corsproxy.php?u=… for the shell, so that it can load sites that refuse cross-origin reads.
 //
-//   node serve.js [--port N] [--proxy-timeout MS]   (port 8126 unless given; also OVIX_WEB_PORT)
+//   node serve.js [--port N] [--proxy-timeout MS] [--send-timeout MS]
+//   (port 8126 unless given; also OVIX_WEB_PORT)
 'use strict';
 
+const crypto = require('crypto');
 const dns = require('dns');
 const fs = require('fs');
 const http = require('http');
@@ -37,12 +39,23 @@ const PROXY_TIME_LIMIT_MS = 20 * 1000;
 const PROXY_SIZE_LIMIT = 20 * 1024 * 1024;
 const PROXY_MAX_REDIRECTS = 20;
 // Bounds over all proxy requests in flight: a page load needs one, and every answer is held
-// whole until it is complete (its status depends on its size).
-const PROXY_MAX_ACTIVE = 8;
+// whole until it is complete (its status depends on its size). Page loads and the shell's
+// image loads have lanes of their own, so images never take the places pages need; a request
+// that finds its lane full waits in line, and one that finds the line full is answered busy.
+const PROXY_LANES = {
+  page: { maxActive: 8, maxWaiting: 32 },
+  image: { maxActive: 2, maxWaiting: 32 },
+};
 const PROXY_MAX_BUFFERED = 64 * 1024 * 1024;
-// Carried on every request the proxy makes, so that a chain that comes back to a proxy
-// (through some forwarder) keeps counting its redirects.
-const HOPS_HEADER = 'X-OvixSR-Hops';
+// An answer the client has not taken within this time is dropped with its connection, so a
+// client that never reads cannot hold the buffers.
+const SEND_TIME_LIMIT_MS = 30 * 1000;
+// Only the shell's own fetches carry this token (it asks for it at TOKEN_PATH); images,
+// navigations and other sites' pages cannot set a request header, nor read the token.
+const PROXY_TOKEN = crypto.randomBytes(16).toString('hex');
+const TOKEN_PATH = '/proxy-token';
+const TOKEN_HEADER = 'x-ovixsr-token';
+const PURPOSE_HEADER = 'x-ovixsr-purpose';
 
 const CONTENT_TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -63,8 +76,19 @@ const GUARD_HEADERS = {
 };
 const FRAME_POLICY = "frame-ancestors 'none'";
 
+let sendTimeLimitMs = SEND_TIME_LIMIT_MS;
+
+// Ends the connection of an answer the client has not taken in time.
+function dropIfNotTaken(res) {
+  const timer = setTimeout(() => res.destroy(), sendTimeLimitMs);
+  const stop = () => clearTimeout(timer);
+  res.once('finish', stop);
+  res.once('close', stop);
+}
+
 function send(res, status, body, headers = {}) {
   const bytes = Buffer.isBuffer(body) ? body : Buffer.from(String(body), 'utf8');
+  dropIfNotTaken(res);
   res.writeHead(status, {
     ...GUARD_HEADERS,
     'Content-Security-Policy': FRAME_POLICY,
@@ -148,7 +172,39 @@ function serveFile(req, res, requestPath) {
 
 let proxyTimeLimitMs = PROXY_TIME_LIMIT_MS;
 let ownPort = 0;
-const load = { active: 0, buffered: 0 };
+const load = { buffered: 0 };
+const lanes = {};
+for (const name of Object.keys(PROXY_LANES)) lanes[name] = { ...PROXY_LANES[name], active: 0, waiting: [] };
+
+// Resolves true once the request has a place in its lane, false when the line is full or the
+// client went away while waiting. The place is given back with freePlace().
+function takePlace(lane, res) {
+  if (lane.active < lane.maxActive) {
+    lane.active += 1;
+    return Promise.resolve(true);
+  }
+  if (lane.waiting.length >= lane.maxWaiting) return Promise.resolve(false);
+  return new Promise((resolve) => {
+    const turn = { res, resolve };
+    lane.waiting.push(turn);
+    res.once('close', () => {
+      const at = lane.waiting.indexOf(turn);
+      if (at < 0) return;
+      lane.waiting.splice(at, 1);
+      resolve(false);
+    });
+  });
+}
+
+// The place passes to the first in line whose client is still there.
+function freePlace(lane) {
+  for (let next = lane.waiting.shift(); next; next = lane.waiting.shift()) {
+    if (next.res.socket && !next.res.socket.destroyed) return next.resolve(true);
+    next.resolve(false);
+  }
+  lane.active -= 1;
+  return undefined;
+}
 
 // An answer of the proxy's own: status, the kind named in X-OvixSR-Error, and the reason.
 class ProxyAnswer extends Error {
@@ -284,8 +340,29 @@ function fromOwnOrigin(req) {
   return site === undefined || site === 'same-origin' || site === 'none';
 }
 
+// A script's fetch, where the browser says what kind of request it is: not an image, a
+// navigation, a frame or a script.
+function isScriptFetch(req) {
+  const dest = req.headers['sec-fetch-dest'];
+  const mode = req.headers['sec-fetch-mode'];
+  return (dest === undefined || dest === 'empty') &&
+    (mode === undefined || mode === 'cors' || mode === 'same-origin');
+}
+
+function carriesToken(req) {
+  const given = Buffer.from(String(req.headers[TOKEN_HEADER] || ''), 'utf8');
+  const token = Buffer.from(PROXY_TOKEN, 'utf8');
+  return given.length === token.length && crypto.timingSafeEqual(given, token);
+}
+
+function serveToken(req, res) {
+  if (req.method !== 'GET') return send(res, 405, 'Method Not Allowed', { Allow: 'GET' });
+  if (!fromOwnOrigin(req) || !isScriptFetch(req)) return sendProxyAnswer(res, refusedRequest());
+  send(res, 200, PROXY_TOKEN, { 'Cache-Control': 'no-store' });
+}
+
 // One request to `url`; resolves with the response once its head has arrived.
-function requestOnce(url, hops, signal) {
+function requestOnce(url, signal) {
   const client = url.protocol === 'https:' ? https : http;
   return new Promise((resolve, reject) => {
     const req = client.get(url, {
@@ -295,7 +372,6 @@ function requestOnce(url, hops, signal) {
         'User-Agent': USER_AGENT,
         Accept: 'text/html,application/xhtml+xml,*/*;q=0.8',
         'Accept-Encoding': 'gzip, br',
-        [HOPS_HEADER]: String(hops),
       },
     });
     req.once('response', resolve);
@@ -306,12 +382,13 @@ function requestOnce(url, hops, signal) {
 const REDIRECTS = new Set([301, 302, 303, 307, 308]);
 
 // Follows redirects from `start`; resolves with the final response and its address.
-async function fetchFollowing(start, hops, signal, where) {
+async function fetchFollowing(start, signal, where) {
   let url = start;
+  let hops = 0;
   for (;;) {
     where.url = url;
     if (isThisServer(url)) throw refusedRequest();
-    const response = await requestOnce(url, hops, signal);
+    const response = await requestOnce(url, signal);
     const location = response.headers.location;
     if (!REDIRECTS.has(response.statusCode) || location === undefined) return response;
     response.destroy();
@@ -371,14 +448,21 @@ function sendProxyAnswer(res, answer) {
 
 async function serveProxy(req, res, query) {
   if (req.method !== 'GET') return send(res, 405, 'Method Not Allowed', { Allow: 'GET' });
-  if (!fromOwnOrigin(req)) return sendProxyAnswer(res, refusedRequest());
+  if (!fromOwnOrigin(req) || !isScriptFetch(req) || !carriesToken(req)) {
+    return sendProxyAnswer(res, refusedRequest());
+  }
   const target = proxyTarget(query);
   if (target === null) return sendProxyAnswer(res, invalidAddress());
-  const hops = Number.parseInt(req.headers[HOPS_HEADER.toLowerCase()], 10) || 0;
-  if (hops >= PROXY_MAX_REDIRECTS) return sendProxyAnswer(res, tooManyRedirects());
-  if (load.active >= PROXY_MAX_ACTIVE) return sendProxyAnswer(res, busy());
+  const lane = req.headers[PURPOSE_HEADER] === 'image' ? lanes.image : lanes.page;
+  let gone = false;
+  res.once('close', () => { gone = true; });
+  const placed = await takePlace(lane, res);
+  if (gone) {
+    if (placed) freePlace(lane);
+    return undefined;
+  }
+  if (!placed) return sendProxyAnswer(res, busy());
 
-  load.active += 1;
   const held = { bytes: 0, closed: false };
   const stop = new AbortController();
   let timedOutNow = false;
@@ -389,7 +473,7 @@ async function serveProxy(req, res, query) {
   res.once('close', () => {
     clearTimeout(timer);
     stop.abort(); // the shell went away: stop reading for it
-    load.active -= 1;
+    freePlace(lane);
     load.buffered -= held.bytes;
     held.bytes = 0;
     held.closed = true;
@@ -399,7 +483,7 @@ async function serveProxy(req, res, query) {
   let response;
   let body;
   try {
-    response = await fetchFollowing(target, hops, stop.signal, where);
+    response = await fetchFollowing(target, stop.signal, where);
     body = await readBody(response, held);
   } catch (err) {
     if (res.destroyed) return;
@@ -416,6 +500,7 @@ async function serveProxy(req, res, query) {
   };
   const upstreamType = response.headers['content-type'];
   if (upstreamType !== undefined) headers['X-OvixSR-Content-Type'] = upstreamType;
+  dropIfNotTaken(res);
   res.writeHead(response.statusCode, headers);
   res.end(body);
 }
@@ -432,6 +517,7 @@ function handle(req, res) {
   } catch (err) {
     return send(res, 400, 'Bad Request');
   }
+  if (requestPath === TOKEN_PATH) return serveToken(req, res);
   if (requestPath === PROXY_PATH) {
     serveProxy(req, res, query).catch((err) => {
       if (!res.headersSent) send(res, 500, (err && err.message) || String(err));
@@ -460,6 +546,7 @@ function numberOption(text, name, fallback, max) {
 const args = process.argv.slice(2);
 const port = numberOption(optionFromArgs(args, '--port', process.env.OVIX_WEB_PORT), 'port', DEFAULT_PORT, 65535);
 proxyTimeLimitMs = numberOption(optionFromArgs(args, '--proxy-timeout'), 'proxy timeout', PROXY_TIME_LIMIT_MS, 3600 * 1000);
+sendTimeLimitMs = numberOption(optionFromArgs(args, '--send-timeout'), 'send timeout', SEND_TIME_LIMIT_MS, 3600 * 1000);
 
 const server = http.createServer(handle);
 server.on('error', (err) => {

@@ -20,7 +20,6 @@ extern "C" void __wasm_call_ctors(void);
 namespace {
 
 constexpr std::int32_t kInterfaceVersion = 0x00010000;
-constexpr std::string_view kFailureMarker = "\"ok\":false";
 constexpr std::string_view kOutOfMemoryMessage = "内存不足，无法排版";
 
 // The failure document for an allocation that cannot be met, written while memory is still
@@ -71,21 +70,6 @@ std::uint32_t length_of(const std::string& text) {
     return static_cast<std::uint32_t>(text.size());
 }
 
-// Whether `text` holds `marker` anywhere. A skipping (Horspool) search: the marker
-// starts with a quote, which a plain find would stop at every few bytes.
-bool contains(std::string_view text, std::string_view marker) {
-    const std::size_t m = marker.size();
-    if (m == 0) return true;
-    std::size_t skip[256];
-    for (std::size_t& s : skip) s = m;
-    for (std::size_t i = 0; i + 1 < m; ++i) skip[static_cast<unsigned char>(marker[i])] = m - 1 - i;
-    for (std::size_t pos = 0; pos + m <= text.size();
-         pos += skip[static_cast<unsigned char>(text[pos + m - 1])]) {
-        if (text[pos] == marker[0] && text.compare(pos, m, marker) == 0) return true;
-    }
-    return false;
-}
-
 std::string utf8_fault_message(std::size_t position, const char* reason) {
     std::string message = "HTML 编码错误: ";
     message += reason != nullptr ? reason : "invalid UTF-8";
@@ -130,12 +114,12 @@ std::int32_t render_into_buffers(std::uint32_t ptr, std::uint32_t len, float vie
         return -1;
     }
 
-    std::string document = ovix::render_page(html, viewport_w, mode);
-    if (contains(document, kFailureMarker)) {
-        store_error(std::move(document));
+    ovix::RenderedPage page = ovix::render_page(html, viewport_w, {.mode = mode});
+    if (page.status != ovix::RenderStatus::Ok) {
+        store_error(std::move(page.document));
         return -1;
     }
-    store_result(std::move(document));
+    store_result(std::move(page.document));
     return 0;
 }
 

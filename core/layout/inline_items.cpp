@@ -15,23 +15,21 @@ float inline_block_height(const ComputedStyle& s) {
 }
 
 void build_inline_items(LayoutContext& ctx, std::span<const NodeId> run,
-                        LargeVector<InlineItem>& items, LargeVector<TextSegment>& segments) {
+                        LargeVector<InlineItem>& items) {
     items.clear();
+    // At most an item per text byte and per other node: reserved at once, so the list never
+    // moves while it fills (a move holds the old and the new list at the same time); what is
+    // never filled is never touched.
+    std::size_t most = run.size();
+    for (NodeId node : run) {
+        if (ctx.doc.nodes.kind(node) == NodeKind::Text) most += ctx.doc.nodes[node].text.size();
+    }
+    items.reserve(most);
     for (NodeId node : run) {
         const Node& n = ctx.doc.nodes[node];
         const ComputedStyle& s = ctx.style(node);
         if (n.kind == NodeKind::Text) {
-            segments.clear();
-            measure_segments(n.text, s.font_size, segments);
-            for (const TextSegment& seg : segments) {
-                InlineItem& item = items.emplace_back();
-                item.kind = InlineItemKind::Text;
-                item.node = node;
-                item.begin = seg.begin;
-                item.length = seg.length;
-                item.width = seg.width;
-                item.is_space = seg.is_space;
-            }
+            append_text_items(n.text, s.font_size, node, items);
         } else if (n.kind == NodeKind::Element && s.display == Display::InlineBlock) {
             InlineItem& item = items.emplace_back();
             item.kind = InlineItemKind::InlineBlock;

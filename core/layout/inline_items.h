@@ -17,8 +17,8 @@ float inline_block_height(const ComputedStyle& s);
 
 // Cuts a run (node ids in document order) into items; text nodes split at
 // every change of character class.
-// `items` is cleared first and its storage reused; `segments` is scratch space.
+// `items` is cleared first and its storage reused.
 void build_inline_items(LayoutContext& ctx, std::span<const NodeId> run,
-                        LargeVector<InlineItem>& items, LargeVector<TextSegment>& segments);
+                        LargeVector<InlineItem>& items);
 
 }  // namespace ovix

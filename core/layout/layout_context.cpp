@@ -4,7 +4,7 @@ namespace ovix {
 
 LayoutContext make_layout_context(const Document& doc, const StyleTable& styles,
                                   const std::vector<bool>& hidden) {
-    return LayoutContext{doc, styles, hidden, {}, {}, {}, {}};
+    return LayoutContext{doc, styles, hidden, {}, {}, {}, false, {}, {}, {}};
 }
 
 }  // namespace ovix

@@ -28,7 +28,6 @@ struct LayoutContext {
     // Storage of the inline run being laid out, reused by the next one (runs
     // never nest: an inline-block's content is not laid out).
     LargeVector<InlineItem> run_items;
-    LargeVector<TextSegment> run_segments;
     // Reading mode: text is set by the rules browsers follow (layout_reading_run).
     bool reading = false;
     // Reading mode: the atoms of the run being laid out, and each style record's font, worked

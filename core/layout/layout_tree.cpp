@@ -42,6 +42,13 @@ BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, BoxId parent) {
     return id;
 }
 
+void reserve_fragments(LayoutTree& tree, std::size_t more, NodeId progress) {
+    LargeVector<TextFragment>& list = tree.fragments;
+    if (list.capacity() - list.size() >= more) return;
+    make_room(list, tree.node_count, progress);
+    if (list.capacity() - list.size() < more) list.reserve(list.size() + more);
+}
+
 void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment) {
     if (tree.fragments.size() == tree.fragments.capacity())
         make_room(tree.fragments, tree.node_count, fragment.node);

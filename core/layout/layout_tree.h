@@ -70,6 +70,11 @@ struct LayoutTree {
 
 BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, BoxId parent);
 
+// Room for `more` fragments to come (those of an inline run about to be laid out), so that
+// a run of millions of words does not move the list again and again; `progress` is the
+// node being laid out.
+void reserve_fragments(LayoutTree& tree, std::size_t more, NodeId progress);
+
 // Appends a fragment to `line`, the line box made last.
 void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment);
 

@@ -8,7 +8,8 @@ namespace ovix {
 float layout_inline_run(LayoutContext& ctx, LayoutTree& tree, BoxId parent, float x, float y,
                         float available, std::span<const NodeId> run, TextAlign align) {
     LargeVector<InlineItem>& all = ctx.run_items;
-    build_inline_items(ctx, run, all, ctx.run_segments);
+    build_inline_items(ctx, run, all);
+    if (!run.empty()) reserve_fragments(tree, all.size(), run.front());
     std::size_t first = 0;
     std::size_t last = all.size();
     // White space at either end of a run takes no room. Browsers keep a trailing space

@@ -69,7 +69,11 @@ float measure_text(std::string_view text, float font_size) {
     return total;
 }
 
-void measure_segments(std::string_view text, float font_size, LargeVector<TextSegment>& out) {
+namespace {
+
+// Calls `emit(begin, length, is_space, width)` for each segment of `text`, in order.
+template <class Emit>
+void for_each_segment(std::string_view text, float font_size, Emit&& emit) {
     const Advances advance(font_size);
     std::size_t start = 0;
     SegmentClass current = SegmentClass::Other;
@@ -91,9 +95,8 @@ void measure_segments(std::string_view text, float font_size, LargeVector<TextSe
         if (at == 0) {
             current = cls;
         } else if (cls != current) {
-            out.push_back({static_cast<std::uint32_t>(start),
-                           static_cast<std::uint32_t>(at - start),
-                           current == SegmentClass::Whitespace, width});
+            emit(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(at - start),
+                 current == SegmentClass::Whitespace, width);
             start = at;
             current = cls;
             width = 0;
@@ -101,10 +104,32 @@ void measure_segments(std::string_view text, float font_size, LargeVector<TextSe
         width += step;
     }
     if (start < text.size()) {
-        out.push_back({static_cast<std::uint32_t>(start),
-                       static_cast<std::uint32_t>(text.size() - start),
-                       current == SegmentClass::Whitespace, width});
+        emit(static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(text.size() - start),
+             current == SegmentClass::Whitespace, width);
     }
+}
+
+}  // namespace
+
+void measure_segments(std::string_view text, float font_size, LargeVector<TextSegment>& out) {
+    for_each_segment(text, font_size,
+                     [&](std::uint32_t begin, std::uint32_t length, bool is_space, float width) {
+                         out.push_back({begin, length, is_space, width});
+                     });
+}
+
+void append_text_items(std::string_view text, float font_size, NodeId node,
+                       LargeVector<InlineItem>& out) {
+    for_each_segment(text, font_size,
+                     [&](std::uint32_t begin, std::uint32_t length, bool is_space, float width) {
+                         InlineItem& item = out.emplace_back();
+                         item.kind = InlineItemKind::Text;
+                         item.node = node;
+                         item.begin = begin;
+                         item.length = length;
+                         item.width = width;
+                         item.is_space = is_space;
+                     });
 }
 
 }  // namespace ovix

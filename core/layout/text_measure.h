@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "layout/inline_item.h"
 #include "memory/large_block.h"
 
 namespace ovix {
@@ -33,5 +34,10 @@ struct TextSegment {
 // Appends the segments of `text` to `out`, each measured at `font_size`: a new one
 // starts wherever the class of a character differs from the class of the one before it.
 void measure_segments(std::string_view text, float font_size, LargeVector<TextSegment>& out);
+
+// The same segments appended to `out` as text items of `node`, with no list of segments
+// between (a page's text can be one node of megabytes).
+void append_text_items(std::string_view text, float font_size, NodeId node,
+                       LargeVector<InlineItem>& out);
 
 }  // namespace ovix

@@ -36,12 +36,14 @@ void emit_command(const DisplayCommand& c, Sink& sink) {
 }  // namespace
 
 std::string write_result(const RenderResult& result) {
-    return write_document(
-        result.title, result.width, result.height,
+    ResultWriter out(0);
+    write_items(
+        out, result.title, result.width, result.height,
         [&](auto& sink) {
             for (const DisplayCommand& c : result.cmds) emit_command(c, sink);
         },
         result.links);
+    return out.finish();
 }
 
 }  // namespace ovix::reference

@@ -3,9 +3,15 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "css/css_parser.h"
+#include "render_cancel.h"
 #include "style/apply_declaration.h"
 #include "style/reading_style.h"
 #include "style/selector_index.h"
@@ -22,34 +28,43 @@ struct MatchedSelector {
     std::uint32_t rule;
 };
 
+// Elements whose matching selectors come to at least this many share one cascade result
+// when they also share their tag, their parent's style and the runs that match; fewer are
+// cheaper to apply again than to look up.
+constexpr std::size_t kSharedFrom = 16;
+
 class CascadeWalk {
   public:
-    CascadeWalk(const Document& doc, const Stylesheet& sheet, RenderMode mode)
+    CascadeWalk(const Document& doc, const Stylesheet& sheet, RenderMode mode,
+                const std::atomic<bool>* cancel, CascadeCounts* counts)
         : reading_(mode == RenderMode::Reading),
           doc_(doc),
           index_(build_selector_index(sheet)),
           keys_(build_document_keys(doc, index_.symbols)),
           chain_(index_),
-          candidates_(index_.buckets.size() + 1),
-          styles_(doc.nodes.size()) {}
+          candidates_(index_.buckets.size()),
+          styles_(doc.nodes.size()),
+          cancel_(cancel),
+          counts_(counts != nullptr ? *counts : own_counts_) {}
 
     StyleTable run() {
+        std::uint32_t until_check = kCancelCheckEvery;
         walk_tree(
             doc_,
             [&](NodeId node) {
+                if (--until_check == 0) {
+                    until_check = kCancelCheckEvery;
+                    if (cancel_requested(cancel_)) return false;
+                }
                 const NodeId parent = doc_.nodes.parent(node);
                 if (parent == kNoNode) {
-                    const ComputedStyle html = user_agent_style("html");
-                    styles_.set(node,
-                                styles_.intern(style_node(
-                                    node, reading_ ? reading_root_parent_style(html) : html)));
+                    styles_.set(node, style_node(node, kNoParentStyle));
                 } else if (doc_.nodes.kind(node) == NodeKind::Text) {
                     // A copy of the parent's finished style, shown inline.
                     styles_.set(node, styles_.inline_variant(styles_.id_of(parent)));
                     return true;
                 } else {
-                    const ComputedStyle& parent_style = styles_.style(styles_.id_of(parent));
-                    styles_.set(node, styles_.intern(style_node(node, parent_style)));
+                    styles_.set(node, style_node(node, styles_.id_of(parent)));
                 }
                 chain_.push(index_, keys_, node);
                 return true;
@@ -61,27 +76,91 @@ class CascadeWalk {
     }
 
   private:
-    // An element's style; text nodes take their parent's, shown inline, in run().
-    ComputedStyle style_node(NodeId node, const ComputedStyle& parent) {
+    static constexpr std::uint32_t kNoParentStyle = UINT32_MAX;
+    static constexpr std::uint32_t kCancelCheckEvery = 1024;
+
+    // The cascade's result for an element before its style attribute, and its record once
+    // an element without one has taken it.
+    struct SharedResult {
+        ComputedStyle style;
+        std::uint32_t id = UINT32_MAX;
+    };
+
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    // The element's style record; the root's parent style is the user agent's html style.
+    std::uint32_t style_node(NodeId node, std::uint32_t parent_id) {
+        const ComputedStyle& parent =
+            parent_id == kNoParentStyle ? root_parent_ : styles_.style(parent_id);
         const std::string_view tag = tag_name(doc_, node);
+        collect_runs(node);
+        const std::optional<std::string_view> attribute = get_attr(doc_, node, "style");
+        // Reading mode finishes a style only after its style attribute, so only elements
+        // without one share a result.
+        if (reading_ && (attribute || run_selectors_ < kSharedFrom))
+            return styles_.intern(reading_cascade(node, tag, parent, attribute));
+        if (run_selectors_ < kSharedFrom) {
+            ComputedStyle style = cascade(tag, parent);
+            if (attribute) apply_style_attribute(style, *attribute, parent);
+            return styles_.intern(style);
+        }
+        // Everything the cascade below reads: the tag, the parent's style (by its record)
+        // and the matching runs.
+        const auto tag_length = static_cast<std::uint32_t>(tag.size());
+        shared_key_.assign(reinterpret_cast<const char*>(&tag_length), sizeof tag_length);
+        shared_key_.append(tag);
+        shared_key_.append(reinterpret_cast<const char*>(&parent_id), sizeof parent_id);
+        shared_key_.append(reinterpret_cast<const char*>(run_keys_.data()),
+                           run_keys_.size() * sizeof(std::uint32_t));
+        auto it = shared_.find(std::string_view(shared_key_));
+        if (it == shared_.end())
+            it = shared_
+                     .emplace(
+                         shared_key_,
+                         SharedResult{reading_ ? reading_cascade(node, tag, parent, std::nullopt)
+                                               : cascade(tag, parent)})
+                     .first;
+        SharedResult& shared = it->second;
+        if (attribute) {
+            ComputedStyle style = shared.style;
+            apply_style_attribute(style, *attribute, parent);
+            return styles_.intern(style);
+        }
+        if (shared.id == UINT32_MAX) shared.id = styles_.intern(shared.style);
+        return shared.id;
+    }
+
+    // User-agent style, inheritance and the rules of the runs collect_runs found.
+    ComputedStyle cascade(std::string_view tag, const ComputedStyle& parent) {
         ComputedStyle style = user_agent_style(tag);
         inherit(style, parent, user_agent_own_inherited_fields(tag));
-        if (reading_) return style_reading_node(node, tag, parent, std::move(style));
-
-        collect_matches(node);
+        order_matches();
         for (const MatchedSelector& match : matched_) {
-            for (const PreparedDeclaration& d : index_.rule_declarations[match.rule])
+            for (const PreparedDeclaration& d : index_.rule_declarations[match.rule]) {
                 apply_property(style, d.property, d.value, d.lower_value, parent.font_size);
-        }
-        if (const auto attribute = get_attr(doc_, node, "style")) {
-            for (const Declaration& d : parse_declarations(*attribute))
-                apply_declaration(style, d.property, d.value, parent.font_size);
+                ++counts_.declarations_applied;
+            }
         }
         return style;
     }
 
-    ComputedStyle style_reading_node(NodeId node, std::string_view tag, const ComputedStyle& parent,
-                                     ComputedStyle style) {
+    static void apply_style_attribute(ComputedStyle& style, std::string_view attribute,
+                                      const ComputedStyle& parent) {
+        for (const Declaration& d : parse_declarations(attribute))
+            apply_declaration(style, d.property, d.value, parent.font_size);
+    }
+
+    // Reading mode's cascade, style attribute included: lengths in em, % and rem and
+    // line-height are only finished once every declaration is in.
+    ComputedStyle reading_cascade(NodeId node, std::string_view tag, const ComputedStyle& parent,
+                                  std::optional<std::string_view> attribute) {
+        ComputedStyle style = user_agent_style(tag);
+        inherit(style, parent, user_agent_own_inherited_fields(tag));
         inherit_reading_fields(style, parent, tag);
         PendingLineHeight pending;
         const FontSizeBases bases{parent.font_size, node == doc_.root ? 16.0f : root_font_size_};
@@ -90,12 +169,14 @@ class CascadeWalk {
             if (!apply_reading_property(style, property, lower_value, bases, pending))
                 apply_property(style, property, value, lower_value, parent.font_size);
         };
-        collect_matches(node);
+        order_matches();
         for (const MatchedSelector& match : matched_) {
-            for (const PreparedDeclaration& d : index_.rule_declarations[match.rule])
+            for (const PreparedDeclaration& d : index_.rule_declarations[match.rule]) {
                 apply(d.property, d.value, d.lower_value);
+                ++counts_.declarations_applied;
+            }
         }
-        if (const auto attribute = get_attr(doc_, node, "style")) {
+        if (attribute) {
             for (const Declaration& d : parse_declarations(*attribute))
                 apply(property_from_name(d.property), d.value, to_lower(d.value));
         }
@@ -116,9 +197,12 @@ class CascadeWalk {
 #undef OVIX_INHERIT_STYLE_FIELD
     }
 
-    // Fills matched_ with the selectors that match `node`, in cascade order.
-    void collect_matches(NodeId node) {
-        matched_.clear();
+    // Finds the runs of selectors that match `node`: in runs_, with their count in
+    // run_selectors_ and what names each of them in run_keys_.
+    void collect_runs(NodeId node) {
+        runs_.clear();
+        run_keys_.clear();
+        run_selectors_ = 0;
         const NodeKeys& keys = keys_.nodes[node];
         // Each selector sits in one bucket and the node's symbols are distinct,
         // so no selector is seen twice.
@@ -128,7 +212,18 @@ class CascadeWalk {
         for (std::uint32_t i = 0; i < keys.attribute_count; ++i)
             match_bucket(node, keys_.pool[keys.first_attribute + i]);
         if (keys.tag != kNoSymbol) match_bucket(node, keys.tag);
-        match_bucket(node, static_cast<std::uint32_t>(index_.buckets.size()));
+        match_bucket(node, static_cast<std::uint32_t>(index_.buckets.size() - 1));
+    }
+
+    // matched_: the selectors of the runs, in cascade order.
+    void order_matches() {
+        matched_.clear();
+        for (const std::span<const std::uint32_t> run : runs_) {
+            for (const std::uint32_t id : run) {
+                const CompiledSelector& selector = index_.selectors[id];
+                matched_.push_back({selector.specificity, selector.order, selector.rule});
+            }
+        }
         // Orders are distinct, so this total order gives exactly the sequence a
         // stable sort of the sheet-ordered matches would.
         std::sort(matched_.begin(), matched_.end(),
@@ -138,23 +233,43 @@ class CascadeWalk {
                   });
     }
 
-    // Adds the selectors of one bucket that match `node`. Which of them can match the
-    // ancestors depends on the parent alone, so siblings share that list.
+    void add_run(std::span<const std::uint32_t> run, std::uint32_t list, std::uint32_t at) {
+        runs_.push_back(run);
+        run_selectors_ += run.size();
+        run_keys_.push_back(list);
+        run_keys_.push_back(at);
+    }
+
+    bool run_matches(NodeId node, const std::uint32_t* ids) {
+        ++counts_.compound_tests;
+        return matches_rightmost(keys_, index_, node, index_.selectors[*ids]);
+    }
+
+    // Adds the runs of one bucket that match `node`: each run is one test. The runs of
+    // selectors with ancestor compounds depend on the parent alone, so siblings share them.
     void match_bucket(NodeId node, std::uint32_t bucket_id) {
-        const std::vector<BucketEntry>& bucket =
-            bucket_id < index_.buckets.size() ? index_.buckets[bucket_id] : index_.universal_bucket;
-        if (bucket.empty()) return;
+        const SelectorBucket& bucket = index_.buckets[bucket_id];
+        for (std::uint32_t r = bucket.first_free_run;
+             r < bucket.first_free_run + bucket.free_run_count; ++r) {
+            const SelectorRun run = index_.free_runs[r];
+            const std::uint32_t* ids = index_.free_selectors.data() + run.first;
+            if (run_matches(node, ids)) add_run({ids, run.count}, 0, r);
+        }
+        if (bucket.chained.empty()) return;
         const NodeId parent = doc_.nodes[node].parent;
         SiblingCandidates& candidates = candidates_[bucket_id];
         if (candidates.parent != parent || parent == kNoNode) {
             candidates.parent = parent;
+            candidates.list = ++candidate_lists_;
             candidates.selectors.clear();
-            collect_candidates(node, bucket, candidates.selectors);
+            candidates.runs.clear();
+            collect_candidates(node, bucket.chained, candidates.selectors);
+            group_by_rightmost(index_, candidates.selectors, 0, candidates.runs);
         }
-        for (const std::uint32_t id : candidates.selectors) {
-            const CompiledSelector& selector = index_.selectors[id];
-            if (matches_rightmost(keys_, index_, node, selector))
-                matched_.push_back({selector.specificity, selector.order, selector.rule});
+        for (std::uint32_t r = 0; r < candidates.runs.size(); ++r) {
+            const SelectorRun run = candidates.runs[r];
+            const std::uint32_t* ids = candidates.selectors.data() + run.first;
+            if (run_matches(node, ids)) add_run({ids, run.count}, candidates.list, r);
         }
     }
 
@@ -188,7 +303,9 @@ class CascadeWalk {
 
     struct SiblingCandidates {
         NodeId parent = kNoNode;
+        std::uint32_t list = 0;  // names this content of the list: no two fills share it
         std::vector<std::uint32_t> selectors;
+        std::vector<SelectorRun> runs;
     };
 
     const bool reading_;
@@ -197,16 +314,28 @@ class CascadeWalk {
     const SelectorIndex index_;
     const DocumentKeys keys_;
     AncestorChain chain_;
-    std::vector<SiblingCandidates> candidates_;  // by bucket; the universal bucket last
+    std::vector<SiblingCandidates> candidates_;  // by bucket
+    std::uint32_t candidate_lists_ = 0;
     StyleTableBuilder styles_;
+    const ComputedStyle root_parent_ =
+        reading_ ? reading_root_parent_style(user_agent_style("html")) : user_agent_style("html");
+    const std::atomic<bool>* cancel_;
+    CascadeCounts own_counts_;
+    CascadeCounts& counts_;
+    std::vector<std::span<const std::uint32_t>> runs_;
+    std::vector<std::uint32_t> run_keys_;
+    std::size_t run_selectors_ = 0;
+    std::string shared_key_;
+    std::unordered_map<std::string, SharedResult, NameHash, std::equal_to<>> shared_;
     std::vector<MatchedSelector> matched_;
 };
 
 }  // namespace
 
-StyleTable compute_styles(const Document& doc, const Stylesheet& sheet, RenderMode mode) {
+StyleTable compute_styles(const Document& doc, const Stylesheet& sheet, RenderMode mode,
+                          const std::atomic<bool>* cancel, CascadeCounts* counts) {
     assert(check_document_arena(doc));
-    return CascadeWalk(doc, sheet, mode).run();
+    return CascadeWalk(doc, sheet, mode, cancel, counts).run();
 }
 
 }  // namespace ovix

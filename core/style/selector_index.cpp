@@ -68,21 +68,44 @@ std::vector<PreparedDeclaration> prepare_declarations(
     return prepared;
 }
 
+// The distinct symbols of a compound, ascending: two compounds with the same ones match
+// the same elements.
+std::vector<std::uint32_t> symbol_set(const SelectorIndex& index,
+                                      const CompiledCompound& compound) {
+    std::vector<std::uint32_t> symbols;
+    for (std::uint32_t i = 0; i < compound.simple_count; ++i) {
+        const CompiledSimple& simple = index.simples[compound.first_simple + i];
+        if (simple.kind != SimpleSelectorKind::Universal) symbols.push_back(simple.symbol);
+    }
+    std::sort(symbols.begin(), symbols.end());
+    symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
+    return symbols;
+}
+
+// Numbers the distinct rightmost compounds.
+class RightmostGroups {
+  public:
+    explicit RightmostGroups(const SelectorIndex& index) : index_(index) {}
+
+    std::uint32_t of(const CompiledCompound& compound) {
+        const auto [it, inserted] =
+            groups_.try_emplace(symbol_set(index_, compound), groups_.size());
+        return static_cast<std::uint32_t>(it->second);
+    }
+
+  private:
+    const SelectorIndex& index_;
+    std::map<std::vector<std::uint32_t>, std::size_t> groups_;
+};
+
 // Hands out one chain slot per distinct compound (by the set of its symbols).
 class ChainSlots {
   public:
     explicit ChainSlots(SelectorIndex& index) : index_(index) {}
 
     std::uint32_t slot_of(const CompiledCompound& compound) {
-        std::vector<std::uint32_t> symbols;
-        for (std::uint32_t i = 0; i < compound.simple_count; ++i) {
-            const CompiledSimple& simple = index_.simples[compound.first_simple + i];
-            if (simple.kind != SimpleSelectorKind::Universal) symbols.push_back(simple.symbol);
-        }
-        std::sort(symbols.begin(), symbols.end());
-        symbols.erase(std::unique(symbols.begin(), symbols.end()), symbols.end());
         const auto [it, inserted] =
-            slots_.try_emplace(std::move(symbols), index_.chain_compounds.size());
+            slots_.try_emplace(symbol_set(index_, compound), index_.chain_compounds.size());
         if (inserted)
             index_.chain_compounds.push_back({compound.first_simple, compound.simple_count});
         return static_cast<std::uint32_t>(it->second);
@@ -155,6 +178,21 @@ std::uint32_t quick_slot(const SelectorIndex& index, const CompiledSelector& sel
 
 }  // namespace
 
+void group_by_rightmost(const SelectorIndex& index, std::span<std::uint32_t> ids,
+                        std::uint32_t base, std::vector<SelectorRun>& runs) {
+    const auto group_of = [&](std::uint32_t id) { return index.selectors[id].rightmost_group; };
+    // Ids ascend in sheet order.
+    std::sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return group_of(a) != group_of(b) ? group_of(a) < group_of(b) : a < b;
+    });
+    for (std::uint32_t i = 0; i < ids.size();) {
+        std::uint32_t end = i + 1;
+        while (end < ids.size() && group_of(ids[end]) == group_of(ids[i])) ++end;
+        runs.push_back({base + i, end - i});
+        i = end;
+    }
+}
+
 std::uint32_t SelectorSymbols::intern(SimpleSelectorKind kind, const std::string& name) {
     const auto [it, inserted] = tables_[table_of(kind)].try_emplace(name, count_);
     if (inserted) ++count_;
@@ -179,20 +217,40 @@ SelectorIndex build_selector_index(const Stylesheet& sheet) {
             compile_selector(index, chain_slots, selector, static_cast<std::uint32_t>(r), order);
         }
     }
-    index.buckets.resize(index.symbols.size());
+    RightmostGroups groups(index);
+    for (CompiledSelector& selector : index.selectors)
+        selector.rightmost_group =
+            groups.of(index.compounds[selector.first_compound + selector.compound_count - 1]);
+
+    // One bucket per symbol and the universal bucket after them.
+    const auto universal = index.symbols.size();
+    std::vector<std::vector<std::uint32_t>> free_by_bucket(universal + 1);
+    index.buckets.resize(universal + 1);
     for (std::uint32_t i = 0; i < index.selectors.size(); ++i) {
         const CompiledSelector& selector = index.selectors[i];
         const std::uint32_t key =
             index.compounds[selector.first_compound + selector.compound_count - 1].key;
-        const BucketEntry entry{i, quick_slot(index, selector)};
-        (key == kNoSymbol ? index.universal_bucket : index.buckets[key]).push_back(entry);
+        const std::uint32_t bucket = key == kNoSymbol ? universal : key;
+        if (selector.compound_count == 1) {
+            free_by_bucket[bucket].push_back(i);
+        } else {
+            index.buckets[bucket].chained.push_back({i, quick_slot(index, selector)});
+        }
     }
     const auto by_quick_slot = [](const BucketEntry& a, const BucketEntry& b) {
         return a.quick_slot < b.quick_slot;
     };
-    for (std::vector<BucketEntry>& bucket : index.buckets)
-        std::sort(bucket.begin(), bucket.end(), by_quick_slot);
-    std::sort(index.universal_bucket.begin(), index.universal_bucket.end(), by_quick_slot);
+    for (std::uint32_t b = 0; b <= universal; ++b) {
+        SelectorBucket& bucket = index.buckets[b];
+        std::sort(bucket.chained.begin(), bucket.chained.end(), by_quick_slot);
+        std::vector<std::uint32_t>& free = free_by_bucket[b];
+        bucket.first_free_run = static_cast<std::uint32_t>(index.free_runs.size());
+        group_by_rightmost(index, free, static_cast<std::uint32_t>(index.free_selectors.size()),
+                           index.free_runs);
+        bucket.free_run_count =
+            static_cast<std::uint32_t>(index.free_runs.size()) - bucket.first_free_run;
+        index.free_selectors.insert(index.free_selectors.end(), free.begin(), free.end());
+    }
     index.chain_slots_by_key.resize(index.symbols.size());
     for (std::uint32_t slot = 0; slot < index.chain_compounds.size(); ++slot) {
         const ChainCompound& compound = index.chain_compounds[slot];

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -67,6 +68,9 @@ struct CompiledSelector {
     // Chain slots of the compounds its descendant steps look for, in `SelectorIndex::chain_checks`.
     std::uint32_t first_chain_check = 0;
     std::uint32_t chain_check_count = 0;
+    // The same number for every selector whose rightmost compound has the same symbols, so
+    // that one test of an element answers for all of them.
+    std::uint32_t rightmost_group = 0;
 };
 
 struct BucketEntry {
@@ -74,6 +78,22 @@ struct BucketEntry {
     // One chain slot kept next to the entry, so that most selectors whose ancestors
     // are absent are skipped without touching the selector itself.
     std::uint32_t quick_slot = kNoSlot;
+};
+
+// Selectors side by side in a list that share their rightmost compound's group.
+struct SelectorRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
+// The selectors keyed by one symbol (or by none: the universal bucket).
+struct SelectorBucket {
+    // The one-compound selectors: their runs in `SelectorIndex::free_runs`. Whether they
+    // match depends on the element alone, so every element with the key shares the runs.
+    std::uint32_t first_free_run = 0;
+    std::uint32_t free_run_count = 0;
+    // The selectors with ancestor compounds, grouped by quick slot.
+    std::vector<BucketEntry> chained;
 };
 
 // A distinct compound that descendant steps look for, shared by every selector
@@ -98,10 +118,13 @@ struct SelectorIndex {
     std::vector<CompiledSelector> selectors;
     // Per rule, its declarations that can change a style.
     std::vector<std::vector<PreparedDeclaration>> rule_declarations;
-    // Selectors by the key symbol of their rightmost compound, grouped by quick slot.
+    // Selectors by the key symbol of their rightmost compound, the universal bucket last.
     // Every selector sits in exactly one bucket.
-    std::vector<std::vector<BucketEntry>> buckets;
-    std::vector<BucketEntry> universal_bucket;
+    std::vector<SelectorBucket> buckets;
+    // The one-compound selectors, bucket by bucket, each bucket's by rightmost group and
+    // then in sheet order, and their runs.
+    std::vector<std::uint32_t> free_selectors;
+    std::vector<SelectorRun> free_runs;
     // The compounds descendant steps look for, and their slots by key symbol; a
     // compound of universal selectors only matches every element and has no key.
     std::vector<ChainCompound> chain_compounds;
@@ -110,6 +133,11 @@ struct SelectorIndex {
 };
 
 SelectorIndex build_selector_index(const Stylesheet& sheet);
+
+// `ids` (selector ids) ordered by rightmost group and then by sheet order, and their runs
+// appended to `runs`, with `first` counted from `base`.
+void group_by_rightmost(const SelectorIndex& index, std::span<std::uint32_t> ids,
+                        std::uint32_t base, std::vector<SelectorRun>& runs);
 
 // The symbols each node carries, for the compiled matcher.
 struct NodeKeys {

@@ -179,15 +179,16 @@ gboolean deliver(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void run_job(Job* job) {
+void run_job(Job* job, const std::atomic<bool>* cancel = nullptr) {
     GtkDesktop desktop;
-    job->result = dispatch_command(job->name, job->args, desktop);
+    job->result = dispatch_command(job->name, job->args, desktop, cancel);
     job->args.clear();
     g_main_context_invoke(nullptr, deliver, job);
 }
 
 // Renders queue on a lane of their own, in the order sent, and a newer request of a tab drops
-// that tab's waiting ones (see RenderQueue). The queue lives as long as the program.
+// that tab's waiting ones and abandons its running one, as does the time limit (see
+// RenderQueue). The queue lives as long as the program.
 RenderQueue& render_lane() {
     static RenderQueue* lane = new RenderQueue;
     return *lane;
@@ -207,7 +208,8 @@ void queue_job(Job* job) {
         g_thread_pool_push(quick_lane(), job, nullptr);
         return;
     }
-    render_lane().push({render_key(job->args), [job] { run_job(job); },
+    render_lane().push({render_key(job->args),
+                        [job](const std::atomic<bool>& cancel) { run_job(job, &cancel); },
                         [job] {
                             job->args.clear();
                             job->result = CommandReply::failure(std::string(kRenderSuperseded));

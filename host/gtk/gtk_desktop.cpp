@@ -113,4 +113,22 @@ void GtkDesktop::cancel_renders(double tab) {
     cancel_queued_renders(tab);
 }
 
+namespace {
+
+// Set once at start-up, before any command runs.
+std::string& program_data_folder() {
+    static std::string folder;
+    return folder;
+}
+
+}  // namespace
+
+void set_data_folder(const std::string& folder) {
+    program_data_folder() = folder;
+}
+
+std::string GtkDesktop::data_folder() {
+    return program_data_folder();
+}
+
 }  // namespace ovix::host

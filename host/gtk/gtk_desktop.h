@@ -12,7 +12,11 @@ class GtkDesktop final : public Desktop {
     MainWindow* main_window() override;
     OpError open_url(const std::string& url) override;
     void cancel_renders(double tab) override;
+    std::string data_folder() override;
 };
+
+// Where the shell's settings, favorites and history are kept (the web context's data folder).
+void set_data_folder(const std::string& folder);
 
 // The toplevel named "main", or null. Main thread only.
 GtkWindow* find_main_gtk_window();

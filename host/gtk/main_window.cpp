@@ -44,6 +44,19 @@ const char* const kDragRegionScript = R"js(
 })();
 )js";
 
+// The web view composites without GL (see trim_settings), so backdrop blur is not drawn and a
+// translucent panel would show the page through it. The mark lets the shell's style sheet make
+// its panels opaque.
+const char* const kNoBackdropScript = R"js(
+(function () {
+  'use strict';
+  if (window !== window.top || location.href.split('#')[0] !== @SHELL_PAGE@) return;
+  function mark() { document.documentElement.classList.add('no-backdrop'); }
+  if (document.documentElement) mark();
+  else document.addEventListener('DOMContentLoaded', mark);
+})();
+)js";
+
 struct WindowState {
     GtkWindow* window;
     WebKitWebView* view;
@@ -119,6 +132,15 @@ gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer data
                                    static_cast<gint>(event->y_root), event->time);
     }
     return TRUE;
+}
+
+// The window's title is the shell's: the page title and the program's name, or the name alone.
+void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+    const char* uri = webkit_web_view_get_uri(view);
+    const char* title = webkit_web_view_get_title(view);
+    const bool own = uri && is_shell_page(uri) && title && *title;
+    gtk_window_set_title(static_cast<GtkWindow*>(data),
+                         own ? title : std::string(kWindowTitle).c_str());
 }
 
 // The main frame shows the shell's page and nothing else; no frame inside it ever shows a page
@@ -259,10 +281,12 @@ MainWindowParts open_main_window(WebKitWebContext* context, std::function<void()
     webkit_user_content_manager_register_script_message_handler_in_world(
         content, drag_handler.c_str(), world.c_str());
     add_shell_script(content, kDragRegionScript, /*own_world=*/true);
+    add_shell_script(content, kNoBackdropScript, /*own_world=*/true);
 
     g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), state);
     g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
     g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+    g_signal_connect(view, "notify::title", G_CALLBACK(on_title_changed), window);
     g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
                          auto* s = static_cast<WindowState*>(data);
                          if (s->on_destroyed) s->on_destroyed();

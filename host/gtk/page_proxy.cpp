@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <deque>
 #include <string>
 
 #include "app_config.h"
@@ -16,18 +17,37 @@ namespace {
 constexpr gsize kReadChunk = 256 * 1024;
 constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
 double time_limit_seconds = kProxyTimeoutSeconds;
-unsigned active_fetches = 0;  // main thread only
+
+struct ProxyJob;
+
+// Places for fetches: up to `max_active` run, up to kProxyMaxWaiting more wait in line. Main
+// thread only.
+struct Lane {
+    unsigned max_active;
+    unsigned active = 0;
+    std::deque<ProxyJob*> waiting;
+};
+Lane page_lane{kProxyMaxActive};
+Lane image_lane{kProxyMaxActiveImages};
 
 SoupSession* proxy_session() {
     // One session for the program's life: it pools connections between page loads. Content
     // codings (gzip, br) are undone by the session; the page's bytes themselves never are.
     static const std::string agent = "Mozilla/5.0 OVIX_Browser/" + std::string(kAppVersion);
+    // The lanes bound the fetches; the session's own bounds per host (2 by default) would let
+    // a host that never answers hold the connections other fetches to it need.
+    constexpr int kConnections = kProxyMaxActive + kProxyMaxActiveImages;
     static SoupSession* session = soup_session_new_with_options(
-        "user-agent", agent.c_str(), "timeout", kProxyTimeoutSeconds, nullptr);
+        "user-agent", agent.c_str(), "timeout", kProxyTimeoutSeconds, "max-conns", kConnections,
+        "max-conns-per-host", kConnections, nullptr);
     return session;
 }
 
+void start_job(ProxyJob* job);
+
 struct ProxyJob {
+    Lane* lane = nullptr;
+    bool started = false;
     WebKitURISchemeRequest* request = nullptr;
     GUri* address = nullptr;  // of the current hop
     SoupMessage* message = nullptr;
@@ -38,12 +58,19 @@ struct ProxyJob {
     unsigned redirects = 0;
     GByteArray* body = g_byte_array_new();
 
-    explicit ProxyJob(WebKitURISchemeRequest* r)
-        : request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {
-        ++active_fetches;
-    }
+    ProxyJob(WebKitURISchemeRequest* r, Lane* l)
+        : lane(l), request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {}
     ~ProxyJob() {
-        --active_fetches;
+        if (started) {
+            // The place goes to the next in line.
+            if (lane->waiting.empty()) {
+                --lane->active;
+            } else {
+                ProxyJob* next = lane->waiting.front();
+                lane->waiting.pop_front();
+                start_job(next);
+            }
+        }
         if (timer) g_source_remove(timer);
         g_cancellable_cancel(cancellable);  // stops whatever is still being read
         drop_hop();
@@ -209,6 +236,18 @@ gboolean on_timeout(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+void start_job(ProxyJob* job) {
+    job->started = true;
+    job->timer = g_timeout_add(static_cast<guint>(time_limit_seconds * 1000), on_timeout, job);
+    send_hop(job);
+}
+
+std::string_view header(SoupMessageHeaders* headers, std::string_view name) {
+    const char* value =
+        headers ? soup_message_headers_get_one(headers, std::string(name).c_str()) : nullptr;
+    return value ? value : "";
+}
+
 }  // namespace
 
 void set_page_proxy_time_limit(double seconds) {
@@ -221,11 +260,14 @@ void start_page_proxy(WebKitURISchemeRequest* request, std::string_view query) {
         answer(request, invalid_address_answer());
         return;
     }
-    // Only the shell's own page fetches through the proxy; a request that says it comes from
-    // anywhere else is refused.
+    // Only the shell's own fetches go through the proxy: a request that says it comes from
+    // anywhere else, that is not a script's fetch, or that lacks the session's token is
+    // refused. Images and navigations of the shell's page cannot carry the token.
     SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-    const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
-    if (origin && std::string_view(origin) != kOrigin) {
+    const std::string_view origin = header(headers, "Origin");
+    if ((!origin.empty() && origin != kOrigin) ||
+        !is_script_fetch(header(headers, "Sec-Fetch-Dest"), header(headers, "Sec-Fetch-Mode")) ||
+        !is_proxy_session_token(header(headers, kProxyTokenHeader))) {
         answer(request, forbidden_answer());
         return;
     }
@@ -238,15 +280,20 @@ void start_page_proxy(WebKitURISchemeRequest* request, std::string_view query) {
         answer(request, invalid_address_answer());
         return;
     }
-    if (active_fetches >= kProxyMaxActive) {
+    Lane* lane = header(headers, kProxyPurposeHeader) == "image" ? &image_lane : &page_lane;
+    if (lane->active >= lane->max_active && lane->waiting.size() >= kProxyMaxWaiting) {
         g_uri_unref(address);
         answer(request, busy_answer());
         return;
     }
-    auto* job = new ProxyJob(request);
+    auto* job = new ProxyJob(request, lane);
     job->address = address;
-    job->timer = g_timeout_add(static_cast<guint>(time_limit_seconds * 1000), on_timeout, job);
-    send_hop(job);
+    if (lane->active < lane->max_active) {
+        ++lane->active;
+        start_job(job);
+    } else {
+        lane->waiting.push_back(job);
+    }
 }
 
 }  // namespace ovix::host

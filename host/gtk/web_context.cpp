@@ -2,6 +2,7 @@
 
 #include "app_config.h"
 #include "gtk/asset_scheme.h"
+#include "gtk/gtk_desktop.h"
 
 namespace ovix::host {
 
@@ -17,6 +18,7 @@ StorageDirs default_storage_dirs() {
 
 WebKitWebContext* create_web_context(const StorageDirs& dirs) {
     g_mkdir_with_parents(dirs.data.c_str(), 0700);
+    set_data_folder(dirs.data);
     WebKitWebsiteDataManager* data =
         webkit_website_data_manager_new("base-data-directory", dirs.data.c_str(),
                                         "base-cache-directory", dirs.cache.c_str(), nullptr);

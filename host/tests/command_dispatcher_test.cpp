@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "packed_text.h"
+#include "proxy_request.h"
 #include "render_page.h"
 #include "render_results.h"
 #include "result_writer.h"
@@ -73,7 +75,7 @@ TEST(CommandDispatcher, RenderPassesTheEngineDocumentThroughAsAString) {
                                        {"extra", ArgValue::from_bool(true)}}),
                                  desktop);
         EXPECT_EQ(reply.kind, CommandReply::Kind::Value);
-        EXPECT_EQ(reply.text, render_page(html, static_cast<float>(w))) << w;
+        EXPECT_EQ(reply.text, render_page(html, static_cast<float>(w)).document) << w;
     }
     EXPECT_TRUE(desktop.calls.empty());
 }
@@ -87,9 +89,9 @@ TEST(CommandDispatcher, RenderTakesAnOptionalMode) {
         if (mode) a["mode"] = ArgValue::from_string(*mode);
         return run("ovixSR_page_render", a, desktop).text;
     };
-    EXPECT_EQ(render(std::nullopt), render_page(html, 400));
-    EXPECT_EQ(render("exact"), render_page(html, 400));
-    EXPECT_EQ(render("reading"), render_page(html, 400, RenderMode::Reading));
+    EXPECT_EQ(render(std::nullopt), render_page(html, 400).document);
+    EXPECT_EQ(render("exact"), render_page(html, 400).document);
+    EXPECT_EQ(render("reading"), render_page(html, 400, {.mode = RenderMode::Reading}).document);
     EXPECT_NE(render("reading"), render(std::nullopt));
 }
 
@@ -103,10 +105,27 @@ TEST(CommandDispatcher, RenderTakesItsTabAndNumberAndCancelReachesTheLane) {
                                    {"seq", ArgValue::from_number(17)}}),
                              desktop);
     EXPECT_EQ(reply.kind, CommandReply::Kind::Value);
-    EXPECT_EQ(reply.text, render_page(html, 500));
+    EXPECT_EQ(reply.text, render_page(html, 500).document);
     reply = run("ovixSR_page_render_cancel", args({{"tab", ArgValue::from_number(4)}}), desktop);
     EXPECT_EQ(reply.kind, CommandReply::Kind::Null);
     EXPECT_EQ(desktop.calls, std::vector<std::string>{"cancel renders of 4"});
+}
+
+// A render the lane abandons answers at once with the engine's failure form, as a value.
+TEST(CommandDispatcher, ACancelledRenderRepliesWithTheFailureForm) {
+    FakeDesktop desktop;
+    std::string html = "<style>";
+    for (int i = 0; i < 20000; ++i) html += "*{color:red}";
+    html += "</style>";
+    for (int i = 0; i < 20000; ++i) html += "<span>x</span>";
+    const std::atomic<bool> cancel{true};
+    const std::optional<CommandReply> reply = dispatch_command(
+        "ovixSR_page_render",
+        args({{"html", ArgValue::from_string(html)}, {"w", ArgValue::from_number(800)}}), desktop,
+        &cancel);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->kind, CommandReply::Kind::Value);
+    EXPECT_EQ(reply->text, error_document(kRenderCancelledMessage));
 }
 
 TEST(CommandDispatcher, RenderWithFetchKeepsThePackedDocumentForOneFetchOfItsAddress) {
@@ -121,7 +140,7 @@ TEST(CommandDispatcher, RenderWithFetchKeepsThePackedDocumentForOneFetchOfItsAdd
     ASSERT_EQ(reply.kind, CommandReply::Kind::Value);
     ASSERT_EQ(reply.text.rfind(prefix, 0), 0u) << reply.text;
     const std::string name = reply.text.substr(prefix.size());
-    EXPECT_EQ(program_render_results().take(name), pack_text(render_page(html, 640)));
+    EXPECT_EQ(program_render_results().take(name), pack_text(render_page(html, 640).document));
     EXPECT_EQ(program_render_results().take(name), std::nullopt);
     // `fetch` false is the plain reply.
     reply = run("ovixSR_page_render",
@@ -129,7 +148,7 @@ TEST(CommandDispatcher, RenderWithFetchKeepsThePackedDocumentForOneFetchOfItsAdd
                       {"w", ArgValue::from_number(640)},
                       {"fetch", ArgValue::from_bool(false)}}),
                 desktop);
-    EXPECT_EQ(reply.text, render_page(html, 640));
+    EXPECT_EQ(reply.text, render_page(html, 640).document);
 }
 
 TEST(CommandDispatcher, RepliesAreAlwaysTextThePageCanTake) {
@@ -346,6 +365,20 @@ TEST(CommandDispatcher, VersionIsFixed) {
     CommandReply reply = run("ovixSR_app_version", args({{"x", ArgValue::null()}}), desktop);
     EXPECT_EQ(reply.kind, CommandReply::Kind::Value);
     EXPECT_EQ(reply.text, OVIX_VERSION);  // the build's one version
+}
+
+TEST(CommandDispatcher, ProxyTokenIsOneRandomTokenPerRun) {
+    FakeDesktop desktop;
+    const CommandReply first = run("ovixSR_proxy_token", {}, desktop);
+    ASSERT_EQ(first.kind, CommandReply::Kind::Value);
+    EXPECT_EQ(first.text.size(), 32u);
+    EXPECT_EQ(first.text.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(run("ovixSR_proxy_token", {}, desktop).text, first.text);
+    EXPECT_TRUE(is_proxy_session_token(first.text));
+    std::string other = first.text;
+    other.back() = other.back() == '0' ? '1' : '0';
+    for (const std::string& wrong : {other, first.text.substr(1), first.text + "0", std::string()})
+        EXPECT_FALSE(is_proxy_session_token(wrong)) << wrong;
 }
 
 TEST(CommandDispatcher, UnknownNamesAreNotHandled) {

@@ -177,6 +177,28 @@ TEST(ProxyAnswer, KindsAndReasons) {
     }
 }
 
+TEST(ProxyRequest, OnlyScriptFetchesByTheirDestination) {
+    struct Case {
+        const char *dest, *mode;
+        bool script_fetch;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"empty", "cors", true},
+        {"empty", "same-origin", true},
+        {"empty", "", true},
+        {"image", "no-cors", false},
+        {"document", "navigate", false},
+        {"iframe", "navigate", false},
+        {"script", "no-cors", false},
+        {"empty", "no-cors", false},
+        {"", "navigate", false},
+        {"style", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(is_script_fetch(c.dest, c.mode), c.script_fetch) << c.dest << " " << c.mode;
+}
+
 TEST(ProxyRequest, FollowsOnlyRedirectStatuses) {
     for (unsigned status : {301u, 302u, 303u, 307u, 308u})
         EXPECT_TRUE(is_followed_redirect(status));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -15,13 +18,23 @@ class Recorder {
   public:
     RenderQueue::Task task(std::string name, RenderKey key, bool hold = false) {
         return {key,
-                [this, name, hold] {
+                [this, name, hold](const std::atomic<bool>&) {
                     if (hold) {
                         note("started " + name);
                         std::unique_lock lock(mutex_);
                         released_.wait(lock, [this] { return release_; });
                     }
                     note("ran " + name);
+                },
+                [this, name] { note("dropped " + name); }};
+    }
+    // A render that runs until it is cancelled.
+    RenderQueue::Task endless(std::string name, RenderKey key) {
+        return {key,
+                [this, name](const std::atomic<bool>& cancel) {
+                    note("started " + name);
+                    cancel.wait(false);
+                    note("cancelled " + name);
                 },
                 [this, name] { note("dropped " + name); }};
     }
@@ -94,6 +107,43 @@ TEST(RenderQueue, EqualNumbersCountAsARepeat) {
     r.release();
     EXPECT_EQ(r.wait_for(4),
               (std::vector<std::string>{"started busy", "dropped first", "ran busy", "ran again"}));
+}
+
+TEST(RenderQueue, ANewerRequestOfItsTabCancelsTheRunningRender) {
+    RenderQueue queue;
+    Recorder r;
+    queue.push(r.endless("a1", key(1, 1)));
+    r.wait_for(1);
+    queue.push(r.task("b1", key(2, 1)));  // another tab: a1 goes on
+    queue.push(r.task("a0", key(1, 0)));  // older than a1: a1 goes on, a0 waits
+    queue.push(r.task("a2", key(1, 2)));  // drops a0 and cancels a1
+    std::vector<std::string> events = r.wait_for(5);
+    // The drop and the cancel happen on two threads, in either order.
+    std::sort(events.begin() + 1, events.begin() + 3);
+    EXPECT_EQ(events, (std::vector<std::string>{"started a1", "cancelled a1", "dropped a0",
+                                                "ran b1", "ran a2"}));
+}
+
+TEST(RenderQueue, CancelAndTheTimeLimitStopTheRunningRender) {
+    {
+        RenderQueue queue;
+        Recorder r;
+        queue.push(r.endless("a1", key(1, 1)));
+        r.wait_for(1);
+        EXPECT_EQ(queue.cancel(2), 0u);
+        EXPECT_EQ(queue.cancel(1), 0u);
+        queue.push(r.task("b1", key(2, 1)));
+        EXPECT_EQ(r.wait_for(3),
+                  (std::vector<std::string>{"started a1", "cancelled a1", "ran b1"}));
+    }
+    RenderQueue queue(std::chrono::milliseconds(1));
+    Recorder r;
+    queue.push(r.endless("a1", key(1, 1)));
+    queue.push(r.endless("untagged", key(std::nullopt)));
+    queue.push(r.task("b1", key(2, 1)));
+    EXPECT_EQ(r.wait_for(5),
+              (std::vector<std::string>{"started a1", "cancelled a1", "started untagged",
+                                        "cancelled untagged", "ran b1"}));
 }
 
 TEST(RenderQueue, RenderKeyReadsOnlyNumbers) {

@@ -1,9 +1,12 @@
 import { createChrome } from './chrome.js';
+import { createClearData } from './clear_data.js';
 import { loadConfig } from './config.js';
 import { createContextMenu } from './context_menu.js';
 import { createDialogs } from './dialogs.js';
 import { shellElements } from './elements.js';
+import { failures } from './failures.js';
 import { createFind } from './find.js';
+import { createFullScreen } from './full_screen.js';
 import { createHitLayer } from './hits.js';
 import { createHost } from './host.js';
 import { createLinkActions } from './link_actions.js';
@@ -17,7 +20,6 @@ import { createSelection } from './selection.js';
 import { createSession } from './session.js';
 import { createShortcuts } from './shortcuts.js';
 import { createStore } from './store.js';
-import { strings } from './strings.js';
 import { createTabs } from './tabs.js';
 import { createUpdateCheck } from './update.js';
 import { createWindowState } from './window_state.js';
@@ -39,7 +41,10 @@ async function boot() {
   let tabs = null;
   const config = loadConfig();
   const host = createHost(window);
-  const store = createStore();
+  const store = createStore({
+    host,
+    notice: (text) => { notices.setStatus(text); notices.toast(text, true); }
+  });
   const loader = createLoader({
     config, host, store, toast: notices.toast,
     isDark: () => document.body.classList.contains('dark'),
@@ -52,7 +57,7 @@ async function boot() {
     navigate: (url) => tabs.navigate(url),
     repaintActive: () => tabs.repaintActive()
   });
-  const update = createUpdateCheck({ config, openModal: dialogs.openModal, openExternal: loader.openExternal });
+  const update = createUpdateCheck({ config, openModal: dialogs.openModal, openExternal: loader.openExternal, proxyFetch: loader.proxyFetch });
   let pageText = null;
   let positions = null;
   let linkActions = null;
@@ -62,12 +67,16 @@ async function boot() {
     pageWidth: (pic) => pageText.pageWidth(pic),
     startScroll: (entry, pic) => positions.startScroll(entry, pic),
     leaving: (entry) => positions.leaving(entry),
-    marksOf: (i) => pageText.marksOf(i)
+    marksOf: (i) => pageText.marksOf(i),
+    imageNeedsProxy: loader.imageNeedsProxy,
+    proxiedImage: loader.proxiedImage
   });
   pageText = createPageText({ painter, viewclip: el.viewclip });
   const hitLayer = createHitLayer({
     layer: el.hitlayer, pagebox: el.pagebox,
-    follow: (href, e) => linkActions.follow(href, e)
+    follow: (href, e) => linkActions.follow(href, e),
+    resolveRef: (ref) => tabs.resolveRef(ref),
+    readyModel: pageText.readyModel, onModelReady: pageText.onModelReady
   });
   const zoom = createPageZoom({
     badge: el.zoomBadge,
@@ -109,16 +118,27 @@ async function boot() {
     viewSource: linkActions.viewSource
   });
   const session = createSession({ tabs, store });
-  const shortcuts = createShortcuts({ tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session });
+  const clearData = createClearData({
+    modal: el.clearModal, button: el.clearGo, toast: notices.toast, closeModals: () => dialogs.closeModals(),
+    clearers: { history: () => store.clearHistory(), session: () => session.forget(), zoom: () => zoom.forgetAll() }
+  });
+  const fullScreen = createFullScreen({ toast: notices.toast });
+  const shortcuts = createShortcuts({
+    tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session,
+    links: { hasFocus: hitLayer.hasFocus, step: hitLayer.step, follow: hitLayer.followFocused },
+    pages: { viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle },
+    linux: /Linux/i.test(navigator.platform || navigator.userAgent || '')
+  });
   const windowState = createWindowState({ host, btnMax: el.btnMax });
 
-  store.load();
+  await store.load();
   zoom.load();
   chrome.applyConfig();
   chrome.bindTitleBar();
   await chrome.readVersion();
   dialogs.applyTheme();
   dialogs.bind();
+  clearData.bind();
   tabs.bind();
   chrome.bindMenu();
   hitLayer.bind();
@@ -136,7 +156,7 @@ async function boot() {
   try {
     await renderer.init();
   } catch (e) {
-    notices.setStatus('内核加载失败：' + strings.errorText(e));
+    notices.setStatus('内核加载失败：' + failures.describeRequest(e));
     return;
   }
   session.start();

@@ -26,18 +26,33 @@ export function createDialogs(deps) {
     return document.querySelectorAll('.modal');
   }
 
+  let returnFocus = null; // what had the focus before a dialog took it
+
+  // The dialog takes the keyboard focus: its search box when it has one, else the dialog itself.
   function openModal(id) {
+    const before = document.activeElement;
+    const wasOpen = anyOpen();
     closeModals(true);
     const m = $(id);
-    if (!m) return;
+    if (!m) {
+      if (!wasOpen) mask.hidden = true;
+      return;
+    }
+    if (!wasOpen) returnFocus = before;
     mask.hidden = false;
     m.hidden = false;
     prepareModal(id);
+    const box = m.querySelector('input[type="search"], input[type="text"]');
+    (box || m).focus();
   }
 
   function closeModals(keepMask) {
     modals().forEach((m) => { m.hidden = true; });
-    if (!keepMask) mask.hidden = true;
+    if (keepMask) return;
+    mask.hidden = true;
+    const back = returnFocus;
+    returnFocus = null;
+    if (back && back.isConnected && back.focus && document.activeElement !== back) back.focus();
   }
 
   function anyOpen() {
@@ -48,6 +63,7 @@ export function createDialogs(deps) {
     if (id === 'modal-settings') markSettings();
     else if (id === 'modal-history') buildHistoryList();
     else if (id === 'modal-favorites') buildFavoritesList();
+    else if (id === 'modal-clear') $(id).querySelectorAll('input[type="checkbox"]').forEach((c) => { c.checked = false; });
   }
 
   function isShown(id) {
@@ -133,6 +149,7 @@ export function createDialogs(deps) {
     del.type = 'button';
     del.className = 'row-del';
     del.title = delTitle;
+    del.setAttribute('aria-label', delTitle);
     del.textContent = '×';
     row.appendChild(del);
     row.addEventListener('click', (e) => {

@@ -12,6 +12,7 @@ export function shellElements() {
     status: $('page-status'), zoomBadge: $('zoom-badge'), menu: $('menu-panel'), mask: $('modal-mask'), toast: $('toast'),
     forum: $('ab-forum'),
     findbar: $('findbar'), findInput: $('find-input'), findCount: $('find-count'),
-    findPrev: $('find-prev'), findNext: $('find-next'), findClose: $('find-close')
+    findPrev: $('find-prev'), findNext: $('find-next'), findClose: $('find-close'),
+    clearModal: $('modal-clear'), clearGo: $('clear-go')
   };
 }

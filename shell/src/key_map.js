@@ -16,6 +16,11 @@
 //   busy         the active tab is loading or laying out its page
 //   pageKeys     the focus is not in a text field, whose own editing keys come first
 //   selection    pageKeys, and text of the page is selected
+//   linkFocus    a link of the page has the keyboard focus
+//   linux        the shell runs on Linux, where Alt+digit picks a tab too
+// A row may carry an argument for its action (the tab a digit picks).
+const TAB_DIGITS = [1, 2, 3, 4, 5, 6, 7, 8];
+
 export const KEY_ROWS = [
   { keys: ['Escape', 'Tab'], when: 'contextMenu', action: 'closeContextMenu' },
   { keys: ['ArrowDown'], when: 'contextMenu', action: 'contextMenuNext' },
@@ -23,8 +28,19 @@ export const KEY_ROWS = [
   { keys: ['Escape'], when: 'panel', action: 'closePanels' },
   { keys: ['Escape'], when: 'find', action: 'closeFind' },
   { keys: ['Escape'], when: 'busy', action: 'stop' },
+  { keys: ['Enter'], when: 'linkFocus', action: 'followLink' },
+  { keys: ['Ctrl+Enter'], when: 'linkFocus', action: 'openLinkBehind' },
+  { keys: ['Shift+Enter', 'Ctrl+Shift+Enter'], when: 'linkFocus', action: 'openLinkInFront' },
+  { keys: ['Tab'], when: 'linkFocus', action: 'nextLink' },
+  { keys: ['Shift+Tab'], when: 'linkFocus', action: 'previousLink' },
   { keys: ['Ctrl+Tab'], action: 'nextTab' },
   { keys: ['Ctrl+Shift+Tab'], action: 'previousTab' },
+  { keys: ['Ctrl+PageDown'], action: 'nextTab' },
+  { keys: ['Ctrl+PageUp'], action: 'previousTab' },
+  ...TAB_DIGITS.map((n) => ({ keys: ['Ctrl+' + n, 'Ctrl+Digit' + n], action: 'selectTab', arg: n - 1 })),
+  { keys: ['Ctrl+9', 'Ctrl+Digit9'], action: 'lastTab' },
+  ...TAB_DIGITS.map((n) => ({ keys: ['Alt+' + n, 'Alt+Digit' + n], when: 'linux', action: 'selectTab', arg: n - 1 })),
+  { keys: ['Alt+9', 'Alt+Digit9'], when: 'linux', action: 'lastTab' },
   { keys: ['Ctrl+T'], action: 'newTab' },
   { keys: ['Ctrl+Shift+T'], action: 'reopenTab' },
   { keys: ['Ctrl+W'], action: 'closeTab' },
@@ -35,6 +51,13 @@ export const KEY_ROWS = [
   { keys: ['Ctrl+0', 'Ctrl+Numpad0'], action: 'zoomReset' },
   { keys: ['Alt+ArrowLeft'], action: 'back' },
   { keys: ['Alt+ArrowRight'], action: 'forward' },
+  { keys: ['Alt+Home'], action: 'startPage' },
+  { keys: ['Ctrl+D'], action: 'toggleFavorite' },
+  { keys: ['Ctrl+H'], action: 'openHistory' },
+  { keys: ['Ctrl+Shift+B', 'Ctrl+Shift+O'], action: 'openFavorites' },
+  { keys: ['Ctrl+U'], action: 'viewSource' },
+  { keys: ['F11'], action: 'fullScreen' },
+  { keys: ['Ctrl+Shift+Delete'], action: 'clearData' },
   { keys: ['Ctrl+F'], action: 'openFind' },
   { keys: ['F3'], action: 'findNext' },
   { keys: ['Shift+F3'], action: 'findPrevious' },
@@ -60,12 +83,18 @@ function keyMatches(key, e) {
   return e.key === key.name || e.code === key.name;
 }
 
-const PARSED_ROWS = KEY_ROWS.map((row) => ({ keys: row.keys.map(parseKey), when: row.when, action: row.action }));
+const PARSED_ROWS = KEY_ROWS.map((row) => ({ ...row, keys: row.keys.map(parseKey) }));
 
-// The action a key event asks for, or '' for none; holds(name) answers a row's condition.
-export function actionOf(e, holds) {
+// The row a key event asks for ({ action, arg }), or null; holds(name) answers a row's condition.
+export function commandOf(e, holds) {
   for (const row of PARSED_ROWS) {
-    if (row.keys.some((k) => keyMatches(k, e)) && (!row.when || holds(row.when))) return row.action;
+    if (row.keys.some((k) => keyMatches(k, e)) && (!row.when || holds(row.when))) return { action: row.action, arg: row.arg };
   }
-  return '';
+  return null;
+}
+
+// The action a key event asks for, or '' for none.
+export function actionOf(e, holds) {
+  const c = commandOf(e, holds);
+  return c ? c.action : '';
 }

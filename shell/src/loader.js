@@ -2,11 +2,15 @@ import { addresses } from './addresses.js';
 import { charset } from './charset.js';
 import { VERSION } from './config.js';
 import { content } from './content.js';
+import { failures } from './failures.js';
 import { pages } from './pages.js';
 import { strings } from './strings.js';
 
 // From an address to HTML: the address kinds, the fetch with its proxy fallback, the generated
 // pages, and the actions and external opening that some addresses trigger instead.
+const PROXY_TOKEN_PATH = '/proxy-token';
+// The shell's own proxied image fetches at once; the proxy gives them a lane of their own too.
+const PROXIED_IMAGES_AT_ONCE = 4;
 const PANEL_ADDRESSES = {
   'about:settings': 'modal-settings',
   'about:history': 'modal-history',
@@ -29,10 +33,42 @@ export function createLoader(deps) {
     return Object.prototype.hasOwnProperty.call(PANEL_ADDRESSES, u) ? PANEL_ADDRESSES[u] : '';
   }
 
+  function proxyBase() {
+    try { return new URL(config.proxyUrl, location.href).href; } catch (_) { return config.proxyUrl; }
+  }
+
   function proxyUrl(url) {
-    let base;
-    try { base = new URL(config.proxyUrl, location.href).href; } catch (_) { base = config.proxyUrl; }
-    return addresses.proxied(base, url);
+    return addresses.proxied(proxyBase(), url);
+  }
+
+  // The proxy of the shell's own origin serves only fetches that carry this run's token, which
+  // the desktop program gives through its channel and the web edition's server at /proxy-token.
+  // A proxy elsewhere gets no token.
+  let tokenAsked = null;
+  function proxyToken() {
+    let own = false;
+    try {
+      const base = new URL(proxyBase());
+      own = base.protocol === location.protocol && base.host === location.host;
+    } catch (_) { /* not an address: no token */ }
+    if (!own) return Promise.resolve('');
+    if (!tokenAsked) {
+      tokenAsked = (host.desktop
+        ? host.invoke('ovixSR_proxy_token')
+        : fetch(new URL(PROXY_TOKEN_PATH, location.href).href, { cache: 'no-store' })
+          .then((res) => (res.ok ? res.text() : ''))
+      ).then((t) => String(t || '')).catch(() => { tokenAsked = null; return ''; });
+    }
+    return tokenAsked;
+  }
+
+  // A fetch through the proxy; purpose 'image' puts it in the proxy's image lane.
+  async function proxyFetch(url, init, purpose) {
+    const token = await proxyToken();
+    const headers = {};
+    if (token) headers['X-OvixSR-Token'] = token;
+    if (token && purpose) headers['X-OvixSR-Purpose'] = purpose;
+    return fetch(proxyUrl(url), Object.assign({}, init, { headers: headers }));
   }
 
   // A failure whose error page carries its own title.
@@ -50,16 +86,34 @@ export function createLoader(deps) {
     if (res.body) res.body.cancel().catch(() => {});
   }
 
+  // Origins whose pages came through the proxy after a direct request got no response: for the
+  // rest of the session they go to the proxy at once, rather than asking the site twice.
+  const proxiedOrigins = new Set();
+
+  function originOf(url) {
+    try { return new URL(url).origin; } catch (_) { return ''; }
+  }
+
   // The direct request, or the proxied one when the direct one got no response at all.
   async function request(url, signal) {
     const init = { redirect: 'follow', cache: 'no-cache', signal: signal };
-    try {
-      return { res: await fetch(url, init), proxied: false };
-    } catch (e) {
-      if (signal && signal.aborted) throw e;
+    const origin = originOf(url);
+    if (!proxiedOrigins.has(origin)) {
+      try {
+        return { res: await fetch(url, init), proxied: false };
+      } catch (e) {
+        if (signal && signal.aborted) throw e;
+      }
     }
     // No response at all (network, cross-origin or policy refusal): the proxy carries it.
-    return { res: await fetch(proxyUrl(url), init), proxied: true };
+    try {
+      const res = await proxyFetch(url, init);
+      if (origin && origin !== 'null' && res.headers.get('X-OvixSR-Error') === null) proxiedOrigins.add(origin);
+      return { res: res, proxied: true };
+    } catch (e) {
+      if (signal && signal.aborted) throw e;
+      throw loadError('无法连接到 ' + addresses.hostOf(url) + '，也无法连接到代理服务（' + failures.networkReason(e) + '）');
+    }
   }
 
   // Reads the body up to the size limit, reporting the bytes so far. `head(bytes)` sees the first
@@ -99,15 +153,70 @@ export function createLoader(deps) {
     }
   }
 
+  // Images the shell's policy refuses to load directly (plain http on the desktop) come through
+  // the proxy: fetched a few at a time, within the page size limit, and shown from a blob.
+  function imageNeedsProxy(url) {
+    return host.desktop && /^http:/i.test(String(url));
+  }
+
+  const imageLine = [];
+  let imagesLoading = 0;
+
+  function nextProxiedImage() {
+    while (imagesLoading < PROXIED_IMAGES_AT_ONCE && imageLine.length) {
+      const job = imageLine.shift();
+      if (job.wanted && !job.wanted()) {
+        job.reject(new DOMException('stopped', 'AbortError'));
+        continue;
+      }
+      imagesLoading++;
+      fetchProxiedImage(job.url).then(job.resolve, job.reject).then(() => {
+        imagesLoading--;
+        nextProxiedImage();
+      });
+    }
+  }
+
+  async function fetchProxiedImage(url) {
+    const res = await proxyFetch(url, { cache: 'no-cache' }, 'image');
+    if (!res.ok || res.headers.get('X-OvixSR-Error') !== null) {
+      dropBody(res);
+      throw loadError('HTTP ' + res.status);
+    }
+    if (Number(res.headers.get('Content-Length')) > content.SIZE_LIMIT) {
+      dropBody(res);
+      throw tooLarge();
+    }
+    const bytes = await readBody(res, () => {}, null);
+    return URL.createObjectURL(new Blob([bytes]));
+  }
+
+  // Resolves with a blob address of the image at `url` (revoke it once loaded); `wanted()`, when
+  // given, says whether it is still needed when its turn comes.
+  function proxiedImage(url, wanted) {
+    return new Promise((resolve, reject) => {
+      imageLine.push({ url, wanted, resolve, reject });
+      nextProxiedImage();
+    });
+  }
+
   // Natural size of the image at `url`, as the page's own image loading sees it.
   function imageSize(url, signal) {
     return new Promise((resolve, reject) => {
       const img = new Image();
+      let blobUrl = '';
       const stop = () => { img.src = ''; reject(new DOMException('stopped', 'AbortError')); };
       if (signal) signal.addEventListener('abort', stop, { once: true });
-      img.onload = () => resolve({ w: img.naturalWidth, h: img.naturalHeight });
+      img.onload = () => {
+        if (blobUrl) URL.revokeObjectURL(blobUrl);
+        resolve({ w: img.naturalWidth, h: img.naturalHeight });
+      };
       img.onerror = () => reject(loadError('图片无法显示（无法读取或解码）', '无法显示此内容'));
-      img.src = url;
+      if (!imageNeedsProxy(url)) {
+        img.src = url;
+        return;
+      }
+      proxiedImage(url, () => !(signal && signal.aborted)).then((b) => { blobUrl = b; img.src = b; }, img.onerror);
     });
   }
 
@@ -129,7 +238,7 @@ export function createLoader(deps) {
     }
     if (!res.ok) {
       dropBody(res);
-      throw loadError('HTTP ' + res.status);
+      throw loadError('服务器返回错误 HTTP ' + res.status);
     }
     let type = proxied ? res.headers.get('X-OvixSR-Content-Type') : res.headers.get('Content-Type');
     if (type !== null && !content.essence(type)) type = null;
@@ -164,7 +273,8 @@ export function createLoader(deps) {
     return pages.start({
       dark: deps.isDark(), hour: new Date().getHours(),
       favorites: store.favorites(), history: store.history(), version: VERSION,
-      portalUrl: config.portalUrl, forumUrl: config.forumUrl, siteDomain: config.siteDomain
+      portalUrl: config.portalUrl, forumUrl: config.forumUrl, siteDomain: config.siteDomain,
+      desktop: host.desktop
     });
   }
 
@@ -209,8 +319,15 @@ export function createLoader(deps) {
       deps.toast('仅支持打开网页地址', true);
       return;
     }
-    if (host.desktop) host.invokeQuietly('ovixSR_open_external', { url: out });
-    else window.open(out, '_blank', 'noopener');
+    const shown = addresses.hostOf(out) || out;
+    if (!host.desktop) {
+      window.open(out, '_blank', 'noopener');
+      deps.toast('已在新标签页中打开 ' + shown);
+      return;
+    }
+    host.invoke('ovixSR_open_external', { url: out }).then(
+      () => deps.toast('已在系统浏览器中打开 ' + shown),
+      () => deps.toast('无法在系统浏览器中打开 ' + shown, true));
   }
 
   function handleAction(u) {
@@ -227,6 +344,6 @@ export function createLoader(deps) {
 
   return {
     normalizeUrl, panelFor, fetchPage, builtinHtml, startHtml, errorHtml, builtinMade, errorMade, entryHtml,
-    titleFromHtml: strings.titleFromHtml, openExternal, handleAction
+    titleFromHtml: strings.titleFromHtml, openExternal, handleAction, imageNeedsProxy, proxiedImage, proxyFetch
   };
 }

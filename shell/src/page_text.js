@@ -57,6 +57,7 @@ export function createPageText(deps) {
   let built = { pic: null, model: null };
   let making = null; // the shown picture's model while it is made in slices
   let prepareTimer = 0;
+  const readyListeners = [];
   const layers = new Map(); // name -> [{ a, b, color }] in model offsets, sorted
   let marks = { pic: null, byCmd: new Map() }; // the marks worked out so far, by text command
 
@@ -123,9 +124,21 @@ export function createPageText(deps) {
     if (!pic) return null;
     if (built.pic === pic) return built.model;
     if (!making || making.pic !== pic) making = maker(pic);
-    built = { pic: pic, model: making.step(Infinity) };
-    making = null;
+    finished(pic, making.step(Infinity));
     return built.model;
+  }
+
+  // Those waiting for the model hear of it in a task of their own, never inside the event that
+  // asked for it.
+  function finished(pic, m) {
+    built = { pic: pic, model: m };
+    making = null;
+    setTimeout(() => { if (built.pic === pic) for (const fn of readyListeners) fn(pic, m); }, 0);
+  }
+
+  // The model of `pic` if it is made already, else null; never makes it.
+  function readyModel(pic) {
+    return built.pic === pic ? built.model : null;
   }
 
   // Makes the shown picture's model in slices while the page is idle, so that the first find or
@@ -140,10 +153,7 @@ export function createPageText(deps) {
     }
     if (!making || making.pic !== pic) making = maker(pic);
     const m = making.step(MODEL_SLICE);
-    if (m) {
-      built = { pic: pic, model: m };
-      making = null;
-    }
+    if (m) finished(pic, m);
     prepareTimer = setTimeout(prepare, 0);
   }
 
@@ -260,5 +270,8 @@ export function createPageText(deps) {
     prepareTimer = setTimeout(prepare, 200);
   });
 
-  return { model, textCommands, pagePoint, scrollFor, pageWidth, imageAt, setLayer, marksOf, shownPic, zoomOf };
+  return {
+    model, readyModel, onModelReady: (fn) => { readyListeners.push(fn); }, textCommands, pagePoint, scrollFor,
+    pageWidth, imageAt, setLayer, marksOf, shownPic, zoomOf
+  };
 }

@@ -30,7 +30,13 @@ export const pages = (function () {
   };
   const SANS = 'system-ui,-apple-system,"Microsoft YaHei",sans-serif';
 
-  // o: dark, hour, favorites, history, version, portalUrl, forumUrl, siteDomain.
+  // What the start page says of the edition that shows it.
+  const EDITION_LINES = {
+    desktop: '纯自研内核渲染 · Linux 桌面版（WebKitGTK）与网页版共用同一内核',
+    web: '纯自研内核渲染 · 网页版（WebAssembly）与 Linux 桌面版共用同一内核'
+  };
+
+  // o: dark, hour, favorites, history, version, portalUrl, forumUrl, siteDomain, desktop.
   function start(o) {
     const c = START_COLOURS[o.dark ? 'dark' : 'light'];
     const label = (text) =>
@@ -63,7 +69,7 @@ export const pages = (function () {
       '<div style="width:64px;min-height:64px;padding:20px 0 14px;border-radius:18px;background:#dc2626;background:linear-gradient(135deg,#ef4444,#b91c1c);' +
       'color:#fff;font-weight:bold;font-size:30px;line-height:1;text-align:center;margin:0 auto 16px">览</div>' +
       '<h1 style="text-align:center;font-size:24px;font-weight:bold;margin:0">' + greeting(o.hour) + '，欢迎使用澄屿浏览器</h1>' +
-      '<p style="text-align:center;font-size:13.5px;color:' + c.ink2 + ';margin:0 0 30px">纯自研内核渲染 · 网页版与 Windows 版共用同一内核</p>' +
+      '<p style="text-align:center;font-size:13.5px;color:' + c.ink2 + ';margin:0 0 30px">' + EDITION_LINES[o.desktop ? 'desktop' : 'web'] + '</p>' +
       '<div style="display:flex;gap:10px;justify-content:center">' +
       card(o.portalUrl, '澄屿工具箱') + card(o.forumUrl, '问题反馈') + card('about:settings', '浏览器设置') +
       '</div>' +

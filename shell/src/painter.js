@@ -19,7 +19,8 @@ const TEXT_INK = '#181a20';
 // addresses; optional: pageWidth(pic) the painted width in page pixels (at least pic.vw),
 // startScroll(entry, pic) the page box scroll offsets a newly shown entry opens at ({ x, y }, or
 // null for the top), leaving(entry) told before another entry replaces the shown one, marksOf(i)
-// the highlights to paint under text command i ([{ x0, x1, color }] or null).
+// the highlights to paint under text command i ([{ x0, x1, color }] or null),
+// imageNeedsProxy(src) and proxiedImage(src, wanted) for images that load through the proxy.
 export function createPainter(deps) {
   const { pagebox, viewclip, view } = deps;
   const BAND = picture.BAND;
@@ -287,15 +288,37 @@ export function createPainter(deps) {
       slot = { img: new Image(), state: 'loading' };
       p.images.set(src, slot);
       const owner = p;
+      let blobUrl = '';
       // An ordinary image request: nothing reads the canvas back, so no cross-origin mode.
-      slot.img.onload = () => { slot.state = 'ready'; if (cur && cur.images === owner.images) drawLoaded(src); };
+      slot.img.onload = () => {
+        if (blobUrl) URL.revokeObjectURL(blobUrl);
+        slot.state = 'ready';
+        if (cur && cur.images === owner.images) drawLoaded(src);
+      };
       slot.img.onerror = () => { slot.state = 'failed'; };
-      slot.img.src = src;
+      if (isShellAddress(src)) {
+        // The shell's own origin serves the shell, never a page's images.
+        slot.state = 'failed';
+      } else if (deps.imageNeedsProxy && deps.imageNeedsProxy(src)) {
+        deps.proxiedImage(src, () => cur !== null && cur.images === owner.images)
+          .then((b) => { blobUrl = b; slot.img.src = b; }, () => { slot.state = 'failed'; });
+      } else {
+        slot.img.src = src;
+      }
     }
     let list = p.imgCmds.get(src);
     if (!list) p.imgCmds.set(src, (list = []));
     if (list.indexOf(i) < 0) list.push(i);
     if (slot.state === 'ready') drawImageAt(slot.img, pic, i);
+  }
+
+  function isShellAddress(src) {
+    try {
+      const u = new URL(src);
+      return u.protocol === location.protocol && u.host === location.host;
+    } catch (_) {
+      return false;
+    }
   }
 
   function drawImageAt(img, pic, i) {

@@ -1,6 +1,6 @@
+import { failures } from './failures.js';
 import { picture } from './picture.js';
 import { resultScan } from './result_scan.js';
-import { strings } from './strings.js';
 import { pageZoom } from './zoom.js';
 
 // One render of an entry: the engine call of the edition, the picture built from its result, then
@@ -272,7 +272,7 @@ export function createRenderer(deps) {
     } catch (e) {
       clearTimeout(note);
       if (!deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
-      deps.setStatus('渲染失败：' + strings.errorText(e));
+      deps.setStatus('渲染失败：' + failures.describe(e));
       return 'failed';
     }
     clearTimeout(note);

@@ -1,7 +1,7 @@
 import { textmodel } from './textmodel.js';
 
 // Selecting the page's painted text with the mouse (drag, double-click a word, triple-click a
-// line, shift-click to extend), Ctrl+A, and copying it as plain text. A drag that starts on a
+// paragraph, shift-click to extend), Ctrl+A, and copying it as plain text. A drag that starts on a
 // link selects instead of following it.
 const SELECTION_COLOR = 'rgba(252, 165, 165, 0.6)';
 const DRAG_SLOP = 4; // pixels the pointer moves before a press becomes a drag
@@ -90,7 +90,7 @@ export function createSelection(deps) {
     const off = offsetAt(e.clientX, e.clientY);
     if (e.detail === 2 || e.detail >= 3) {
       const m = pageText.model();
-      const [a, b] = e.detail === 2 ? textmodel.wordAt(m, off) : textmodel.lineRange(m, off);
+      const [a, b] = e.detail === 2 ? textmodel.wordAt(m, off) : textmodel.blockRange(m, off);
       set(a, b);
       press = null;
       return;

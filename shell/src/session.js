@@ -54,5 +54,12 @@ export function createSession(deps) {
     tabs.onChange(save);
   }
 
-  return { start, reopen, bind };
+  // Drops the stored record and the closed tabs; the open tabs are written again at their next
+  // change.
+  function forget() {
+    closed.length = 0;
+    try { localStorage.removeItem(SESSION_KEY); } catch (_) { /* unavailable */ }
+  }
+
+  return { start, reopen, forget, bind };
 }

@@ -1,12 +1,16 @@
-import { actionOf } from './key_map.js';
+import { commandOf } from './key_map.js';
 
 // The shell's one keyboard listener: it takes each key before the focused control sees it, asks
 // the key map (key_map.js) which action the key is for, and runs it.
 // deps: tabs, addr (the address input), chrome (hideMenu, menuOpen), dialogs (closeModals, anyOpen),
 // zoom (stepBy, reset), contextMenu (isOpen, close, moveFocus), find (open, close, isOpen, step),
-// selection (hasSelection, selectAll, copy), session (reopen).
+// selection (hasSelection, selectAll, copy), session (reopen), links (hasFocus, step, follow),
+// pages (viewSource, fullScreen), linux (Alt+digit picks a tab).
+const TAKEN = 1;
+const PASS = 2;
+
 export function createShortcuts(deps) {
-  const { tabs, addr, chrome, dialogs, zoom, contextMenu, find, selection } = deps;
+  const { tabs, addr, chrome, dialogs, zoom, contextMenu, find, selection, links, pages } = deps;
 
   function isEditable(node) {
     return !!node && (node.tagName === 'INPUT' || node.tagName === 'TEXTAREA' || node.isContentEditable);
@@ -18,7 +22,9 @@ export function createShortcuts(deps) {
     find: () => find.isOpen(),
     busy: () => tabs.busy(tabs.activeTab()),
     pageKeys: () => !isEditable(document.activeElement),
-    selection: () => !isEditable(document.activeElement) && selection.hasSelection()
+    selection: () => !isEditable(document.activeElement) && selection.hasSelection(),
+    linkFocus: () => links.hasFocus(),
+    linux: () => !!deps.linux
   };
 
   const actions = {
@@ -33,6 +39,8 @@ export function createShortcuts(deps) {
     stop: () => tabs.stop(),
     nextTab: () => tabs.cycleTab(1),
     previousTab: () => tabs.cycleTab(-1),
+    selectTab: (n) => tabs.selectAt(n),
+    lastTab: () => tabs.selectAt(-1),
     newTab: () => tabs.newTab(),
     reopenTab: () => deps.session.reopen(),
     closeTab: () => tabs.closeActive(),
@@ -46,6 +54,18 @@ export function createShortcuts(deps) {
     zoomReset: () => zoom.reset(),
     back: () => tabs.goBack(),
     forward: () => tabs.goForward(),
+    startPage: () => tabs.navigate('about:start'),
+    toggleFavorite: () => dialogs.toggleFavorite(),
+    openHistory: () => dialogs.openModal('modal-history'),
+    openFavorites: () => dialogs.openModal('modal-favorites'),
+    viewSource: () => pages.viewSource(),
+    fullScreen: () => pages.fullScreen(),
+    clearData: () => dialogs.openModal('modal-clear'),
+    followLink: () => links.follow({}),
+    openLinkBehind: () => links.follow({ ctrlKey: true }),
+    openLinkInFront: () => links.follow({ ctrlKey: true, shiftKey: true }),
+    nextLink: () => (links.step(1) ? TAKEN : PASS),
+    previousLink: () => (links.step(-1) ? TAKEN : PASS),
     openFind: () => find.open(),
     findNext: () => find.step(1),
     findPrevious: () => find.step(-1),
@@ -53,12 +73,12 @@ export function createShortcuts(deps) {
     copy: () => selection.copy()
   };
 
+  // An action that returns PASS leaves the key to the focused control (Tab past the last link).
   function onKey(e) {
-    const action = actionOf(e, (name) => conditions[name]());
-    if (!action) return;
+    const c = commandOf(e, (name) => conditions[name]());
+    if (!c || actions[c.action](c.arg) === PASS) return;
     e.preventDefault();
     e.stopPropagation();
-    actions[action]();
   }
 
   function bind() {

@@ -49,10 +49,5 @@ export const strings = (function () {
       pad2(d.getHours()) + ':' + pad2(d.getMinutes());
   }
 
-  function errorText(e) {
-    if (e && e.message) return e.message;
-    return String(e);
-  }
-
-  return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, fmtTime, errorText };
+  return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, fmtTime };
 })();

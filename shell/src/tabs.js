@@ -2,8 +2,10 @@ import { addresses } from './addresses.js';
 import { budget } from './budget.js';
 import { APP_NAME } from './config.js';
 import { content } from './content.js';
+import { failures } from './failures.js';
 import { fragments } from './fragments.js';
 import { strings } from './strings.js';
+import { createTabStrip } from './tab_strip.js';
 
 // Tabs and their entries, the tab strip, and navigation: every address the user reaches goes
 // through navigate(), which turns it into an entry of the active tab (or opens a panel, or runs
@@ -22,8 +24,11 @@ import { strings } from './strings.js';
 // the shell under another address, which reload repaints instead of fetching), made (how a
 // built-in page was made, to make it again after a theme change), fetched (a web page whose HTML
 // may be given up and fetched again).
+const UNTITLED = strings.titleFromHtml(''); // what the strip calls a page without a title
+
 export function createTabs(deps) {
   const { el, store, loader, dialogs } = deps;
+  const strip = createTabStrip(el.tabs);
   let tabs = [];
   let activeId = 0;
   let tabSeq = 0;
@@ -31,6 +36,12 @@ export function createTabs(deps) {
   let addrTyped = false; // the user edited the address since the shell last wrote it
   const changeListeners = [];
   const closeListeners = [];
+
+  // The window's title (the desktop shows it on the window): the page's, then the program's name;
+  // the name alone for a page without a title.
+  function showWindowTitle(title) {
+    document.title = title && title !== UNTITLED ? title + ' - ' + APP_NAME : APP_NAME;
+  }
 
   // Writes the address input, unless the user is typing there and this is not their own doing.
   function showAddress(text, force) {
@@ -48,6 +59,7 @@ export function createTabs(deps) {
     const stopping = busy(activeTab());
     el.btnReload.classList.toggle('stop', stopping);
     el.btnReload.title = stopping ? '停止' : '刷新';
+    el.btnReload.setAttribute('aria-label', el.btnReload.title);
   }
 
   function beginNav(tab) {
@@ -98,7 +110,7 @@ export function createTabs(deps) {
         tab.url = nav.undo.url;
         tab.title = nav.undo.title;
         const entry = tab.entries[tab.ei];
-        document.title = (entry ? entry.title : tab.title) + ' - ' + APP_NAME;
+        showWindowTitle(entry ? entry.title : tab.title);
       }
     }
     tab.loading = false;
@@ -208,7 +220,11 @@ export function createTabs(deps) {
   function setActive(id) {
     const tab = getTab(id);
     activeId = id;
-    for (const node of el.tabs.children) node.classList.toggle('active', +node.dataset.id === id);
+    for (const node of el.tabs.children) {
+      node.classList.toggle('active', +node.dataset.id === id);
+      node.setAttribute('aria-selected', String(+node.dataset.id === id));
+    }
+    strip.revealActive();
     if (!tab) return;
     showAddress(tab.url, true);
     updateNavButtons(tab);
@@ -252,6 +268,8 @@ export function createTabs(deps) {
       tab.loading = false;
       endNav(tab, nav);
       renderTabs();
+      // The action leaves the page as it was, and its address with it.
+      if (tab.id === activeId) showAddress(tab.url, true);
       loader.handleAction(u);
       return;
     }
@@ -283,7 +301,7 @@ export function createTabs(deps) {
         tab.loading = false;
         const undo = snapshot(tab);
         const heading = (e && e.pageTitle) || '无法打开此页面';
-        const msg = (e && e.message) || '网络请求失败';
+        const msg = failures.describeRequest(e, addresses.hostOf(u));
         pushEntry(tab, u, title, loader.errorHtml(heading, msg, u), loader.errorMade(heading, msg, u));
         tab.entries[tab.ei].failed = true;
         renderTabs(); // after the push, so that the strip shows the error entry's title
@@ -343,7 +361,7 @@ export function createTabs(deps) {
     if (tab.id !== activeId) return Promise.resolve();
     if (!silent) showAddress(entry.url, false);
     updateNavButtons(tab);
-    document.title = entry.title + ' - ' + APP_NAME;
+    showWindowTitle(entry.title);
     dialogs.updateStarState();
     const html = loader.entryHtml(entry);
     if (html === null) return reviveEntry(tab, entry);
@@ -369,7 +387,7 @@ export function createTabs(deps) {
     renderTabs();
     if (failed) {
       // Shown for now; the entry stays without HTML, so a later visit tries again.
-      html = loader.errorHtml(failed.pageTitle || '无法打开此页面', failed.message || '网络请求失败', entry.url);
+      html = loader.errorHtml(failed.pageTitle || '无法打开此页面', failures.describeRequest(failed, addresses.hostOf(entry.url)), entry.url);
     } else {
       entry.html = html;
       entry.title = loader.titleFromHtml(html);
@@ -379,7 +397,7 @@ export function createTabs(deps) {
     }
     try {
       if (tab.entries[tab.ei] === entry && tab.id === activeId) {
-        document.title = entry.title + ' - ' + APP_NAME;
+        showWindowTitle(entry.title);
         nav.phase = 'render';
         await deps.renderToCanvas(tab, html, entry);
       }
@@ -431,6 +449,12 @@ export function createTabs(deps) {
     setActive(next.id);
   }
 
+  // The tab at strip position n; a negative n counts from the end (-1 the last).
+  function selectAt(n) {
+    const tab = tabs[n < 0 ? tabs.length + n : n];
+    if (tab && tab.id !== activeId) setActive(tab.id);
+  }
+
   function repaintActive() {
     const tab = activeTab();
     if (!tab || tab.loading) return;
@@ -442,14 +466,15 @@ export function createTabs(deps) {
   function renderTabs() {
     let h = '';
     for (const t of tabs) {
-      h += '<div class="tab' + (t.id === activeId ? ' active' : '') + '" data-id="' + t.id + '">' +
+      const on = t.id === activeId;
+      h += '<div class="tab' + (on ? ' active' : '') + '" data-id="' + t.id + '" role="tab" aria-selected="' + on + '"' +
+        (t.loading ? ' aria-busy="true"' : '') + '>' +
         (t.loading ? '<span class="spinner"></span>' : '') +
         '<span class="tab-title">' + strings.esc(t.title || '新标签页') + '</span>' +
-        '<button class="tab-close" type="button" title="关闭标签页">×</button></div>';
+        '<button class="tab-close" type="button" title="关闭标签页" aria-label="关闭标签页">×</button></div>';
     }
     el.tabs.innerHTML = h;
-    const active = el.tabs.querySelector('.tab.active');
-    if (active && active.scrollIntoView) active.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    strip.revealActive();
     changed();
   }
 
@@ -462,6 +487,7 @@ export function createTabs(deps) {
   }
 
   function bind() {
+    strip.bind();
     el.btnNewTab.addEventListener('click', () => newTab());
     el.tabs.addEventListener('click', (e) => {
       const node = e.target.closest('.tab');
@@ -487,7 +513,7 @@ export function createTabs(deps) {
 
   return {
     activeTab, getTab, isOpen, resolveRef, newTab, openPage, restoreTab, closeTab, closeActive, setActive,
-    navigate, goBack, goForward, reload, stop, busy, cycleTab, repaintActive, bind, list,
+    navigate, goBack, goForward, reload, stop, busy, cycleTab, selectAt, repaintActive, bind, list,
     keepClosed: (fn) => { closedTabs = fn; },
     onChange: (fn) => { changeListeners.push(fn); },
     onClose: (fn) => { closeListeners.push(fn); }

@@ -255,6 +255,34 @@ export const textmodel = (function () {
     return line ? [line.start, line.end] : [0, 0];
   }
 
+  function lineSize(model, line) {
+    let s = 0;
+    for (let k = line.r0; k < line.r1; k++) s = Math.max(s, model.runs[k].s);
+    return s;
+  }
+
+  // Whether line b, which follows line a, goes on a's block. The picture has no blocks, but its
+  // lines tell them: a block's lines follow each other down the page one line height apart
+  // (at most twice the font size) in one font size, with nothing painted between them (a box's
+  // background or border, an image), while the margins between blocks leave a wider gap.
+  function sameBlock(model, a, b) {
+    const sa = lineSize(model, a), sb = lineSize(model, b);
+    const pitch = b.y - a.y;
+    if (!(pitch > 0) || pitch > 2 * Math.max(sa, sb) || Math.abs(sa - sb) > 0.5) return false;
+    return model.runs[b.r0].i - model.runs[a.r1 - 1].i === 1;
+  }
+
+  // [a, b) of the paragraph at offset `off`: the lines of its block.
+  function blockRange(model, off) {
+    const line = lineAt(model, off);
+    if (!line) return [0, 0];
+    const lines = model.lines;
+    let first = model.runs[line.r0].line, last = first;
+    while (first > 0 && sameBlock(model, lines[first - 1], lines[first])) first--;
+    while (last + 1 < lines.length && sameBlock(model, lines[last], lines[last + 1])) last++;
+    return [lines[first].start, lines[last].end];
+  }
+
   // Case folding for find: Latin letters only, one code unit for one, so offsets stay aligned.
   const FOLDABLE = /[A-Z\u00c0-\u024f]/g;
   const NOT_ASCII = /[^\x00-\x7f]/;
@@ -288,6 +316,6 @@ export const textmodel = (function () {
 
   return {
     engineAdvance, build, builder, runWidth, segments, rects, rectOnRun, runOfCommand, runAt, textOf, offsetAt, wordAt,
-    lineRange, lineAt, fold, foldedText, findAll
+    lineRange, sameBlock, blockRange, lineAt, fold, foldedText, findAll
   };
 })();

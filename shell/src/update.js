@@ -1,9 +1,10 @@
 import { addresses } from './addresses.js';
 import { APP_KEY, VERSION } from './config.js';
 import { $ } from './elements.js';
+import { failures } from './failures.js';
 
 // The update check against the maker's service.
-// deps: config, openModal(id), openExternal(url).
+// deps: config, openModal(id), openExternal(url), proxyFetch(url, init) (the shell's own fetch through the page proxy).
 export function createUpdateCheck(deps) {
   const { config } = deps;
   let updateSeq = 0; // a later check wins over an earlier answer still on its way
@@ -25,6 +26,27 @@ export function createUpdateCheck(deps) {
       throw new Error(msg || '请求失败');
     }
     return data;
+  }
+
+  // Why the service gave no response. Web views do not say (Chromium: "Failed to fetch"), the page
+  // proxy does: its own answer names the reason (refused, name not found, timeout, certificate).
+  async function unreachableReason(e) {
+    const host = addresses.hostOf(config.apiUrl);
+    if (!e || e.name !== 'TypeError') return failures.describeRequest(e, host);
+    try {
+      const res = await deps.proxyFetch(config.apiUrl, { cache: 'no-store' });
+      const kind = res.headers.get('X-OvixSR-Error');
+      if (kind === null) {
+        if (res.body) res.body.cancel().catch(() => {});
+        // The proxy reaches it: the web view refused the request or its answer (cross-origin rules).
+        return '无法连接到 ' + host + '（请求未获许可）';
+      }
+      // The proxy's own refusals (forbidden, busy, invalid) say nothing about the service.
+      if (!/^(forbidden|busy|invalid)$/.test(kind.trim())) {
+        return failures.describe(new Error((await res.text()).trim()), failures.describeRequest(e, host));
+      }
+    } catch (_) { /* no proxy either: only what the web view said */ }
+    return failures.describeRequest(e, host);
   }
 
   async function checkUpdate() {
@@ -59,9 +81,10 @@ export function createUpdateCheck(deps) {
         if (has(tool.build_no)) detail.textContent = '构建号：' + String(tool.build_no);
       }
     } catch (e) {
+      const reason = await unreachableReason(e);
       if (seq !== updateSeq) return;
       result.className = 'err';
-      result.textContent = '检查失败：' + ((e && e.message) || '网络异常');
+      result.textContent = '检查失败：' + reason;
     }
   }
 

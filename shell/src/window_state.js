@@ -13,6 +13,7 @@ export function createWindowState(deps) {
     maximized = on;
     btnMax.classList.toggle('restore', on);
     btnMax.title = on ? '还原' : '最大化';
+    btnMax.setAttribute('aria-label', btnMax.title);
     btnMax.innerHTML = on ? RESTORE_ICON : MAXIMIZE_ICON;
   }
 

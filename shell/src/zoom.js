@@ -91,6 +91,14 @@ export function createPageZoom(deps) {
     deps.repaint();
   }
 
+  // Every site back at the default level.
+  function forgetAll() {
+    records = {};
+    try { localStorage.removeItem(ZOOM_KEY); } catch (_) { /* unavailable */ }
+    show(1);
+    deps.repaint();
+  }
+
   function stepBy(dir) {
     set(pageZoom.step(levelFor(deps.activeUrl()), dir));
   }
@@ -122,5 +130,5 @@ export function createPageZoom(deps) {
     badge.addEventListener('click', reset);
   }
 
-  return { load, levelFor, stepBy, reset, show, bind };
+  return { load, levelFor, stepBy, reset, forgetAll, show, bind };
 }

@@ -58,9 +58,12 @@ after(async () => {
 const settings = (theme) => ({ 'ovixms.settings': JSON.stringify({ theme, font: 'normal', start: 'ntp', anim: 'on' }) });
 const rgb = (hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
 
-const hitBoxes = (page) => page.$$eval('.hit', (els) => els.map((e) => ({
-  href: e.dataset.href, x: e.offsetLeft, y: e.offsetTop, w: e.offsetWidth, h: e.offsetHeight
-})));
+// Link elements sit in the layer or in the paragraphs of the page's text: boxes in layer pixels.
+const hitBoxes = (page) => page.$$eval('.hit', (els) => els.map((e) => {
+  const l = document.getElementById('hitlayer').getBoundingClientRect();
+  const r = e.getBoundingClientRect();
+  return { href: e.dataset.href, x: Math.round(r.left - l.left), y: Math.round(r.top - l.top), w: e.offsetWidth, h: e.offsetHeight };
+}));
 
 // The bounding box [left, top, right, bottom] of the pixels inside box b (page-box coordinates),
 // away from its rounded corners by `inset` pixels on the left and right, that match `is`.

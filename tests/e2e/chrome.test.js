@@ -57,7 +57,8 @@ test('status line reports script errors and render failures, and clears on the n
   });
   await page.click('#btn-reload');
   await page.waitForFunction(() => document.getElementById('page-status').textContent.startsWith('渲染失败'));
-  assert.equal(await page.textContent('#page-status'), '渲染失败：bad document');
+  // The engine's own failures are Chinese; an English text from elsewhere is not shown.
+  assert.equal(await page.textContent('#page-status'), '渲染失败：内部错误');
   assert.deepEqual((await shotPagebox(page)).at(20, 20), before.at(20, 20), 'previous picture stays');
 
   await engine.evaluate(() => { Object.assign(self.__ovixwasm, self.__ovixwasm.real); });

@@ -72,7 +72,8 @@ const badge = (page) => page.evaluate(() => {
 });
 const hitBox = (page) => page.evaluate(() => {
   const h = document.querySelector('#hitlayer .hit');
-  return { w: h.offsetWidth, h: h.offsetHeight, left: h.offsetLeft };
+  const left = h.getBoundingClientRect().left - document.getElementById('hitlayer').getBoundingClientRect().left;
+  return { w: h.offsetWidth, h: h.offsetHeight, left: Math.round(left) };
 });
 const widths = (page) => page.evaluate(() => {
   const box = document.getElementById('pagebox');

@@ -109,7 +109,8 @@ const status = (page) => page.textContent('#page-status');
 test('declared encodings decode pages on the direct and the proxied path', async () => {
   const { page, context } = await world.open();
   const o = world.standin.origin;
-  for (const path of ['/cors/gbk-header.html', '/plain/gbk-header.html', '/cors/gbk-meta.html', '/plain/gbk-meta.html']) {
+  // The direct path first: once a page of the origin came through the proxy, the rest of them do.
+  for (const path of ['/cors/gbk-header.html', '/cors/gbk-meta.html', '/plain/gbk-header.html', '/plain/gbk-meta.html']) {
     await go(page, o + path);
     assert.equal(await tabTitle(page), '你好中文', path);
     const viaProxy = world.standin.log.filter((e) => e.target === o + path).length > 0;
@@ -212,7 +213,10 @@ test('a large page loads while the menu stays usable; its links are not all elem
   assert.ok(hits > 0 && hits < 1000, `${hits} link elements`);
   // Far down the page the links there have their elements.
   await page.evaluate(() => { document.getElementById('pagebox').scrollTop = 200000; });
-  await page.waitForFunction(() => Array.from(document.querySelectorAll('.hit')).some((h) => h.offsetTop > 199000));
+  await page.waitForFunction(() => {
+    const top = document.getElementById('hitlayer').getBoundingClientRect().top;
+    return Array.from(document.querySelectorAll('.hit')).some((h) => h.getBoundingClientRect().top - top > 199000);
+  });
   await context.close();
 });
 

@@ -9,9 +9,12 @@ let world;
 before(async () => { world = await startWorld(); });
 after(async () => { await world.close(); });
 
-const hits = (page) => page.$$eval('.hit', (els) => els.map((e) => ({
-  href: e.dataset.href, x: e.offsetLeft, y: e.offsetTop, w: e.offsetWidth, h: e.offsetHeight
-})));
+// Link elements sit in the layer or in the paragraphs of the page's text: boxes in layer pixels.
+const hits = (page) => page.$$eval('.hit', (els) => els.map((e) => {
+  const l = document.getElementById('hitlayer').getBoundingClientRect();
+  const r = e.getBoundingClientRect();
+  return { href: e.dataset.href, x: Math.round(r.left - l.left), y: Math.round(r.top - l.top), w: e.offsetWidth, h: e.offsetHeight };
+}));
 
 async function clickHit(page, href) {
   const before = await paintSeq(page);
@@ -120,8 +123,12 @@ test('action:open opens web addresses outside the shell and refuses other scheme
   const opened = await page.evaluate(() => window.__opened[0]);
   assert.equal(opened.url, 'https://Example.org/Path?Q=1');
   assert.equal(opened.features, 'noopener');
+  // The tab keeps its page and its address, is not left loading, and a notice says where it went.
   assert.equal(await page.textContent('.tab.active .tab-title'), 'Fixture Page');
   assert.equal(await page.locator('.tab .spinner').count(), 0);
+  assert.equal(await page.inputValue('#addr-input'), `${world.standin.origin}/cors/page.html`);
+  await page.waitForSelector('#toast.show:not(.err)');
+  assert.equal(await page.textContent('#toast'), '已在新标签页中打开 example.org');
 
   for (const [typed, ok] of [['action:open?url=mailto:a@b.example', true], ['action:open?url=file:///etc/passwd', false],
     ['action:toolbox', true], ['action:open', true]]) {
@@ -136,21 +143,30 @@ test('action:open opens web addresses outside the shell and refuses other scheme
   await context.close();
 });
 
-test('the proxy carries pages that refuse cross-origin reads; error statuses do not fall back', async () => {
+test('the proxy carries pages that refuse cross-origin reads, then their whole origin; error statuses do not fall back', async () => {
   const { page, context } = await world.open();
   const o = world.standin.origin;
-  await go(page, `${o}/plain/second.html`);
-  assert.equal(await page.textContent('.tab.active .tab-title'), 'Second Page');
-  assert.ok(near((await shotPagebox(page)).at(300, 60), [255, 255, 0], 8));
-  assert.ok(world.standin.log.some((e) => e.path === '/corsproxy.php' && e.target === `${o}/plain/second.html`));
-
   const proxied = () => world.standin.log.filter((e) => e.path === '/corsproxy.php').length;
+  const direct = (p) => world.standin.log.filter((e) => e.path === p).length;
   const n = proxied();
   await go(page, `${o}/missing`);
   assert.equal(proxied(), n, 'a 404 is not retried through the proxy');
   assert.equal(await page.textContent('.tab.active .tab-title'), '无法打开页面');
   assert.equal(await page.title(), '无法打开页面 - 澄屿浏览器');
   assert.ok(near((await shotPagebox(page)).at(20, 20), [0xfb, 0xfb, 0xfd], 4), 'error page background');
+
+  await go(page, `${o}/plain/second.html`);
+  assert.equal(await page.textContent('.tab.active .tab-title'), 'Second Page');
+  assert.ok(near((await shotPagebox(page)).at(300, 60), [255, 255, 0], 8));
+  assert.ok(world.standin.log.some((e) => e.path === '/corsproxy.php' && e.target === `${o}/plain/second.html`));
+
+  // The origin refused a direct read once: later pages of it go to the proxy at once.
+  const m = proxied();
+  const d = direct('/cors/page.html');
+  await go(page, `${o}/cors/page.html`);
+  assert.equal(await page.textContent('.tab.active .tab-title'), 'Fixture Page');
+  assert.equal(direct('/cors/page.html'), d, 'no direct request any more');
+  assert.equal(proxied(), m + 1);
   await context.close();
 });
 

@@ -44,6 +44,31 @@ test('tabs open, switch and close; closing the last opens a fresh start page', a
   await context.close();
 });
 
+test('a strip of more tabs than fit: fades show them, the wheel scrolls, the active tab stays in view', async () => {
+  const { page, context } = await world.open({ storage: { 'ovixms.settings': JSON.stringify({ theme: 'light', font: 'normal', start: 'blank' }) } });
+  for (let i = 1; i < 16; i++) await page.click('#btn-newtab');
+  await page.waitForFunction(() => document.querySelectorAll('.tab').length === 16);
+  const strip = () => page.$eval('#tabs', (s) => {
+    const box = s.getBoundingClientRect();
+    const a = s.querySelector('.tab.active').getBoundingClientRect();
+    return { cls: [...s.classList].sort().join(' '), left: s.scrollLeft, shown: a.left >= box.left && a.right <= box.right };
+  });
+  let s = await strip();
+  assert.deepEqual([s.cls, s.shown], ['more-before', true], 'the last tab opened is in view, more lie before it');
+
+  const box = await page.$eval('#tabs', (e) => { const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; });
+  await page.mouse.move(box.x, box.y);
+  await page.mouse.wheel(0, -300);
+  await page.waitForFunction((l) => document.getElementById('tabs').scrollLeft < l, s.left);
+  assert.equal((await strip()).cls, 'more-after more-before', 'scrolled back by the wheel');
+
+  await page.keyboard.press('Control+Tab'); // wraps round to the first tab
+  await page.waitForFunction(() => document.querySelector('.tab').classList.contains('active'));
+  s = await strip();
+  assert.deepEqual([s.cls, s.left, s.shown], ['more-after', 0, true]);
+  await context.close();
+});
+
 test('keyboard shortcuts', async () => {
   const { page, context } = await world.open();
   const o = world.standin.origin;

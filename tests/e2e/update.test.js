@@ -59,11 +59,9 @@ test('update check: published versions, refusals and broken answers', async () =
     via = via === 'menu' ? 'address' : 'menu';
   }
 
-  // Not JSON: the parser's message.
+  // Not JSON: said so, not with the parser's English.
   world.standin.setApi(() => ({ body: '<html>maintenance</html>' }));
-  const broken = await runCheck(page, 'menu');
-  assert.equal(broken.cls, 'err');
-  assert.match(broken.result, /^检查失败：.*JSON/);
+  assert.deepEqual(await runCheck(page, 'menu'), { result: '检查失败：服务器的回应无法识别', cls: 'err', detail: '', open: true });
 
   // The request: a form post with the key, then the action, carrying the origin's cookies.
   for (const call of world.standin.apiCalls) {
@@ -93,13 +91,13 @@ test('update check: published versions, refusals and broken answers', async () =
   await context.close();
 });
 
-test('an unreachable service is reported as a failed check', async () => {
+test('an unreachable service is reported with the reason the proxy found', async () => {
   const port = await freePort();
   const { page, context } = await world.open({ config: { apiUrl: `http://127.0.0.1:${port}/api/index.php` } });
   await page.fill('#addr-input', 'about:update');
   await page.press('#addr-input', 'Enter');
   await page.waitForFunction((c) => document.getElementById('upd-result').textContent !== c, CHECKING, { timeout: 5000 });
-  assert.deepEqual(await updateState(page), { result: '检查失败：Failed to fetch', cls: 'err', detail: '', open: true });
+  assert.deepEqual(await updateState(page), { result: `检查失败：无法连接到 127.0.0.1:${port}（连接被拒绝）`, cls: 'err', detail: '', open: true });
   assert.equal(await page.textContent('#page-status'), '');
   await context.close();
 });

@@ -39,11 +39,13 @@ TEST(FuzzCorpus, EveryPageRendersToAValidDocument) {
             if (find_invalid_utf8(html) != std::string_view::npos) continue;
             ++pages;
             EXPECT_EQ(checks::check_document(parse_html(html)), "") << entry.path();
-            EXPECT_EQ(checks::check_result_document(render_page(html, width)), "") << entry.path();
+            EXPECT_EQ(checks::check_result_document(render_page(html, width).document), "")
+                << entry.path();
             EXPECT_EQ(checks::check_document_room(html, width), "") << entry.path();
             EXPECT_EQ(checks::check_document(parse_html(html, RenderMode::Reading)), "")
                 << entry.path();
-            EXPECT_EQ(checks::check_result_document(render_page(html, width, RenderMode::Reading)),
+            EXPECT_EQ(checks::check_result_document(
+                          render_page(html, width, {.mode = RenderMode::Reading}).document),
                       "")
                 << entry.path();
             EXPECT_EQ(checks::check_document_room(html, width, RenderMode::Reading), "")

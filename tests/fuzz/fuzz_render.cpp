@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view html(reinterpret_cast<const char*>(data), size);
     if (ovix::find_invalid_utf8(html) != std::string_view::npos) return 0;
     for (const ovix::RenderMode mode : {ovix::RenderMode::Exact, ovix::RenderMode::Reading}) {
-        const std::string result = ovix::render_page(html, width, mode);
+        const std::string result = ovix::render_page(html, width, {.mode = mode}).document;
         std::string fault = ovix::checks::check_result_document(result);
         if (fault.empty()) fault = ovix::checks::check_document_room(html, width, mode);
         if (!fault.empty()) {

@@ -146,22 +146,14 @@ std::string check_document(const Document& doc) {
     return {};
 }
 
-RoomAndBound document_room_and_bound(std::string_view html, float width, RenderMode mode) {
-    const LaidOutPage laid = lay_out_page(html, width, mode);
-    const Document& doc = laid.doc;
-    const StyleTable& styles = laid.styles;
-    const PageLayout& page = laid.page;
-    const LinkRegions links = collect_link_regions(page.tree, doc, styles);
-    const std::size_t bound = bound_document(
-        doc.title, page.width, page.height,
-        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);
-    return {document_room(doc, styles, page, links), bound};
-}
-
 std::string check_document_room(std::string_view html, float width, RenderMode mode) {
-    const auto [room, bound] = document_room_and_bound(html, width, mode);
-    if (room >= bound) return "";
-    return "document room " + std::to_string(room) + " is below the bound " + std::to_string(bound);
+    const LaidOutPage laid = lay_out_page(html, width, mode);
+    const LinkRegions links = collect_link_regions(laid.page.tree, laid.doc, laid.styles);
+    const std::uint64_t room = document_room(laid.doc, laid.styles, laid.page, links);
+    const RenderedPage written = write_page(laid.doc, laid.styles, laid.page);
+    if (written.status != RenderStatus::Ok || room >= written.document.size()) return "";
+    return "document room " + std::to_string(room) + " is below the document's length " +
+           std::to_string(written.document.size());
 }
 
 }  // namespace ovix::checks

@@ -19,17 +19,8 @@ std::string check_result_document(std::string_view json);
 // that lists it exactly once.
 std::string check_document(const Document& doc);
 
-// The size bound of the document render_page writes for `html` at `width`, and the room
-// the writers check against the limit in its place.
-struct RoomAndBound {
-    std::uint64_t room = 0;
-    std::size_t bound = 0;
-};
-RoomAndBound document_room_and_bound(std::string_view html, float width,
-                                     RenderMode mode = RenderMode::Exact);
-
-// Empty when the document's room (which lets the writer skip working out the bound) is
-// not below the bound of the document render_page writes for `html` at `width`.
+// Empty when the document's room (the size the writers check against the limits before
+// writing) is not below the length of the document render_page writes for `html` at `width`.
 std::string check_document_room(std::string_view html, float width,
                                 RenderMode mode = RenderMode::Exact);
 

@@ -20,7 +20,7 @@ std::string repeat(std::string_view piece, std::size_t times) {
 }
 
 void expect_valid(const std::string& html, float width = 800) {
-    const std::string result = render_page(html, width);
+    const std::string result = render_page(html, width).document;
     EXPECT_EQ(checks::check_result_document(result), "");
 }
 
@@ -55,7 +55,7 @@ TEST(Pathological, UnterminatedCommentAndScriptAtTheStart) {
 TEST(Pathological, OutputAmplification) {
     const std::string page =
         "<p style=\"font-family:" + std::string(100 << 10, 'f') + "\">" + repeat("word ", 12000);
-    EXPECT_EQ(render_page(page, 800), R"({"ok":false,"err":"页面过大，无法排版"})");
+    EXPECT_EQ(render_page(page, 800).document, R"({"ok":false,"err":"页面过大，无法排版"})");
 }
 
 TEST(Pathological, ExtremeWidths) {

@@ -50,6 +50,13 @@ test('generated pages carry the colours of the theme they are made in', () => {
   assert.equal(pages.BLANK, pages.blank(false));
 });
 
+test('the start page names the edition that shows it', () => {
+  const line = (desktop) => /纯自研内核渲染 · ([^<]*)</.exec(pages.start({ dark: false, hour: 9, favorites: [], history: [],
+    version: '0.1.0', portalUrl: 'https://p.test/', forumUrl: 'https://f.test/', siteDomain: 'p.test', desktop }))[1];
+  assert.equal(line(true), 'Linux 桌面版（WebKitGTK）与网页版共用同一内核');
+  assert.equal(line(false), '网页版（WebAssembly）与 Linux 桌面版共用同一内核');
+});
+
 test('the failure message keeps the status and short Latin tokens in one run each', () => {
   const cases = [
     ['HTTP 502：无法连接到 127.0.0.1:1（连接被拒绝）', '<span>HTTP 502：</span>无法连接到<span> 127.0.0.1:1</span>（连接被拒绝）'],

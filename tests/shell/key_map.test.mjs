@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 
-import { KEY_ROWS, actionOf } from '../../shell/src/key_map.js';
+import { KEY_ROWS, actionOf, commandOf } from '../../shell/src/key_map.js';
 import { createShortcuts } from '../../shell/src/shortcuts.js';
 
 // "Ctrl+Shift+T" -> a keydown event as the browser gives it.
@@ -51,13 +51,54 @@ test('keys and the actions they ask for', () => {
     ['Ctrl+c', ['pageKeys'], ''], // nothing selected
     ['Ctrl+c', ['pageKeys', 'selection'], 'copy'],
     ['Escape', [], ''],
-    ['Enter', ['contextMenu'], ''] // the focused item's own click
+    ['Enter', ['contextMenu'], ''], // the focused item's own click
+    ['Ctrl+PageDown', [], 'nextTab'],
+    ['Ctrl+PageUp', [], 'previousTab'],
+    ['PageDown', [], ''],
+    ['Ctrl+9', [], 'lastTab'],
+    ['Alt+9', ['linux'], 'lastTab'],
+    ['Alt+9', [], ''],
+    ['Alt+Home', [], 'startPage'],
+    ['Home', [], ''],
+    ['Ctrl+d', [], 'toggleFavorite'],
+    ['Ctrl+h', [], 'openHistory'],
+    ['Ctrl+Shift+B', [], 'openFavorites'],
+    ['Ctrl+Shift+O', [], 'openFavorites'],
+    ['Ctrl+b', [], ''],
+    ['Ctrl+u', [], 'viewSource'],
+    ['F11', [], 'fullScreen'],
+    ['Ctrl+Shift+Delete', [], 'clearData'],
+    ['Ctrl+Delete', [], ''],
+    ['Enter', ['linkFocus'], 'followLink'],
+    ['Ctrl+Enter', ['linkFocus'], 'openLinkBehind'],
+    ['Shift+Enter', ['linkFocus'], 'openLinkInFront'],
+    ['Enter', [], ''], // the address bar's own Enter
+    ['Tab', ['linkFocus'], 'nextLink'],
+    ['Shift+Tab', ['linkFocus'], 'previousLink'],
+    ['Shift+Tab', [], ''],
+    ['Tab', ['linkFocus', 'contextMenu'], 'closeContextMenu']
   ];
   for (const [spec, holds, want] of cases) {
     assert.equal(actionOf(press(spec), holding(...holds)), want, `${spec} with ${holds.join(', ') || 'nothing'}`);
   }
   assert.equal(actionOf(press('Ctrl++', 'NumpadAdd'), holding()), 'zoomIn');
   assert.equal(actionOf({ key: 'Unidentified', code: 'NumpadSubtract', ctrlKey: true }, holding()), 'zoomOut');
+});
+
+test('digits pick a tab by its place, the last with 9', () => {
+  const cases = [
+    // [key as pressed, conditions, code, action and tab]
+    ['Ctrl+1', [], '', { action: 'selectTab', arg: 0 }],
+    ['Ctrl+8', [], '', { action: 'selectTab', arg: 7 }],
+    ['Ctrl+&', [], 'Digit1', { action: 'selectTab', arg: 0 }], // AZERTY: the key's place counts
+    ['Alt+3', ['linux'], '', { action: 'selectTab', arg: 2 }],
+    ['Alt+3', [], '', null],
+    ['Ctrl+9', [], '', { action: 'lastTab', arg: undefined }],
+    ['Ctrl+Alt+1', ['linux'], '', null]
+  ];
+  for (const [spec, holds, code, want] of cases) {
+    assert.deepEqual(commandOf(press(spec, code), holding(...holds)), want, `${spec} with ${holds.join(', ') || 'nothing'}`);
+  }
 });
 
 test('Escape closes the topmost layer first, then stops a load', () => {
@@ -95,7 +136,7 @@ test('the one listener runs the part each action names', () => {
   const deps = {
     tabs: part('tabs'), addr: part('addr'), zoom: part('zoom'), session: part('session'),
     chrome: part('chrome'), dialogs: part('dialogs'), contextMenu: part('contextMenu'), find: part('find'),
-    selection: part('selection')
+    selection: part('selection'), links: part('links'), pages: part('pages'), linux: true
   };
   deps.contextMenu.isOpen = () => open.contextMenu;
   deps.chrome.menuOpen = () => open.panel;
@@ -104,6 +145,8 @@ test('the one listener runs the part each action names', () => {
   deps.tabs.activeTab = () => ({});
   deps.tabs.busy = () => open.busy;
   deps.selection.hasSelection = () => open.selected;
+  deps.links.hasFocus = () => open.link;
+  deps.links.step = (dir) => { calls.push(`links.step(${dir})`); return open.more; };
   let listener = null;
   globalThis.document = { activeElement: null, addEventListener: (type, fn, capture) => { if (type === 'keydown' && capture) listener = fn; } };
   try {
@@ -131,16 +174,41 @@ test('the one listener runs the part each action names', () => {
       ['ArrowDown', { contextMenu: true }, ['contextMenu.moveFocus(1)']],
       ['Escape', { panel: true, busy: true }, ['chrome.hideMenu()', 'dialogs.closeModals()']],
       ['Escape', { find: true, busy: true }, ['find.close()']],
-      ['Escape', { busy: true }, ['tabs.stop()']]
+      ['Escape', { busy: true }, ['tabs.stop()']],
+      ['Ctrl+3', {}, ['tabs.selectAt(2)']],
+      ['Alt+2', {}, ['tabs.selectAt(1)']],
+      ['Ctrl+9', { busy: true }, ['tabs.selectAt(-1)']], // tabs answer while a page is laid out
+      ['Ctrl+PageDown', { busy: true }, ['tabs.cycleTab(1)']],
+      ['Ctrl+PageUp', {}, ['tabs.cycleTab(-1)']],
+      ['Alt+Home', {}, ['tabs.navigate(about:start)']],
+      ['Ctrl+d', {}, ['dialogs.toggleFavorite()']],
+      ['Ctrl+h', {}, ['dialogs.openModal(modal-history)']],
+      ['Ctrl+Shift+O', {}, ['dialogs.openModal(modal-favorites)']],
+      ['Ctrl+u', {}, ['pages.viewSource()']],
+      ['F11', {}, ['pages.fullScreen()']],
+      ['Ctrl+Shift+Delete', {}, ['dialogs.openModal(modal-clear)']],
+      ['Enter', { link: true }, ['links.follow([object Object])']],
+      ['Tab', { link: true, more: true }, ['links.step(1)']],
+      ['Shift+Tab', { link: true, more: true }, ['links.step(-1)']]
     ];
     for (const [spec, state, want] of cases) {
-      Object.assign(open, { contextMenu: false, panel: false, find: false, busy: false, selected: false }, state);
+      Object.assign(open, { contextMenu: false, panel: false, find: false, busy: false, selected: false, link: false, more: false }, state);
       calls.length = 0;
       let prevented = 0;
       listener(Object.assign(press(spec), { preventDefault: () => prevented++, stopPropagation: () => {} }));
       assert.deepEqual(calls, want, spec);
       assert.equal(prevented, 1, spec + ' is taken from the focused control');
     }
+    // Tab past the last link goes on to the controls around the page.
+    Object.assign(open, { link: true, more: false });
+    calls.length = 0;
+    listener(Object.assign(press('Tab'), { preventDefault: () => assert.fail('Tab past the last link stays'), stopPropagation: () => {} }));
+    assert.deepEqual(calls, ['links.step(1)']);
+    // Enter and Ctrl+Enter follow the focused link in place or behind the active tab.
+    const mods = [];
+    deps.links.follow = (m) => mods.push(m);
+    for (const spec of ['Enter', 'Ctrl+Enter', 'Shift+Enter']) listener(Object.assign(press(spec), { preventDefault() {}, stopPropagation() {} }));
+    assert.deepEqual(mods, [{}, { ctrlKey: true }, { ctrlKey: true, shiftKey: true }]);
     Object.assign(open, { busy: false });
     const free = Object.assign(press('Escape'), { preventDefault: () => assert.fail('Escape with nothing open stays') });
     listener(free);

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { createStore } from '../../shell/src/store.js';
+import { createStore, storedValues } from '../../shell/src/store.js';
 
 const KEYS = { settings: 'ovixms.settings', favorites: 'ovixms.favorites', history: 'ovixms.history' };
 const DEFAULTS = { theme: 'light', font: 'normal', start: 'ntp', launch: 'ntp', anim: 'on' };
@@ -25,18 +25,19 @@ function standIn(items = {}, fail = {}) {
   };
 }
 
-function loaded(items, fail) {
+async function loaded(items, fail) {
   const storage = standIn(items, fail);
-  const store = createStore(storage);
-  store.load();
-  return { store, storage };
+  const told = [];
+  const store = createStore({ storage, notice: (text) => told.push(text) });
+  await store.load();
+  return { store, storage, told };
 }
 
 const settingsOf = (store) => Object.fromEntries(Object.keys(DEFAULTS).map((k) => [k, store.setting(k)]));
 const records = (n, p, now) => Array.from({ length: n }, (_, i) => ({ url: `http://h/${p}${i}`, title: `${p}${i}`, ts: now - i }));
 
 describe('stored values', () => {
-  test('damaged values fall back to the defaults or lose only the bad records', () => {
+  test('damaged values fall back to the defaults or lose only the bad records', async () => {
     const cases = [
       { name: 'nothing stored', items: {}, settings: DEFAULTS, favorites: [], history: [] },
       { name: 'not JSON, an object for a list, null',
@@ -61,16 +62,16 @@ describe('stored values', () => {
         favorites: [], history: [{ url: GOOD, title: '', ts: 0 }] },
     ];
     for (const c of cases) {
-      const { store } = loaded(c.items);
+      const { store } = await loaded(c.items);
       assert.deepEqual(settingsOf(store), c.settings, c.name);
       assert.deepEqual(store.favorites(), c.favorites, c.name);
       assert.deepEqual(store.history(), c.history, c.name);
     }
   });
 
-  test('stored lists are read up to their caps, bad records not counted', () => {
+  test('stored lists are read up to their caps, bad records not counted', async () => {
     const now = 1000000;
-    const { store } = loaded({
+    const { store } = await loaded({
       [KEYS.history]: JSON.stringify([null, ...records(250, 'h', now)]),
       [KEYS.favorites]: JSON.stringify([{ url: 3 }, ...records(150, 'f', now)])
     });
@@ -83,15 +84,15 @@ describe('stored values', () => {
 });
 
 describe('changes', () => {
-  test('are written whole and read back by the next run', () => {
-    const { store, storage } = loaded({ [KEYS.history]: JSON.stringify(records(200, 'h', 5)) });
+  test('are written whole and read back by the next run', async () => {
+    const { store, storage } = await loaded({ [KEYS.history]: JSON.stringify(records(200, 'h', 5)) });
     store.recordHistory(GOOD, 'Page');
     store.recordHistory('about:blank', 'not a web page');
     store.recordHistory('http://h/h3', '');
     store.addFavorite(GOOD, '');
     store.setSetting('theme', 'dark');
-    const next = createStore(storage);
-    next.load();
+    const next = createStore({ storage });
+    await next.load();
     assert.deepEqual(next.history().slice(0, 3).map((h) => [h.url, h.title]),
       [['http://h/h3', 'h'], [GOOD, 'Page'], ['http://h/h0', 'h0']], 'newest first, each address once');
     assert.equal(next.history().length, 200, 'the oldest goes');
@@ -100,10 +101,10 @@ describe('changes', () => {
     assert.equal(next.setting('theme'), 'dark');
   });
 
-  test('are kept for this run when the storage cannot be read or written', () => {
+  test('are kept for this run when the storage cannot be read or written', async () => {
     for (const fail of [{ read: true }, { write: true }, { read: true, write: true }]) {
       const name = JSON.stringify(fail);
-      const { store } = loaded({ [KEYS.settings]: '{"theme":"dark"}' }, fail);
+      const { store } = await loaded({ [KEYS.settings]: '{"theme":"dark"}' }, fail);
       store.addFavorite(GOOD, 'Page');
       store.recordHistory(GOOD, 'Page');
       store.setSetting('anim', 'off');
@@ -112,5 +113,103 @@ describe('changes', () => {
       assert.equal(store.setting('anim'), 'off', name);
       assert.equal(store.setting('theme'), fail.read ? 'light' : 'dark', name);
     }
+  });
+});
+
+// The desktop program's store commands over a map of file texts; `unreadable` names keys whose
+// file cannot be read. Every command is logged.
+function fakeHost(files = {}, unreadable = []) {
+  const map = new Map(Object.entries(files));
+  const log = [];
+  return {
+    map, log, desktop: true,
+    invoke: async (cmd, args) => {
+      log.push([cmd, args.key]);
+      if (cmd === 'ovixSR_store_read') {
+        if (unreadable.includes(args.key)) return JSON.stringify({ state: 'unreadable', error: 'Permission denied' });
+        if (!map.has(args.key)) return JSON.stringify({ state: 'missing' });
+        return JSON.stringify({ state: 'read', text: map.get(args.key) });
+      }
+      if (cmd === 'ovixSR_store_set_aside') {
+        const aside = args.key + '.damaged-1';
+        map.set(aside, map.get(args.key));
+        map.delete(args.key);
+        return aside;
+      }
+      if (cmd === 'ovixSR_store_write') return map.set(args.key, args.text) && null;
+      throw new Error('unknown ' + cmd);
+    }
+  };
+}
+
+const A = { url: 'https://a.test/', title: 'A', ts: 1 };
+const B = { url: 'https://b.test/', title: 'B {x} "q"', ts: 2 };
+const settle = () => new Promise((done) => setImmediate(done));
+
+describe('damaged stored values', () => {
+  test('lists: what parses of a list cut short or spoilt is kept, another kind holds nothing', () => {
+    const whole = JSON.stringify([A, B]);
+    const cases = [
+      ['a whole list', whole, [A, B], false],
+      ['cut inside the second record', whole.slice(0, whole.length - 8), [A], true],
+      ['cut after the first record', whole.slice(0, whole.indexOf('},') + 1), [A], true],
+      ['a stray byte between records', whole.replace('},{', '},\u0000{'), [A, B], true],
+      ['a record where the list belongs', JSON.stringify(A), [], true],
+      ['null', 'null', [], true],
+      ['nothing that parses', '[{"url":', [], true],
+    ];
+    for (const [name, text, value, damaged] of cases) {
+      assert.deepEqual(storedValues.readList(text, 100), { value, damaged }, name);
+    }
+    const cut = storedValues.readSettings('{"theme":"dark","font":"lar');
+    assert.deepEqual(cut, { value: { ...DEFAULTS, theme: 'dark' }, damaged: true });
+  });
+
+  test('are kept aside before anything is written, and a notice says so', async () => {
+    const cut = JSON.stringify([A, B]).slice(0, -8);
+    const { store, storage, told } = await loaded({ [KEYS.favorites]: cut, [KEYS.settings]: 'not json{' });
+    await settle();
+    const aside = [...storage.map.keys()].filter((k) => k.includes('.damaged-')).sort();
+    assert.equal(aside.length, 2);
+    assert.match(aside[0], /^ovixms\.favorites\.damaged-\d{8}T\d{6}Z$/);
+    assert.equal(storage.map.get(aside[0]), cut);
+    assert.equal(storage.map.get(aside[1]), 'not json{');
+    assert.deepEqual(store.favorites(), [A]);
+    assert.deepEqual(JSON.parse(storage.map.get(KEYS.favorites)), [A]);
+    assert.equal(told.length, 1);
+    assert.ok(told[0].includes('收藏数据已损坏，已另存为 ' + aside[0] + '，恢复了 1 条'), told[0]);
+  });
+
+  test('a value that cannot be kept aside is never written over', async () => {
+    const cut = JSON.stringify([A, B]).slice(0, -8);
+    const { store, storage, told } = await loaded({ [KEYS.favorites]: cut }, { write: true });
+    store.addFavorite('https://c.test/', 'C');
+    await settle();
+    assert.equal(storage.map.get(KEYS.favorites), cut);
+    assert.deepEqual(store.favorites().map((f) => f.url), ['https://c.test/', A.url]);
+    assert.ok(told[0].includes('无法另存'), told[0]);
+  });
+
+  test('desktop: files the program could not read are not written; damaged text is set aside first', async () => {
+    const host = fakeHost({ [KEYS.favorites]: '[{"url":"https://a.test/","title":"A","ts":1},{"u' }, [KEYS.history]);
+    const told = [];
+    const store = createStore({ host, storage: standIn(), notice: (t) => told.push(t) });
+    await store.load();
+    store.recordHistory('https://d.test/', '');
+    await settle();
+    const commands = host.log.map(([cmd, key]) => cmd.replace('ovixSR_store_', '') + ' ' + key.replace('ovixms.', ''));
+    assert.deepEqual(commands, ['read settings', 'read favorites', 'set_aside favorites', 'write favorites', 'read history']);
+    assert.deepEqual(JSON.parse(host.map.get(KEYS.favorites)), [A]);
+    assert.ok(told[0].includes('无法读取历史记录（Permission denied）'), told[0]);
+  });
+
+  test('desktop: values an earlier version left in local storage are taken over', async () => {
+    const host = fakeHost();
+    const storage = standIn({ [KEYS.favorites]: JSON.stringify([A]) });
+    const store = createStore({ host, storage });
+    await store.load();
+    await settle();
+    assert.deepEqual(store.favorites(), [A]);
+    assert.deepEqual(JSON.parse(host.map.get(KEYS.favorites)), [A]);
   });
 });

@@ -107,6 +107,32 @@ describe('page text', () => {
     assert.equal(m.text.slice(...textmodel.lineRange(m, 0)), 'say hello, world!');
   });
 
+  test('a paragraph is the lines of one block', () => {
+    // Commands numbered as painted; `box` stands for a background or border painted between.
+    function page(...items) {
+      const cmds = [];
+      let i = 0;
+      for (const it of items) {
+        if (it === 'box') { i++; continue; }
+        for (const c of it) cmds.push({ i: i++, ...c });
+      }
+      return textmodel.build(cmds, 1, measure);
+    }
+    const cases = [
+      { name: 'wrapped lines one line height apart', items: [line(20, ['one', ' ']), line(42.4, ['two']), line(64.8, ['three'])], off: 4, want: 'one \ntwo\nthree' },
+      { name: 'a margin between paragraphs', items: [line(20, ['one']), line(42.4, ['two']), line(80.8, ['next'])], off: 0, want: 'one\ntwo' },
+      { name: 'the paragraph after the margin', items: [line(20, ['one']), line(58.4, ['next']), line(80.8, ['more'])], off: 5, want: 'next\nmore' },
+      { name: 'a heading right above its text', items: [line(30, ['Title'], 0, 32), line(52.4, ['text'])], off: 7, want: 'text' },
+      { name: 'a box painted between', items: [line(20, ['cell']), 'box', line(42.4, ['cell'])], off: 0, want: 'cell' },
+      { name: 'a column beside, back up the page', items: [line(20, ['l1']), line(42.4, ['l2']), line(20, ['r1'], 300)], off: 6, want: 'r1' },
+      { name: 'taller lines of a larger line height', items: [line(20, ['a']), line(48.8, ['b']), line(77.6, ['c'])], off: 2, want: 'a\nb\nc' }
+    ];
+    for (const c of cases) {
+      const m = page(...c.items);
+      assert.equal(m.text.slice(...textmodel.blockRange(m, c.off)), c.want, c.name);
+    }
+  });
+
   test('offset under a point', () => {
     // Two columns on the same baselines, then a lower line.
     const m = model(line(20, ['abcd'], 0), line(42, ['efgh'], 0), line(20, ['ijkl'], 300), line(100, ['mn'], 0));

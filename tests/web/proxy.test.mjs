@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -14,6 +15,8 @@ const PAGE = '<html><title>目标页</title><p>proxied 😀</p></html>';
 const GBK = Buffer.from([0xc4, 0xe3, 0xba, 0xc3]); // 你好
 const MiB = 1024 * 1024;
 const MAX_ACTIVE = 8;
+const MAX_WAITING = 32;
+const MAX_ACTIVE_IMAGES = 2;
 
 let target;
 let targetBase;
@@ -67,9 +70,6 @@ function routes(req, res) {
     case '/echo-query':
       res.writeHead(200);
       return res.end(url.search);
-    case '/echo-hops':
-      res.writeHead(200);
-      return res.end(String(req.headers['x-ovixsr-hops']));
     case '/gone':
       res.writeHead(404, { 'Content-Type': 'text/plain' });
       return res.end('gone');
@@ -78,9 +78,6 @@ function routes(req, res) {
       return res.end();
     case '/loop':
       res.writeHead(302, { Location: '/loop' });
-      return res.end();
-    case '/to-echo-hops':
-      res.writeHead(301, { Location: '/echo-hops' });
       return res.end();
     case '/to-proxy': {
       // Back through the proxy to itself, as an attacker's page would.
@@ -102,6 +99,9 @@ function routes(req, res) {
         res.end('released');
       });
       return undefined;
+    case '/nineteen-now':
+      res.writeHead(200, { 'Content-Type': 'text/plain' });
+      return res.end(Buffer.alloc(19 * MiB, 0x62));
     case '/nineteen':
       res.writeHead(200, { 'Content-Type': 'text/plain' });
       res.write(Buffer.alloc(19 * MiB, 0x62));
@@ -115,12 +115,20 @@ function routes(req, res) {
 
 const proxied = (u) => `/corsproxy.php?u=${encodeURIComponent(u)}`;
 
-// A copy of the build tree's serve.js in a scratch folder of its own.
-function scratchServer(args = []) {
+// A copy of the build tree's serve.js in a scratch folder of its own, with the token its
+// proxy asks the shell for.
+async function scratchServer(args = []) {
   const dir = fs.mkdtempSync(path.join(scratch, 'site-'));
   fs.copyFileSync(path.join(webDir, 'serve.js'), path.join(dir, 'serve.js'));
   fs.writeFileSync(path.join(dir, 'served_files.txt'), 'serve.js\n');
-  return startServer(dir, args);
+  const started = await startServer(dir, args);
+  started.token = (await request(started.port, '/proxy-token')).text;
+  return started;
+}
+
+// A request as the shell sends it: with the server's token unless the headers say otherwise.
+function ask(srv, target, opts = {}) {
+  return request(srv.port, target, { ...opts, headers: { 'X-OvixSR-Token': srv.token, ...opts.headers } });
 }
 
 before(async () => {
@@ -154,7 +162,7 @@ describe('answers from the target', () => {
   ];
   for (const [name, route, bytes, upstreamType] of cases) {
     test(`${name}: the target's bytes as plain text that cannot run`, async () => {
-      const res = await request(server.port, proxied(`${targetBase}${route}`));
+      const res = await ask(server, proxied(`${targetBase}${route}`));
       assert.equal(res.status, 200);
       assert.deepEqual(res.body, bytes);
       assert.equal(res.headers['content-type'], 'text/plain');
@@ -167,7 +175,7 @@ describe('answers from the target', () => {
   }
 
   test('passes the target status on', async () => {
-    const res = await request(server.port, proxied(`${targetBase}/gone`));
+    const res = await ask(server, proxied(`${targetBase}/gone`));
     assert.equal(res.status, 404);
     assert.equal(res.text, 'gone');
     assert.equal(res.headers['x-ovixsr-content-type'], 'text/plain');
@@ -175,63 +183,64 @@ describe('answers from the target', () => {
   });
 
   test('keeps the target query intact', async () => {
-    const res = await request(server.port, proxied(`${targetBase}/echo-query?a=1&b=x%20y`));
+    const res = await ask(server, proxied(`${targetBase}/echo-query?a=1&b=x%20y`));
     assert.equal(res.text, '?a=1&b=x%20y');
   });
 
   test('follows up to 20 redirects, counted across the chain', async () => {
-    assert.equal((await request(server.port, proxied(`${targetBase}/redirect`))).text, PAGE);
-    assert.equal((await request(server.port, proxied(`${targetBase}/chain/19`))).text, PAGE);
+    assert.equal((await ask(server, proxied(`${targetBase}/redirect`))).text, PAGE);
+    assert.equal((await ask(server, proxied(`${targetBase}/chain/19`))).text, PAGE);
     for (const route of ['/chain/20', '/loop']) {
-      const res = await request(server.port, proxied(`${targetBase}${route}`));
+      const res = await ask(server, proxied(`${targetBase}${route}`));
       assertProxyAnswer(res, 502, 'redirects', '重定向次数过多');
     }
-    assert.equal((await request(server.port, proxied(`${targetBase}/to-echo-hops`))).text, '1');
   });
 
-  test('a chain that comes back through a proxy keeps its count', async () => {
-    const via = (hops, route) =>
-      request(server.port, proxied(`${targetBase}${route}`), { headers: { 'X-OvixSR-Hops': String(hops) } });
-    assert.equal((await via(5, '/echo-hops')).text, '5');
-    assert.equal((await via(19, '/chain/0')).text, PAGE);
-    assertProxyAnswer(await via(19, '/chain/1'), 502, 'redirects', '重定向次数过多');
-    assertProxyAnswer(await via(20, '/page'), 502, 'redirects', '重定向次数过多');
+  test('never takes a hop count from the client', async () => {
+    for (const hops of ['-100000', '19', '20', 'x']) {
+      const before = hits.get('/loop') || 0;
+      const loop = await ask(server, proxied(`${targetBase}/loop`), { headers: { 'X-OvixSR-Hops': hops } });
+      assertProxyAnswer(loop, 502, 'redirects', '重定向次数过多');
+      assert.equal(hits.get('/loop') - before, 21, hops);
+      const page = await ask(server, proxied(`${targetBase}/chain/19`), { headers: { 'X-OvixSR-Hops': hops } });
+      assert.equal(page.text, PAGE, hops);
+    }
   });
 });
 
 describe('no answer from the target', () => {
   test('refused connection', async () => {
     const port = await closedPort();
-    const res = await request(server.port, proxied(`http://127.0.0.1:${port}/`));
+    const res = await ask(server, proxied(`http://127.0.0.1:${port}/`));
     assertProxyAnswer(res, 502, 'refused', `无法连接到 127.0.0.1:${port}（连接被拒绝）`);
   });
 
   test('a name that does not resolve', async () => {
-    const res = await request(server.port, proxied('http://nonexistent.invalid/page'));
+    const res = await ask(server, proxied('http://nonexistent.invalid/page'));
     assertProxyAnswer(res, 502, 'dns', '无法解析主机名 nonexistent.invalid');
   });
 
   test('a failed secure connection', async () => {
-    const res = await request(server.port, proxied(`https://127.0.0.1:${target.address().port}/page`));
+    const res = await ask(server, proxied(`https://127.0.0.1:${target.address().port}/page`));
     assertProxyAnswer(res, 502, 'tls', '与 127.0.0.1 的安全连接失败');
   });
 
   test('a body over 20 MiB: the rest is not read', async () => {
-    const res = await request(server.port, proxied(`${targetBase}/big`));
+    const res = await ask(server, proxied(`${targetBase}/big`));
     assertProxyAnswer(res, 502, 'too-large', '页面过大（超过 20 MB）');
     await new Promise((done) => setTimeout(done, 100));
     assert.ok(bigBytesSent < 40 * MiB, `the target sent ${bigBytesSent} bytes`);
   });
 
   test('a declared length over 20 MiB', async () => {
-    const res = await request(server.port, proxied(`${targetBase}/declared-big`));
+    const res = await ask(server, proxied(`${targetBase}/declared-big`));
     assertProxyAnswer(res, 502, 'too-large', '页面过大（超过 20 MB）');
   });
 
   test('a target that does not answer in time', async () => {
     const quick = await scratchServer(['--proxy-timeout', '300']);
     try {
-      const res = await request(quick.port, proxied(`${targetBase}/hold`));
+      const res = await ask(quick, proxied(`${targetBase}/hold`));
       assertProxyAnswer(res, 502, 'timeout', '连接 127.0.0.1 超时');
     } finally {
       await quick.close();
@@ -250,12 +259,12 @@ describe('no answer from the target', () => {
   ];
   for (const [name, address] of badTargets) {
     test(`refuses ${name} with 400`, async () => {
-      assertProxyAnswer(await request(server.port, address), 400, 'invalid', '无效的地址');
+      assertProxyAnswer(await ask(server, address), 400, 'invalid', '无效的地址');
     });
   }
 
   test('only GET is carried', async () => {
-    const res = await request(server.port, proxied(`${targetBase}/page`), { method: 'POST' });
+    const res = await ask(server, proxied(`${targetBase}/page`), { method: 'POST' });
     assert.equal(res.status, 405);
   });
 });
@@ -274,11 +283,16 @@ describe('who may use it', () => {
     ['same site without Origin', () => ({ 'Sec-Fetch-Site': 'same-site' }), false],
     ['an opaque origin', () => ({ Origin: 'null' }), false],
     ['the same port by another name', (port) => ({ Origin: `http://127.0.0.1:${port}` }), false],
+    ['no token', () => ({ 'X-OvixSR-Token': '' }), false],
+    ['a wrong token', () => ({ 'X-OvixSR-Token': 'x'.repeat(32) }), false],
+    ['an image on its own page', () => ({ 'Sec-Fetch-Site': 'same-origin', 'Sec-Fetch-Dest': 'image', 'Sec-Fetch-Mode': 'no-cors' }), false],
+    ['a navigation of its own page', () => ({ 'Sec-Fetch-Site': 'same-origin', 'Sec-Fetch-Dest': 'document', 'Sec-Fetch-Mode': 'navigate' }), false],
+    ['a fetch of its own page', () => ({ 'Sec-Fetch-Site': 'same-origin', 'Sec-Fetch-Dest': 'empty', 'Sec-Fetch-Mode': 'cors' }), true],
   ];
   for (const [name, headers, allowed] of cases) {
     test(`${name}: ${allowed ? 'fetched' : 'refused before anything is fetched'}`, async () => {
       const before = hits.get('/page') || 0;
-      const res = await request(server.port, proxied(`${targetBase}/page`), { headers: headers(server.port) });
+      const res = await ask(server, proxied(`${targetBase}/page`), { headers: headers(server.port) });
       if (allowed) {
         assert.equal(res.status, 200);
         assert.equal(res.text, PAGE);
@@ -289,16 +303,37 @@ describe('who may use it', () => {
     });
   }
 
+  test('the token goes to fetches of its own page only', async () => {
+    const cases = [
+      [{}, true],
+      [{ 'Sec-Fetch-Site': 'same-origin', 'Sec-Fetch-Dest': 'empty', 'Sec-Fetch-Mode': 'cors' }, true],
+      [{ 'Sec-Fetch-Site': 'same-origin', 'Sec-Fetch-Dest': 'image', 'Sec-Fetch-Mode': 'no-cors' }, false],
+      [{ 'Sec-Fetch-Site': 'cross-site', 'Sec-Fetch-Dest': 'empty', 'Sec-Fetch-Mode': 'cors' }, false],
+      [{ Origin: 'http://evil.example' }, false],
+    ];
+    for (const [headers, given] of cases) {
+      const res = await request(server.port, '/proxy-token', { headers });
+      if (given) {
+        assert.equal(res.text, server.token, JSON.stringify(headers));
+        assert.equal(res.headers['cache-control'], 'no-store');
+      } else {
+        assert.equal(res.status, 403, JSON.stringify(headers));
+        assert.ok(!res.text.includes(server.token));
+      }
+    }
+    assert.match(server.token, /^[0-9a-f]{32}$/);
+  });
+
   test('a foreign Host header is refused before anything is fetched', async () => {
     const before = hits.get('/page') || 0;
-    const res = await request(server.port, proxied(`${targetBase}/page`), { headers: { host: 'rebound.example:8126' } });
+    const res = await ask(server, proxied(`${targetBase}/page`), { headers: { host: 'rebound.example:8126' } });
     assert.equal(res.status, 403);
     assert.equal(hits.get('/page') || 0, before);
   });
 
   test('targets that are the server itself are refused', async () => {
     for (const host of ['127.0.0.1', '127.0.0.2', 'localhost', '[::1]', '0.0.0.0', '[::ffff:127.0.0.1]']) {
-      const res = await request(server.port, proxied(`http://${host}:${server.port}/serve.js`));
+      const res = await ask(server, proxied(`http://${host}:${server.port}/serve.js`));
       assertProxyAnswer(res, 403, 'forbidden', '拒绝代理此地址');
     }
   });
@@ -306,7 +341,7 @@ describe('who may use it', () => {
   test('a redirect back into the proxy ends at the first hop', async () => {
     for (const via of ['127.0.0.1', 'localhost']) {
       const before = hits.get('/to-proxy') || 0;
-      const res = await request(server.port, proxied(`${targetBase}/to-proxy?via=${via}`));
+      const res = await ask(server, proxied(`${targetBase}/to-proxy?via=${via}`));
       assertProxyAnswer(res, 403, 'forbidden', '拒绝代理此地址');
       assert.equal(hits.get('/to-proxy') - before, 1, via);
     }
@@ -314,36 +349,55 @@ describe('who may use it', () => {
 });
 
 describe('bounds', () => {
-  test(`at most ${MAX_ACTIVE} requests at once; beyond that 503 until one ends`, async () => {
-    const waiting = Array.from({ length: MAX_ACTIVE }, () => request(server.port, proxied(`${targetBase}/held`)));
+  test(`at most ${MAX_ACTIVE} requests at once, ${MAX_WAITING} more wait in line, beyond that 503`, async () => {
+    const active = Array.from({ length: MAX_ACTIVE }, () => ask(server, proxied(`${targetBase}/held`)));
     while (held.length < MAX_ACTIVE) await new Promise((done) => setTimeout(done, 10));
-    assertProxyAnswer(await request(server.port, proxied(`${targetBase}/page`)), 503, 'busy', '代理繁忙，请稍后再试');
+    const waiting = Array.from({ length: MAX_WAITING + 1 }, () => ask(server, proxied(`${targetBase}/page`)));
+    assertProxyAnswer(await Promise.race(waiting), 503, 'busy', '代理繁忙，请稍后再试');
     release();
-    for (const res of await Promise.all(waiting)) assert.equal(res.text, 'released');
-    assert.equal((await request(server.port, proxied(`${targetBase}/page`))).text, PAGE);
+    for (const res of await Promise.all(active)) assert.equal(res.text, 'released');
+    const answers = await Promise.all(waiting);
+    assert.equal(answers.filter((res) => res.status === 503).length, 1);
+    assert.equal(answers.filter((res) => res.text === PAGE).length, MAX_WAITING);
+  });
+
+  test('images have a lane of their own and never hold the places of pages', async () => {
+    const image = { headers: { 'X-OvixSR-Purpose': 'image' } };
+    const before = hits.get('/held') || 0;
+    const images = Array.from({ length: MAX_ACTIVE + 2 }, () => ask(server, proxied(`${targetBase}/held`), image));
+    while (held.length < MAX_ACTIVE_IMAGES) await new Promise((done) => setTimeout(done, 10));
+    // The page goes through while the images are held, and only their own lane's images started.
+    assert.equal((await ask(server, proxied(`${targetBase}/page`))).text, PAGE);
+    assert.equal(held.length, MAX_ACTIVE_IMAGES);
+    while (held.length > 0 || hits.get('/held') - before < MAX_ACTIVE + 2) {
+      release();
+      await new Promise((done) => setTimeout(done, 10));
+    }
+    for (const res of await Promise.all(images)) assert.equal(res.text, 'released');
   });
 
   test('requests the shell gives up on free their place', async () => {
     const sockets = [];
-    for (let i = 0; i < MAX_ACTIVE; i++) {
+    for (let i = 0; i < MAX_ACTIVE + MAX_WAITING; i++) {
       const req = http.get({
         host: '127.0.0.1',
         port: server.port,
         path: proxied(`${targetBase}/held`),
-        headers: { host: `localhost:${server.port}` },
+        headers: { host: `localhost:${server.port}`, 'X-OvixSR-Token': server.token },
       });
       req.on('error', () => {});
       sockets.push(req);
     }
     while (held.length < MAX_ACTIVE) await new Promise((done) => setTimeout(done, 10));
+    // Waiting ones and started ones alike.
     for (const req of sockets) req.destroy();
     await new Promise((done) => setTimeout(done, 100));
-    assert.equal((await request(server.port, proxied(`${targetBase}/page`))).text, PAGE);
+    assert.equal((await ask(server, proxied(`${targetBase}/page`))).text, PAGE);
     release();
   });
 
   test('answers held at once stay within 64 MiB in total', async () => {
-    const four = Array.from({ length: 4 }, () => request(server.port, proxied(`${targetBase}/nineteen`)));
+    const four = Array.from({ length: 4 }, () => ask(server, proxied(`${targetBase}/nineteen`)));
     // Three answers of 19 MiB fit; the fourth fails while they are still held.
     const first = await Promise.race(four);
     assertProxyAnswer(first, 503, 'busy', '代理繁忙，请稍后再试');
@@ -353,6 +407,26 @@ describe('bounds', () => {
     for (const res of answers.filter((r) => r.status !== 503)) {
       assert.equal(res.status, 200);
       assert.equal(res.body.length, 19 * MiB);
+    }
+  });
+
+  test('a client that does not take its answer is dropped', async () => {
+    const slow = await scratchServer(['--send-timeout', '300']);
+    try {
+      // Takes what has arrived once a second, far slower than a 19 MiB answer can go in 300 ms.
+      const socket = net.connect(slow.port, '127.0.0.1');
+      socket.on('error', () => {});
+      let received = 0;
+      socket.on('data', (c) => { received += c.length; socket.pause(); });
+      const reader = setInterval(() => socket.resume(), 1000);
+      const ended = new Promise((done) => socket.once('close', done));
+      socket.write(`GET ${proxied(`${targetBase}/nineteen-now`)} HTTP/1.1\r\nHost: localhost:${slow.port}\r\n` +
+        `X-OvixSR-Token: ${slow.token}\r\n\r\n`);
+      await ended;
+      clearInterval(reader);
+      assert.ok(received > 0 && received < 19 * MiB, `${received} bytes arrived`);
+    } finally {
+      await slow.close();
     }
   });
 });

@@ -63,11 +63,37 @@ test('the shell page fetches through its proxy', { skip }, async () => {
     await page.goto(`${shellOrigin()}/index.html`);
     const before = hits;
     const answer = await page.evaluate(async (address) => {
-      const res = await fetch(new URL(address).pathname + new URL(address).search);
+      const token = await (await fetch('/proxy-token')).text();
+      const local = new URL(address).pathname + new URL(address).search;
+      const res = await fetch(local, { headers: { 'X-OvixSR-Token': token } });
       return { status: res.status, text: await res.text(), type: res.headers.get('X-OvixSR-Content-Type') };
     }, proxyAddress());
     assert.deepEqual(answer, { status: 200, text: '<p>target</p>', type: 'text/html' });
     assert.equal(hits, before + 1);
+  } finally {
+    await page.close();
+  }
+});
+
+test('the shell page\'s own images, frames and tokenless fetches get nothing fetched', { skip }, async () => {
+  const page = await browser.newPage();
+  try {
+    await page.goto(`${shellOrigin()}/index.html`);
+    const before = hits;
+    const statuses = await page.evaluate(async (address) => {
+      const settle = (start) => new Promise((done) => { start(done); setTimeout(done, 2000); });
+      await settle((done) => { const img = new Image(); img.onload = img.onerror = done; img.src = address; });
+      await settle((done) => {
+        const frame = document.createElement('iframe');
+        frame.onload = done;
+        frame.src = address;
+        document.body.append(frame);
+      });
+      const plain = await fetch(address);
+      return [plain.status, plain.headers.get('X-OvixSR-Error')];
+    }, proxyAddress());
+    assert.deepEqual(statuses, [403, 'forbidden']);
+    assert.equal(hits, before, 'the proxy fetched for an image, a frame or a fetch without the token');
   } finally {
     await page.close();
   }

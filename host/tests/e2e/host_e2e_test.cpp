@@ -1,4 +1,5 @@
 // The desktop program end to end, on a real display (the runner starts Xvfb and openbox).
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
@@ -224,7 +225,8 @@ class Host : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         const std::string dir = make_temp_dir();
-        context_ = create_web_context({dir + "/data", dir + "/cache"});
+        data_dir_ = dir + "/data";
+        context_ = create_web_context({data_dir_, dir + "/cache"});
         parts_ = open_main_window(context_, [] { parts_ = {}; });
         WebKitUserScript* recorder =
             webkit_user_script_new(kViolationRecorder, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -302,12 +304,34 @@ class Host : public ::testing::Test {
             stream_body(msg, total);
         } else if (p == "/hang") {
             soup_server_message_pause(msg);
+        } else if (p == "/seen") {
+            ++seen_;
+            answer(200, "text/plain", "seen");
+        } else if (p == "/red-image") {
+            answer(200, "text/html",
+                   "<title>Red</title><p><img src='/red.png' width='60' height='60'></p>");
+        } else if (p == "/red.png") {
+            ++seen_;
+            answer(200, "image/png", red_png());
         } else if (p == "/leak") {
             ++leaks_;
             answer(204, "text/plain", "");
         } else {
             answer(404, "text/plain", "gone");
         }
+    }
+
+    // A 20 x 20 PNG of pure red.
+    static std::string red_png() {
+        GdkPixbuf* red = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 20, 20);
+        gdk_pixbuf_fill(red, 0xff0000ff);
+        gchar* bytes = nullptr;
+        gsize size = 0;
+        gdk_pixbuf_save_to_buffer(red, &bytes, &size, "png", nullptr, nullptr);
+        std::string png(bytes, size);
+        g_free(bytes);
+        g_object_unref(red);
+        return png;
     }
 
     // Sends `total` bytes in 1 MiB chunks, each once the one before has gone out.
@@ -344,10 +368,20 @@ class Host : public ::testing::Test {
         send_next(msg, left);
     }
 
+    // A script that fetches `target` through the proxy as the shell does, into `r`; `purpose`
+    // goes with it when given.
+    static std::string proxy_fetch(const std::string& target, const std::string& purpose = "") {
+        return "const token = await __ovix.invoke('ovixSR_proxy_token');"
+               " const headers = {'X-OvixSR-Token': token};" +
+               (purpose.empty() ? "" : " headers['X-OvixSR-Purpose'] = '" + purpose + "';") +
+               " const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + target +
+               "'), {headers});";
+    }
+
     // [status, X-OvixSR-Error, body as text (or its length when long)] of a proxied fetch.
     static std::string proxied(const std::string& target) {
-        return js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + target +
-                  "')); const b = new Uint8Array(await r.arrayBuffer());"
+        return js(proxy_fetch(target) +
+                  " const b = new Uint8Array(await r.arrayBuffer());"
                   " return [r.status, r.headers.get('x-ovixsr-error'),"
                   "   b.length > 1000 ? b.length : new TextDecoder().decode(b)]");
     }
@@ -366,21 +400,25 @@ class Host : public ::testing::Test {
         wait_for_load(parts_.view);
     }
 
+    static std::string data_dir_;
     static WebKitWebContext* context_;
     static MainWindowParts parts_;
     static SoupServer* server_;
     static std::string base_;
     static int leaks_;
+    static int seen_;
     static std::size_t endless_sent_;
     static bool endless_finished_;  // the streamed answer ended, sent whole or cut off
     static guint16 not_tls_port_;
 };
 
+std::string Host::data_dir_;
 WebKitWebContext* Host::context_ = nullptr;
 MainWindowParts Host::parts_;
 SoupServer* Host::server_ = nullptr;
 std::string Host::base_;
 int Host::leaks_ = 0;
+int Host::seen_ = 0;
 std::size_t Host::endless_sent_ = 0;
 bool Host::endless_finished_ = false;
 guint16 Host::not_tls_port_ = 0;
@@ -390,7 +428,6 @@ TEST_F(Host, ShellLoadsFromTheEmbeddedAssets) {
     EXPECT_EQ(js("return [location.origin, !!document.getElementById('titlebar'),"
                  " window.__ovix !== null, typeof window.__OVIX_CHANNEL__.invoke]"),
               R"(["ovix://app",true,true,"function"])");
-    EXPECT_EQ(gtk_window_get_title(parts_.window), std::string("澄屿浏览器"));
     EXPECT_FALSE(gtk_window_get_decorated(parts_.window));
     EXPECT_STREQ(gtk_widget_get_name(GTK_WIDGET(parts_.window)), "main");
 }
@@ -404,6 +441,30 @@ TEST_F(Host, ShellRunsUnderItsPolicyWithoutRefusals) {
                  "   await new Promise(r => setTimeout(r, 50));"
                  " return [painted(), window.__violations]"),
               "[true,[]]");
+}
+
+TEST_F(Host, WindowTitleIsThePageTitleAndTheName) {
+    show_shell();
+    const auto title = [&] { return std::string(gtk_window_get_title(parts_.window)); };
+    js("const a = document.getElementById('addr-input'); a.value = '" + base_ +
+       "/page'; document.getElementById('btn-go').click(); return 0");
+    EXPECT_TRUE(wait_until([&] { return title() == "Loopback - 澄屿浏览器"; }, 30)) << title();
+    js("document.title = ''; return 0");
+    EXPECT_TRUE(wait_until([&] { return title() == "澄屿浏览器"; }, 5)) << title();
+    js("document.getElementById('btn-home').click(); return 0");
+    EXPECT_TRUE(wait_until([&] { return title() == "新标签页 - 澄屿浏览器"; }, 30)) << title();
+}
+
+// Backdrop blur is not drawn without the GL compositor: dialogs and menus are opaque instead.
+TEST_F(Host, PanelsAreOpaqueWithoutBackdropBlur) {
+    show_shell();
+    EXPECT_EQ(js("const out = [document.documentElement.classList.contains('no-backdrop')];"
+                 " for (const id of ['modal-settings', 'modal-about', 'menu-panel']) {"
+                 "   const e = document.getElementById(id); e.hidden = false;"
+                 "   out.push(getComputedStyle(e).backgroundColor.startsWith('rgb('));"
+                 "   e.hidden = true; }"
+                 " return out"),
+              "[true,true,true,true]");
 }
 
 TEST_F(Host, AssetsCarryTheirTypeAndThePolicy) {
@@ -472,7 +533,7 @@ TEST_F(Host, CommandsTravelThroughTheChannel) {
     const std::string html = "<title>Channel</title><h1>Hi</h1><a href='/x'>link</a>";
     EXPECT_EQ(js("return await __ovix.invoke('ovixSR_page_render', {html: " + std::string("\"") +
                  html + "\", w: 640})"),
-              json_string(render_page(html, 640)));
+              json_string(render_page(html, 640).document));
     EXPECT_EQ(
         js("const r = await __ovix.invoke('ovixSR_page_render', {html: '<p>x</p>', w: 320.5});"
            " return [typeof r, JSON.parse(r).ok, JSON.parse(r).width]"),
@@ -497,7 +558,7 @@ TEST_F(Host, FetchedRenderResultsArePackedAndServedOnce) {
     // With `fetch` the reply is an address on the program's origin; its answer is the packed
     // document as inert bytes, once.
     const std::string html = "<title>Kept</title><p>" + std::string(2000, 'w') + " 中文</p>";
-    const std::string packed = pack_text(render_page(html, 640));
+    const std::string packed = pack_text(render_page(html, 640).document);
     std::string bytes;
     for (unsigned char c : packed) bytes += (bytes.empty() ? "" : ",") + std::to_string(c);
     EXPECT_EQ(js("const url = await __ovix.invoke('ovixSR_page_render', {html: '" + html +
@@ -520,7 +581,7 @@ TEST_F(Host, LoneSurrogatesBecomeReplacementCharacters) {
                              "</p><p>pair \xF0\x9F\x98\x80 end</p>";
     EXPECT_EQ(js("return await __ovix.invoke('ovixSR_page_render', {html: '<title>a\\uD800b</title>"
                  "<p>after \\uDC00 tail \\uDBFF</p><p>pair \\uD83D\\uDE00 end</p>', w: 640})"),
-              json_string(render_page(html, 640)));
+              json_string(render_page(html, 640).document));
     EXPECT_EQ(js("const msg = '\\uDC00start \\uD800\\uD800 mid \\uD83D\\uDE00 end\\uDBFF';"
                  " const r = JSON.parse(await __ovix.invoke('ovixSR_page_render_error', {msg}));"
                  " return r.err === '\\uFFFDstart \\uFFFD\\uFFFD mid \\uD83D\\uDE00 end\\uFFFD'"),
@@ -632,13 +693,132 @@ TEST_F(Host, PageProxyStopsReadingAndWaiting) {
     set_page_proxy_time_limit(kProxyTimeoutSeconds);
 }
 
+TEST_F(Host, PageProxyServesOnlyTheShellsOwnFetches) {
+    const std::string address = "'/corsproxy.php?u=' + encodeURIComponent('" + base_ + "/seen')";
+    seen_ = 0;
+    // Without the session's token, or as an image of the shell's own page, nothing is fetched.
+    EXPECT_EQ(
+        js("const plain = await fetch(" + address +
+           ");"
+           " const wrong = await fetch(" +
+           address +
+           ", {headers: {'X-OvixSR-Token': '0'.repeat(32)}});"
+           " const image = await new Promise(done => { const i = new Image();"
+           "   i.onload = () => done('loaded'); i.onerror = () => done('refused');"
+           "   i.src = " +
+           address +
+           "; });"
+           " return [plain.status, plain.headers.get('x-ovixsr-error'), wrong.status, image]"),
+        R"([403,"forbidden",403,"refused"])");
+    EXPECT_EQ(seen_, 0);
+    EXPECT_EQ(proxied(base_ + "/seen"), R"([200,null,"seen"])");
+    EXPECT_EQ(seen_, 1);
+}
+
+TEST_F(Host, PageProxyQueuesAndKeepsPlacesForPages) {
+    set_page_proxy_time_limit(2);
+    // Images that never answer fill their own lane only; page fetches beyond the running ones
+    // wait for a place, and only those beyond the line are answered busy.
+    EXPECT_EQ(js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+                 " const go = (path, purpose) => { const headers = {'X-OvixSR-Token': token};"
+                 "   if (purpose) headers['X-OvixSR-Purpose'] = purpose;"
+                 "   return fetch('/corsproxy.php?u=' + encodeURIComponent('" +
+                 base_ +
+                 "' + path), {headers}).then(r => r.status); };"
+                 " const images = Array.from({length: 20}, () => go('/hang', 'image'));"
+                 " const page = await go('/page');"
+                 " const hung = Array.from({length: " +
+                 std::to_string(kProxyMaxActive) +
+                 "}, () => go('/hang'));"
+                 " const queued = await Promise.all(Array.from({length: " +
+                 std::to_string(kProxyMaxWaiting + 1) +
+                 "}, () => go('/page')));"
+                 " const ended = await Promise.all(images.concat(hung));"
+                 " return [page, queued.filter(s => s === 200).length,"
+                 "   queued.filter(s => s === 503).length, ended.every(s => s === 502)]"),
+              "[200," + std::to_string(kProxyMaxWaiting) + ",1,true]");
+    set_page_proxy_time_limit(kProxyTimeoutSeconds);
+}
+
+TEST_F(Host, PlainHttpImagesComeThroughTheProxy) {
+    // The policy keeps refusing http: images for page content; the shell fetches them through
+    // its proxy and draws them from a blob.
+    seen_ = 0;
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
+       "/red-image'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    EXPECT_TRUE(wait_until([] { return seen_ > 0; }, 30));
+    EXPECT_EQ(js("for (let tries = 0; tries < 200; ++tries) {"
+                 "  for (const c of document.querySelectorAll('#view canvas')) {"
+                 "    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+                 "    for (let i = 0; i < d.length; i += 4)"
+                 "      if (d[i] > 200 && d[i + 1] < 40 && d[i + 2] < 40) return 'drawn'; }"
+                 "  await new Promise(r => setTimeout(r, 50)); }"
+                 " return 'not drawn'"),
+              R"("drawn")");
+}
+
+std::string file_text(const std::string& path) {
+    gchar* text = nullptr;
+    gsize size = 0;
+    if (!g_file_get_contents(path.c_str(), &text, &size, nullptr)) return "<none>";
+    std::string s(text, size);
+    g_free(text);
+    return s;
+}
+
+// The names in `dir` that begin with `prefix`.
+std::vector<std::string> names_from(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> found;
+    GDir* d = g_dir_open(dir.c_str(), 0, nullptr);
+    while (const char* name = d ? g_dir_read_name(d) : nullptr)
+        if (std::string_view(name).rfind(prefix, 0) == 0) found.push_back(name);
+    if (d) g_dir_close(d);
+    return found;
+}
+
+TEST_F(Host, ADamagedDataFolderIsKeptAsideAndWhatParsesRecovered) {
+    // A favorites list cut short, a folder in the place of the history, an empty settings file.
+    const std::string cut = R"([{"url":"https://a.test/","title":"A","ts":1},{"url":"https://b.te)";
+    ASSERT_TRUE(g_file_set_contents((data_dir_ + "/favorites.json").c_str(), cut.data(),
+                                    static_cast<gssize>(cut.size()), nullptr));
+    g_remove((data_dir_ + "/history.json").c_str());  // earlier cases visited pages
+    ASSERT_EQ(g_mkdir_with_parents((data_dir_ + "/history.json/inside").c_str(), 0700), 0);
+    ASSERT_TRUE(g_file_set_contents((data_dir_ + "/settings.json").c_str(), "", 0, nullptr));
+    webkit_web_view_reload(parts_.view);
+    ASSERT_TRUE(wait_for_load(parts_.view));
+
+    // What parses is written back; the damaged originals stay aside, untouched.
+    const std::string recovered = R"([{"url":"https://a.test/","title":"A","ts":1}])";
+    EXPECT_TRUE(
+        wait_until([&] { return file_text(data_dir_ + "/favorites.json") == recovered; }, 30))
+        << file_text(data_dir_ + "/favorites.json");
+    const auto favorites_aside = names_from(data_dir_, "favorites.json.damaged-");
+    ASSERT_EQ(favorites_aside.size(), 1u);
+    EXPECT_EQ(file_text(data_dir_ + "/" + favorites_aside[0]), cut);
+    const auto history_aside = names_from(data_dir_, "history.json.damaged-");
+    ASSERT_EQ(history_aside.size(), 1u);
+    EXPECT_TRUE(
+        g_file_test((data_dir_ + "/" + history_aside[0] + "/inside").c_str(), G_FILE_TEST_IS_DIR));
+    EXPECT_EQ(names_from(data_dir_, "settings.json.damaged-").size(), 1u);
+    EXPECT_EQ(js("const told = '收藏数据已损坏，已另存为 " + favorites_aside[0] +
+                 "，恢复了 1 条';"
+                 " for (let tries = 0; tries < 200; ++tries) {"
+                 "   if (document.getElementById('toast').textContent.includes(told)) return true;"
+                 "   await new Promise(r => setTimeout(r, 50)); }"
+                 " return document.getElementById('toast').textContent"),
+              "true");
+}
+
 TEST_F(Host, PageProxyPassesTheUpstreamBytesAndType) {
     // GBK bytes for 你好, not decoded or re-encoded; the upstream's type kept aside.
-    EXPECT_EQ(js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" + base_ +
-                 "/gbk')); const b = new Uint8Array(await r.arrayBuffer());"
-                 " return [r.status, r.headers.get('content-type'),"
-                 "   r.headers.get('x-ovixsr-content-type'),"
-                 "   Array.from(b, x => x.toString(16)).join(' ')]"),
+    EXPECT_EQ(js(proxy_fetch(base_ + "/gbk") + " const b = new Uint8Array(await r.arrayBuffer());"
+                                               " return [r.status, r.headers.get('content-type'),"
+                                               "   r.headers.get('x-ovixsr-content-type'),"
+                                               "   Array.from(b, x => x.toString(16)).join(' ')]"),
               R"([201,"text/plain","text/html; charset=gbk","c4 e3 ba c3"])");
 }
 
@@ -673,8 +853,8 @@ TEST_F(Host, PolicyRefusesDirectFetchesAndNavigationStaysHome) {
 TEST_F(Host, ProxiedAnswersAreInertText) {
     const std::string attack_page = "'" + base_ + "/attack.html'";
     EXPECT_EQ(
-        js("const r = await fetch('/corsproxy.php?u=' + encodeURIComponent(" + attack_page +
-           ")); return [r.status, r.headers.get('content-type'),"
+        js(proxy_fetch(base_ + "/attack.html") +
+           " return [r.status, r.headers.get('content-type'),"
            " r.headers.get('x-ovixsr-content-type'), r.headers.get('x-content-type-options'),"
            " r.headers.get('content-security-policy'), (await r.text()).includes('<script>')]"),
         R"([200,"text/plain","text/html","nosniff",)"

@@ -195,7 +195,7 @@ TEST(ReadingLayout, FragmentsKeepTheirOwnStyleAndLinksGetARegionPerLine) {
         }
     }
     EXPECT_EQ(lines, 2);
-    const std::string doc = write_page(laid.doc, laid.styles, laid.page);
+    const std::string doc = write_page(laid.doc, laid.styles, laid.page).document;
     std::size_t regions = 0;
     for (std::size_t at = doc.find("\"href\":\"x\""); at != std::string::npos;
          at = doc.find("\"href\":\"x\"", at + 1))

@@ -36,7 +36,7 @@ TEST(RenderPageLayout, WireFormOfSmallPages) {
              R"({"ok":true,"title":"","width":500,"height":90,"cmds":[{"op":"text","x":0,"y":12.8,"s":16,"c":"#181a20","w":400,"fam":"system-ui","t":"pic","dec":false,"al":0},{"op":"text","x":226.88,"y":12.8,"s":16,"c":"#181a20","w":400,"fam":"system-ui","t":" ","dec":false,"al":0},{"op":"text","x":232,"y":12.8,"s":16,"c":"#181a20","w":400,"fam":"system-ui","t":"end","dec":false,"al":0},{"op":"img","x":26.88,"y":0,"w":200,"h":90,"src":"cat.png"}],"links":[]})"},
         };
     for (const Case& c : cases) {
-        EXPECT_EQ(render_page(c.html, c.width), c.expected) << c.name;
+        EXPECT_EQ(render_page(c.html, c.width).document, c.expected) << c.name;
     }
 }
 

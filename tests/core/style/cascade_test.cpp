@@ -211,5 +211,71 @@ TEST(Cascade, TextAndCommentNodes) {
     EXPECT_EQ(styles[comment].margin[kTop], 0);
 }
 
+// Elements that match many rules share one cascade result when their tag, their parent's
+// style and their matching rules agree; everything else must still tell them apart.
+TEST(Cascade, ElementsMatchingManyRulesStillGetTheirOwnStyles) {
+    std::string sheet;
+    for (int i = 1; i <= 20; ++i) sheet += "span{color:#0000" + std::to_string(10 + i) + "}";
+    sheet += "span{font-size:2em} div span{font-weight:bolder} .x{color:red} *{margin:1px}";
+    const StyledPage page("<style>" + sheet +
+                          "</style><div style='font-size:10px'><span id=a>a</span>"
+                          "<span id=b style='color:blue'>b</span><span id=c>c</span></div>"
+                          "<p style='font-size:20px'><span id=d>d</span><span id=e class=x>e"
+                          "</span></p><div style='font-size:10px'><span id=f>f</span></div>");
+    const Color last_rule{0, 0, 0x30};
+    EXPECT_EQ(page.of("a").font_size, 20);
+    EXPECT_EQ(page.of("a").font_weight, 600);
+    EXPECT_EQ(page.of("a").color, last_rule);
+    EXPECT_EQ(page.of("a").margin[kTop], 1);
+    EXPECT_EQ(page.of("b").color, kBlue);
+    EXPECT_EQ(page.of("b").font_size, 20);
+    EXPECT_EQ(page.of("c").color, last_rule);
+    EXPECT_EQ(page.of("d").font_size, 40);
+    EXPECT_EQ(page.of("d").font_weight, 400);
+    EXPECT_EQ(page.of("e").color, kRed);
+    EXPECT_EQ(page.of("e").font_size, 40);
+    EXPECT_EQ(page.of("f").font_weight, 600);
+    EXPECT_EQ(page.of("f").color, last_rule);
+}
+
+// Rules that every element of a tag (or every element) matches cost the cascade once per
+// element with that tag, not once per (rule, element) pair.
+TEST(Cascade, RulesMatchingEveryElementCostLinearWork) {
+    const auto counts_for = [](const std::string& rule, std::size_t n) {
+        std::string html = "<style>";
+        for (std::size_t i = 0; i < n; ++i) html += rule;
+        html += "</style><div>";
+        for (std::size_t i = 0; i < n; ++i)
+            html += i % 2 ? "<span>x</span>" : "<p><span>x</span></p>";
+        html += "</div>";
+        const Document doc = parse_html(html);
+        CascadeCounts counts;
+        compute_styles(doc, parse_stylesheet(collect_style_text(doc)), nullptr, &counts);
+        return counts;
+    };
+    for (const std::string rule : {"span{color:red}", "*{color:red}"}) {
+        const CascadeCounts small = counts_for(rule, 1000);
+        const CascadeCounts large = counts_for(rule, 4000);
+        // Four times the page: about four times the work (sixteen if it were quadratic).
+        EXPECT_LE(large.declarations_applied, 5 * small.declarations_applied) << rule;
+        EXPECT_LE(large.compound_tests, 5 * small.compound_tests) << rule;
+    }
+}
+
+// Once the flag is set the walk stops within a thousand or so nodes.
+TEST(Cascade, ACancelledWalkStopsEarly) {
+    std::string html = "<style>span{color:red}</style>";
+    for (int i = 0; i < 20000; ++i) html += "<span>x</span>";
+    const Document doc = parse_html(html);
+    const Stylesheet sheet = parse_stylesheet(collect_style_text(doc));
+    std::atomic<bool> cancel{true};
+    CascadeCounts counts;
+    const StyleTable styles = compute_styles(doc, sheet, &cancel, &counts);
+    EXPECT_LT(counts.compound_tests, 2048u);
+    EXPECT_EQ(styles[doc.nodes.size() - 1].color, default_style().color);
+    cancel = false;
+    EXPECT_EQ(compute_styles(doc, sheet, &cancel)[doc.nodes.size() - 2].color, kRed);
+}
+
 }  // namespace
 }  // namespace ovix

@@ -54,7 +54,8 @@ TEST(StreamedDocument, SameBytesAsTheDisplayListWritten) {
         {"<p>nan</p>", std::nanf("")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(render_page(c.html, c.width), write_through_display_list(c.html, c.width))
+        EXPECT_EQ(render_page(c.html, c.width).document,
+                  write_through_display_list(c.html, c.width))
             << c.html;
     }
 }
@@ -72,7 +73,7 @@ TEST(StreamedDocument, StringsLongerThanAWriteBlockArriveWhole) {
         "<a href='" + escaped + "'>one</a> <a href='" + plain + "'>two</a>",
     };
     for (const std::string& html : pages) {
-        const std::string whole = render_page(html, 800);
+        const std::string whole = render_page(html, 800).document;
         std::string streamed;
         std::size_t blocks = 0;
         render_page_to(html, 800, [&](std::string_view block) {
