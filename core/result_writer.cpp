@@ -4,6 +4,7 @@
 #include "render_cancel.h"
 #include "result_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -679,7 +680,7 @@ void ResultWriter::write(Put&& put_item) {
     put_item(room);
     if (static_cast<std::size_t>(end_ - pos_) < room.bytes) {
         flush();
-        if (room.bytes > kStagingBytes) {
+        if (room.bytes > staging_bytes_) {
             PieceOut out{*this};
             put_item(out);
             return;
@@ -690,11 +691,14 @@ void ResultWriter::write(Put&& put_item) {
     pos_ = out.p;
 }
 
+// A document gathered in one string needs no staging block larger than its room: in the
+// WebAssembly module a full block on a small page would grow the memory.
 ResultWriter::ResultWriter(std::size_t reserve_bytes, const std::atomic<bool>* cancel)
     : cancel_(cancel),
-      staging_(new char[kStagingBytes]),
+      staging_bytes_(std::clamp<std::size_t>(reserve_bytes, kMinStagingBytes, kStagingBytes)),
+      staging_(new char[staging_bytes_]),
       pos_(staging_.get()),
-      end_(staging_.get() + kStagingBytes) {
+      end_(staging_.get() + staging_bytes_) {
     out_.reserve(reserve_bytes < 4096 ? 4096 : reserve_bytes);
     advise_huge_pages(out_.data(), out_.capacity());
 }
@@ -702,9 +706,9 @@ ResultWriter::ResultWriter(std::size_t reserve_bytes, const std::atomic<bool>* c
 ResultWriter::ResultWriter(const DocumentBlockSink& sink, const std::atomic<bool>* cancel)
     : sink_(&sink),
       cancel_(cancel),
-      staging_(new char[kStagingBytes]),
+      staging_(new char[staging_bytes_]),
       pos_(staging_.get()),
-      end_(staging_.get() + kStagingBytes) {}
+      end_(staging_.get() + staging_bytes_) {}
 
 void ResultWriter::deliver(std::string_view block) {
     if (block.empty()) return;
@@ -724,7 +728,7 @@ void ResultWriter::flush() {
 void ResultWriter::put(std::string_view text) {
     if (static_cast<std::size_t>(end_ - pos_) < text.size()) {
         flush();
-        if (text.size() > kStagingBytes) {
+        if (text.size() > staging_bytes_) {
             deliver(text);
             return;
         }
@@ -736,9 +740,9 @@ void ResultWriter::put_json_body(std::string_view text) {
     const std::size_t worst = text.size() * 6;
     if (static_cast<std::size_t>(end_ - pos_) < worst) {
         flush();
-        if (worst > kStagingBytes) {
+        if (worst > staging_bytes_) {
             // In pieces that fit the staging block.
-            const std::size_t piece = kStagingBytes / 6;
+            const std::size_t piece = staging_bytes_ / 6;
             for (std::size_t at = 0; at < text.size(); at += piece) {
                 pos_ = write_json_body(pos_, text.substr(at, piece));
                 flush();

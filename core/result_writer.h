@@ -124,6 +124,7 @@ class ResultWriter {
 
   private:
     static constexpr std::size_t kStagingBytes = 256 * 1024;
+    static constexpr std::size_t kMinStagingBytes = 4096;
     struct PieceOut;
     // Writes one item: `put_item(out)` feeds its pieces to `out`.
     template <class Put>
@@ -137,6 +138,7 @@ class ResultWriter {
     const DocumentBlockSink* sink_ = nullptr;
     const std::atomic<bool>* cancel_ = nullptr;
     bool cancelled_ = false;
+    std::size_t staging_bytes_ = kStagingBytes;
     std::unique_ptr<char[]> staging_;
     char* pos_;
     char* end_;
