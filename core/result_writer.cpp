@@ -572,19 +572,20 @@ std::string error_document(std::string_view message) {
 void TextStyleParts::refresh(const TextPaint& t) {
     current_ = t.style != kNoNode ? t.style % kSlots : 0;
     Parts& p = slots_[current_];
-    if (p.valid && t.size == p.size && t.color == p.color && t.weight == p.weight &&
-        t.underline == p.underline && t.align == p.align && t.family == p.family) {
-        p.style = t.style;
-        return;
+    if (p.valid) {
+        TextPaint seen = p.fields;
+        seen.family = p.family;
+        if (same_text_style(t, seen)) {
+            p.style = t.style;
+            return;
+        }
     }
     p.valid = true;
     p.style = t.style;
-    p.size = t.size;
-    p.color = t.color;
-    p.weight = t.weight;
+    p.fields = t;
+    p.fields.family = {};
+    p.fields.text = {};
     p.family.assign(t.family);
-    p.underline = t.underline;
-    p.align = t.align;
     p.head.clear();
     StringOut head{p.head};
     put_text_style_head(head, t);

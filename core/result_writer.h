@@ -45,12 +45,10 @@ class TextStyleParts {
     struct Parts {
         bool valid = false;
         std::uint32_t style = kNoNode;
-        float size = 0;
-        Color color;
-        std::uint16_t weight = 0;
+        // The style fields of the last command written with these parts; its family views
+        // nothing (the copy lives in `family`).
+        TextPaint fields;
         std::string family;
-        bool underline = false;
-        std::uint8_t align = 0;
         std::string head;
         std::string tail;
     };

@@ -31,6 +31,13 @@ struct TextPaint {
     std::uint32_t style = kNoNode;
 };
 
+// Whether two text commands share their style part: the fields set_text_style sets, listed
+// here once for everything that compares styles (a missed field would merge two styles).
+inline bool same_text_style(const TextPaint& a, const TextPaint& b) {
+    return a.size == b.size && a.color == b.color && a.weight == b.weight &&
+           a.underline == b.underline && a.align == b.align && a.family == b.family;
+}
+
 inline std::uint8_t align_code(TextAlign a) {
     switch (a) {
         case TextAlign::Left:
