@@ -3,7 +3,7 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startWorld, shotPagebox, near, waitPaint, paintSeq, go } = require('./harness');
+const { startWorld, shotPagebox, near, waitPaint, waitIdle, paintSeq, go } = require('./harness');
 
 let world;
 before(async () => { world = await startWorld(); });
@@ -91,6 +91,7 @@ test('a fetched page is painted with its hit layer; relative links lead on, abou
   await page.click('#btn-back');
   await waitPaint(page, seq);
   // An internal address is out of a web page's reach: the click is refused and adds no entry.
+  await waitIdle(page);
   await clickHit(page, 'about:blank');
   await page.waitForSelector('#toast.show.err');
   assert.equal(await page.inputValue('#addr-input'), `${o}/cors/page.html`);
