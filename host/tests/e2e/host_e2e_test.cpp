@@ -796,6 +796,13 @@ TEST_F(Host, ADamagedDataFolderIsKeptAsideAndWhatParsesRecovered) {
     EXPECT_TRUE(
         wait_until([&] { return file_text(data_dir_ + "/favorites.json") == recovered; }, 30))
         << file_text(data_dir_ + "/favorites.json");
+    // Each list is read on its own turn: wait until all three are set aside.
+    EXPECT_TRUE(wait_until(
+        [&] {
+            return names_from(data_dir_, "history.json.damaged-").size() == 1 &&
+                   names_from(data_dir_, "settings.json.damaged-").size() == 1;
+        },
+        30));
     const auto favorites_aside = names_from(data_dir_, "favorites.json.damaged-");
     ASSERT_EQ(favorites_aside.size(), 1u);
     EXPECT_EQ(file_text(data_dir_ + "/" + favorites_aside[0]), cut);
