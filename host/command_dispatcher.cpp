@@ -101,8 +101,14 @@ CommandReply page_render(ArgReader& args, Desktop&, const Cancel* cancel) {
     // Without `mode`, the exact rules; "reading" sets text as browsers do.
     RenderMode mode = RenderMode::Exact;
     if (!args.optional_mode("mode", mode)) return args.rejection();
-    std::string document =
-        render_page(*html, static_cast<float>(*width), {.cancel = cancel, .mode = mode}).document;
+    // With `wholePixels`, reading mode rounds each advance as a canvas that puts glyphs on whole
+    // pixels measures it.
+    bool whole_pixels = false;
+    if (!args.optional_bool("wholePixels", whole_pixels)) return args.rejection();
+    const AdvanceGrid grid = whole_pixels ? AdvanceGrid::WholePixels : AdvanceGrid::Fractional;
+    std::string document = render_page(*html, static_cast<float>(*width),
+                                       {.cancel = cancel, .mode = mode, .grid = grid})
+                               .document;
     if (!fetch) return CommandReply::value(std::move(document));
     return CommandReply::value(
         render_result_address(program_render_results().keep(pack_text(document))));

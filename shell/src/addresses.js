@@ -1,5 +1,3 @@
-import { charrefs } from './charrefs.js';
-
 // Address rules: typed text to an address, references resolved against a page, the search and
 // proxy addresses. No DOM, so node loads this file too.
 export const addresses = (function () {
@@ -28,11 +26,11 @@ export const addresses = (function () {
     return searchUrl(s, searchOrigin);
   }
 
-  // Link targets and image sources, as the page wrote them in its attribute: character references
-  // decoded first; then data:, blob: and about: stay as they are, the rest resolves against the
+  // Link targets and image sources, as the engine read them from their attribute (character
+  // references decoded): data:, blob: and about: stay as they are, the rest resolves against the
   // page's address and stays as it is when it cannot.
   function resolve(ref, base) {
-    const s = charrefs.decodeAttribute(ref);
+    const s = ref === undefined || ref === null ? '' : String(ref);
     if (!s || /^(data|blob|about):/i.test(s)) return s;
     try { return new URL(s, base).href; } catch (_) { return s; }
   }

@@ -1,6 +1,7 @@
 import { createChrome } from './chrome.js';
 import { createClearData } from './clear_data.js';
 import { loadConfig } from './config.js';
+import { createFaces } from './faces.js';
 import { createContextMenu } from './context_menu.js';
 import { createDialogs } from './dialogs.js';
 import { shellElements } from './elements.js';
@@ -71,12 +72,14 @@ async function boot() {
     imageNeedsProxy: loader.imageNeedsProxy,
     proxiedImage: loader.proxiedImage
   });
-  pageText = createPageText({ painter, viewclip: el.viewclip });
+  const faces = createFaces(document);
+  pageText = createPageText({ painter, viewclip: el.viewclip, measuringContext: faces.measuringContext });
   const hitLayer = createHitLayer({
     layer: el.hitlayer, pagebox: el.pagebox,
     follow: (href, e) => linkActions.follow(href, e),
     resolveRef: (ref) => tabs.resolveRef(ref),
-    readyModel: pageText.readyModel, onModelReady: pageText.onModelReady
+    readyModel: pageText.readyModel, onModelReady: pageText.onModelReady,
+    pageWidth: (pic) => pageText.pageWidth(pic)
   });
   const zoom = createPageZoom({
     badge: el.zoomBadge,
@@ -87,7 +90,8 @@ async function boot() {
     host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
     narrowed: () => tabs.repaintActive(),
-    renderLimitMs: (Number(config.renderLimit) > 0 ? Number(config.renderLimit) : 20) * 1000
+    renderLimitMs: (Number(config.renderLimit) > 0 ? Number(config.renderLimit) : 20) * 1000,
+    wholePixelAdvances: faces.wholePixelAdvances
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
@@ -154,7 +158,7 @@ async function boot() {
   windowState.bind();
 
   try {
-    await renderer.init();
+    await Promise.all([renderer.init(), faces.ready()]);
   } catch (e) {
     notices.setStatus('内核加载失败：' + failures.describeRequest(e));
     return;

@@ -16,11 +16,10 @@ export const strings = (function () {
     return s.slice(0, c >= 0xd800 && c <= 0xdbff ? n - 1 : n);
   }
 
-  // Page-provided text inside HTML that our engine paints. The engine never decodes character
-  // references, so escaping would show "&lt;" to the user: angle brackets become their full-width
-  // forms instead, which read the same and cannot open a tag. "&" and quotes are harmless in text.
+  // Page-provided text inside HTML that our engine paints: escaped as for any browser, since the
+  // engine decodes character references as browsers do.
   function engineText(s) {
-    return wellFormed(s).replace(/</g, '\uff1c').replace(/>/g, '\uff1e');
+    return esc(wellFormed(s));
   }
 
   // An address inside a double-quoted attribute. Link targets are read back with their character

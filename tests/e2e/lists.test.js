@@ -3,7 +3,6 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startWorld, shotPagebox, near, waitPaint, paintSeq, go } = require('./harness');
-const { charrefs } = require('../../shell/src/charrefs.js');
 
 const MARKUP_TITLE = 'a < b & "c"';
 
@@ -333,10 +332,10 @@ test('page titles with markup are shown as text in the tab strip, the dialogs an
   await engine.evaluate(() => {
     const glue = self.__ovixwasm;
     const renderBytes = glue.renderBytes;
-    glue.renderBytes = (html, w, read) => renderBytes.call(glue, html, w, (bytes) => {
+    glue.renderBytes = (html, w, read, mode) => renderBytes.call(glue, html, w, (bytes) => {
       self.__last = { html, res: JSON.parse(new TextDecoder().decode(bytes.slice())) };
       return read(bytes);
-    });
+    }, mode);
   });
   await go(page, `${o}/markup.html`);
   assert.equal(await page.textContent('.tab.active .tab-title'), MARKUP_TITLE);
@@ -354,11 +353,10 @@ test('page titles with markup are shown as text in the tab strip, the dialogs an
   }));
   assert.ok(!html.includes('<b>') && !html.includes('<img'), 'no element from a title reaches the engine');
   const flat = texts.replace(/\s+/g, '');
-  assert.ok(flat.includes('＜b＞粗＜/b＞＜imgsrc=xonerror="window.__pwned=1"＞'), flat);
-  assert.ok(flat.includes('a＜b&"c"'), flat);
-  // Link targets are read with their character references decoded, as a browser reads attributes.
-  const targets = links.map((l) => charrefs.decodeAttribute(l));
-  assert.ok(targets.includes(`${o}/q?x=1&y=%222%22`), `the address keeps its "&": ${links}`);
+  assert.ok(flat.includes('<b>粗</b><imgsrc=xonerror="window.__pwned=1">'), 'titles read as written: ' + flat);
+  assert.ok(flat.includes('a<b&"c"'), flat);
+  // Link targets come with their character references decoded, as a browser reads attributes.
+  assert.ok(links.includes(`${o}/q?x=1&y=%222%22`), `the address keeps its "&": ${links}`);
   assert.ok(links.includes(`${o}/markup.html`));
   assert.equal(await page.evaluate(() => window.__pwned), undefined);
   await context.close();
