@@ -26,7 +26,8 @@ export function createLinkActions(deps) {
   function open(href, newTab, background) {
     const url = tabs.resolveRef(href);
     const kind = addresses.linkKind(url, ownPageShown());
-    if (!kind) deps.toast('已拦截此链接：网页中的链接只能打开 http、https 或 mailto 地址', true);
+    if (!kind && addresses.isFileAddress(url)) deps.toast('已拦截此链接：网页不能打开本地文件', true);
+    else if (!kind) deps.toast('已拦截此链接：网页中的链接只能打开 http、https 或 mailto 地址', true);
     else if (kind === 'mail') deps.openExternal(url);
     else if (newTab) openInNewTab(url, background);
     else tabs.navigate(url);

@@ -18,7 +18,8 @@ import { pageZoom } from './zoom.js';
 // render, from the module this page compiled once.
 // deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab),
 // narrowed() to lay the page out again once the scroll bar took its width, renderLimitMs (how long
-// a render in the worker may run).
+// a render in the worker may run), laidOut(entry, title) told the title the engine read from each
+// painted entry's page (optional).
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
 
@@ -281,6 +282,7 @@ export function createRenderer(deps) {
     painter.show(pic, entry);
     deps.zoom.show(zoom);
     deps.setStatus('');
+    if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
     view.dataset.paintSeq = String(paintSeq);
     document.dispatchEvent(new CustomEvent('ovix-painted'));
     // A page taller than the box brings in the box's scroll bar, which takes its width from the

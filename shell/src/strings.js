@@ -1,3 +1,5 @@
+import { charrefs } from './charrefs.js';
+
 // Text helpers shared by the parts. No DOM, so node loads this file too.
 export const strings = (function () {
   function esc(s) {
@@ -40,6 +42,13 @@ export const strings = (function () {
     return '加载页面';
   }
 
+  // The title the engine read from a page (its references still written as in the page) as the
+  // history keeps it; '' for a page without one.
+  function laidOutTitle(raw) {
+    const t = charrefs.decodeAttribute(String(raw || '')).replace(/\s+/g, ' ').trim();
+    return t ? wellFormed(cutUnits(t, 80)) : '';
+  }
+
   const pad2 = (n) => (n < 10 ? '0' : '') + n;
 
   function fmtTime(ts) {
@@ -49,5 +58,5 @@ export const strings = (function () {
       pad2(d.getHours()) + ':' + pad2(d.getMinutes());
   }
 
-  return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, fmtTime };
+  return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, laidOutTitle, fmtTime };
 })();
