@@ -240,7 +240,8 @@ export function createTabs(deps) {
   }
 
   // opts: tab (another tab than the active one), scroll (where the new entry opens), reload (fetch
-  // again even when only the fragment would differ), typed (the user entered the address).
+  // again even when only the fragment would differ), byUser (the user typed the address or clicked a
+  // local page's link to it).
   async function navigate(url, opts) {
     const o = opts || {};
     const tab = o.tab || activeTab();
@@ -265,14 +266,17 @@ export function createTabs(deps) {
       navigate('about:start', { tab: tab });
       return;
     }
-    // A local file opens only when the user typed its address, and only through the file the user
-    // then picks; any other way here (a link, a stored address) is refused.
-    if (addresses.isFileAddress(u)) {
+    // A local file opens only when the user asked for it, and only through the file the user then
+    // picks; any other way here (a stored address, a page's doing) is refused. Another fragment of
+    // the local page shown is a jump within it.
+    const shown = tab.entries[tab.ei];
+    const sameLocal = !!shown && typeof shown.html === 'string' && fragments.sameDocument(shown.url, u);
+    if (addresses.isFileAddress(u) && !sameLocal) {
       tab.loading = false;
       endNav(tab, nav);
       renderTabs();
       if (tab.id === activeId) showAddress(tab.url, true);
-      if (o.typed) deps.openLocal(u);
+      if (o.byUser) deps.openLocal(u);
       else deps.setStatus('已拦截：本地文件只能从地址栏或“打开文件”打开');
       return;
     }
@@ -528,11 +532,11 @@ export function createTabs(deps) {
     el.btnReload.addEventListener('click', () => (busy(activeTab()) ? stop() : reload()));
     el.addr.addEventListener('input', () => { addrTyped = true; });
     el.btnHome.addEventListener('click', () => navigate('about:start'));
-    el.btnGo.addEventListener('click', () => navigate(el.addr.value, { typed: true }));
+    el.btnGo.addEventListener('click', () => navigate(el.addr.value, { byUser: true }));
     el.addr.addEventListener('keydown', (e) => {
       if (e.key !== 'Enter' || e.isComposing) return;
       e.preventDefault();
-      navigate(el.addr.value, { typed: true });
+      navigate(el.addr.value, { byUser: true });
     });
     // A resize repaints the current entry at the new width once resizing has been quiet a while.
     window.addEventListener('resize', deps.whenQuiet(repaintActive, 250));

@@ -87,6 +87,8 @@ test('local files: a typed path asks for the file and never searches; Ctrl+O and
       const seq = await paintSeq(page);
       await fc.setFiles(PAGE);
       await waitPaint(page, seq);
+    } else {
+      await fc.setFiles([]); // nothing picked: the page stays
     }
   }
   assert.equal(world.standin.requests('/search'), searches, 'no search for a local path');
@@ -116,6 +118,29 @@ test('local files: a typed path asks for the file and never searches; Ctrl+O and
   seq = await waitPaint(page, seq);
   assert.equal(await page.evaluate(() => window.__dropTaken), true);
   assert.equal(await page.textContent('.tab.active .tab-title'), 'Dropped');
+
+  // A local page's link to another local file asks for that file on the user's click; its own
+  // fragments jump within it.
+  await page.evaluate(() => {
+    const dt = new DataTransfer();
+    const body = '<title>Links</title><p><a href="other.html">other file</a></p><p><a href="#end">jump</a></p>' +
+      '<div style="min-height:3000px"></div><p id="end">the end</p>';
+    dt.items.add(new File([body], 'links.html', { type: 'text/html' }));
+    document.getElementById('pagebox').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  });
+  seq = await waitPaint(page, seq);
+  let choosers = 0;
+  const count = () => { choosers++; };
+  page.on('filechooser', count);
+  const other = page.waitForEvent('filechooser');
+  await page.click('.hit[data-href="other.html"]');
+  await (await other).setFiles([]);
+  await page.click('.hit[data-href="#end"]');
+  seq = await waitPaint(page, seq);
+  assert.equal(await page.inputValue('#addr-input'), 'file:///links.html#end');
+  await page.waitForFunction(() => document.getElementById('pagebox').scrollTop > 1000, null, { timeout: 5000 }); // at the fragment
+  page.off('filechooser', count);
+  assert.equal(choosers, 1, 'the fragment asked for no file');
 
   // Anything else than HTML or text is refused.
   const refused = page.waitForEvent('filechooser');
