@@ -13,6 +13,34 @@ export const addresses = (function () {
     return searchOrigin.replace(/\/+$/, '') + '/search?q=' + encodeURIComponent(text);
   }
 
+  function isFileAddress(url) {
+    return /^file:/i.test(String(url || ''));
+  }
+
+  // The file: address of a typed local path (an absolute path, a Windows drive or share path, or
+  // a file: address), or '' for any other text. A local path never goes to the search engine.
+  function localAddress(s) {
+    if (/^file:/i.test(s)) return 'file:' + s.slice(5);
+    let path = '';
+    if (/^\//.test(s)) path = s;
+    else if (/^[A-Za-z]:[\\/]/.test(s)) path = '/' + s.replace(/\\/g, '/');
+    else if (/^\\\\[^\\]/.test(s)) return 'file:' + encodeURI(s.replace(/\\/g, '/')).replace(/[?#]/g, encodeURIComponent);
+    else return '';
+    return 'file://' + encodeURI(path).replace(/[?#]/g, encodeURIComponent);
+  }
+
+  // The path of a file: address on this computer ('' when it has none).
+  function filePath(url) {
+    try {
+      const u = new URL(url);
+      if (u.protocol !== 'file:') return '';
+      const path = decodeURIComponent(u.pathname);
+      return u.host ? '//' + u.host + path : path;
+    } catch (_) {
+      return '';
+    }
+  }
+
   function normalize(input, searchOrigin) {
     const s = String(input === undefined || input === null ? '' : input).trim();
     if (!s) return 'about:start';
@@ -22,6 +50,8 @@ export const addresses = (function () {
       return q < 0 ? s.toLowerCase() : s.slice(0, q).toLowerCase() + s.slice(q);
     }
     if (/^(https?|ftp):\/\//i.test(s)) return s;
+    const local = localAddress(s);
+    if (local) return local;
     if (/^[A-Za-z0-9-]+\./.test(s)) return 'https://' + s;
     return searchUrl(s, searchOrigin);
   }
@@ -81,5 +111,5 @@ export const addresses = (function () {
     return '';
   }
 
-  return { isWebAddress, hostOf, searchUrl, normalize, resolve, proxied, externalAddress, linkKind };
+  return { isWebAddress, isFileAddress, localAddress, filePath, hostOf, searchUrl, normalize, resolve, proxied, externalAddress, linkKind };
 })();

@@ -19,7 +19,8 @@ import { pageZoom } from './zoom.js';
 // deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab),
 // narrowed() to lay the page out again once the scroll bar took its width, renderLimitMs (how long
 // a render in the worker may run), wholePixelAdvances() whether this web view's canvas places
-// glyphs on whole pixels (the engine then rounds each advance as it measures).
+// glyphs on whole pixels (the engine then rounds each advance as it measures), laidOut(entry,
+// title) told the title the engine read from each painted entry's page (optional).
 //
 // Pages are laid out in the engine's reading mode: text set as browsers set it, measured with
 // the faces the painter draws each run in.
@@ -287,6 +288,7 @@ export function createRenderer(deps) {
     painter.show(pic, entry);
     deps.zoom.show(zoom);
     deps.setStatus('');
+    if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
     view.dataset.paintSeq = String(paintSeq);
     document.dispatchEvent(new CustomEvent('ovix-painted'));
     // A page taller than the box brings in the box's scroll bar, which takes its width from the

@@ -1,3 +1,4 @@
+
 // Text helpers shared by the parts. No DOM, so node loads this file too.
 export const strings = (function () {
   function esc(s) {
@@ -39,6 +40,13 @@ export const strings = (function () {
     return '加载页面';
   }
 
+  // The title the engine read from a page (its references decoded, as reading mode reads it) as
+  // the history keeps it; '' for a page without one.
+  function laidOutTitle(raw) {
+    const t = String(raw || '').replace(/\s+/g, ' ').trim();
+    return t ? wellFormed(cutUnits(t, 80)) : '';
+  }
+
   const pad2 = (n) => (n < 10 ? '0' : '') + n;
 
   function fmtTime(ts) {
@@ -48,5 +56,5 @@ export const strings = (function () {
       pad2(d.getHours()) + ':' + pad2(d.getMinutes());
   }
 
-  return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, fmtTime };
+  return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, laidOutTitle, fmtTime };
 })();

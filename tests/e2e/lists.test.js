@@ -58,14 +58,14 @@ test('history: fetched pages only, one entry per address moved to the front, kep
   await go(page, first);
   let hist = await stored(page, 'ovixms.history');
   assert.deepEqual(urls(hist), [first, second, old.url]);
-  assert.deepEqual(hist.map((h) => h.title), ['127.0.0.1', '127.0.0.1', 'old.example'], 'titles are host names');
+  assert.deepEqual(hist.map((h) => h.title), ['Fixture Page', 'Second Page', 'old.example'], 'the titles of the pages laid out');
   assert.ok(hist[0].ts >= t0 && hist[0].ts > hist[1].ts, 'the revisit carries the new time');
 
   await page.click('#btn-star');
   await openDialog(page, 'history');
   const expected = [
-    ['★', '127.0.0.1', `127.0.0.1 · ${new Date(hist[0].ts).toLocaleString('sv', { timeZone: 'Asia/Shanghai' }).slice(0, 16)}`],
-    ['·', '127.0.0.1', `127.0.0.1 · ${new Date(hist[1].ts).toLocaleString('sv', { timeZone: 'Asia/Shanghai' }).slice(0, 16)}`],
+    ['★', 'Fixture Page', `127.0.0.1 · ${new Date(hist[0].ts).toLocaleString('sv', { timeZone: 'Asia/Shanghai' }).slice(0, 16)}`],
+    ['·', 'Second Page', `127.0.0.1 · ${new Date(hist[1].ts).toLocaleString('sv', { timeZone: 'Asia/Shanghai' }).slice(0, 16)}`],
     ['·', 'old.example', '127.0.0.1 · 2024-01-02 09:05']
   ];
   assert.deepEqual(await rows(page, 'history-body'), expected);
@@ -79,7 +79,7 @@ test('history: fetched pages only, one entry per address moved to the front, kep
 
   await page.click('#history-body .list-row >> nth=1 >> .row-del');
   assert.deepEqual(urls(await stored(page, 'ovixms.history')), [first, old.url]);
-  assert.deepEqual((await rows(page, 'history-body')).map((r) => r[1]), ['127.0.0.1', 'old.example']);
+  assert.deepEqual((await rows(page, 'history-body')).map((r) => r[1]), ['Fixture Page', 'old.example']);
   assert.equal(await page.isVisible('#modal-history'), true, 'deleting keeps the dialog open');
 
   let seq = await paintSeq(page);

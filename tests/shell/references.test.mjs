@@ -3,6 +3,34 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { addresses } from '../../shell/src/addresses.js';
+import { charrefs } from '../../shell/src/charrefs.js';
+
+test('character references in attribute values', () => {
+  const cases = [
+    ['page?q=1&amp;r=2', 'page?q=1&r=2'],
+    ['a&lt;b&gt;c&quot;d&apos;e&nbsp;f', 'a<b>c"d\'e\u00a0f'],
+    ['&#38;&#x26;&#X26;&#0000065;', '&&&A'],
+    ['x&#47;y&sol;z', 'x/y/z'],
+    ['&AMP;&amp;amp;', '&&amp;'],
+    // Numbers outside Unicode, zero and surrogates become U+FFFD; 0x80-0x9F are windows-1252.
+    ['&#0;&#x110000;&#xD800;&#99999999999;&#x80;&#150;', '\ufffd\ufffd\ufffd\ufffd\u20ac\u2013'],
+    // Without the semicolon: legacy names decode unless "=" or a letter or digit follows.
+    ['?a=1&amp b', '?a=1& b'],
+    ['?a=1&amp', '?a=1&'],
+    ['?a=1&copy=2', '?a=1&copy=2'],
+    ['?a=1&ampb=2', '?a=1&ampb=2'],
+    ['?a=1&lang=en', '?a=1&lang=en'],
+    ['&apos', '&apos'],
+    ['&#38', '&'],
+    // Not references at all.
+    ['a & b', 'a & b'],
+    ['&#;&#x;&;', '&#;&#x;&;'],
+    ['&unknown;', '&unknown;'],
+    ['no refs', 'no refs'],
+    ['', ''],
+  ];
+  for (const [raw, want] of cases) assert.equal(charrefs.decodeAttribute(raw), want, raw);
+});
 
 test('addresses handed to the system browser or mail program', () => {
   const cases = [
