@@ -6,11 +6,12 @@ import { fileNames } from './file_names.js';
 // the web edition reads the body here and hands it to the browser's own download as a blob, or,
 // past the memory limit, has the browser fetch it from the file server's proxy as an
 // attachment. The panel (Ctrl+J) lists them with their progress.
-// deps: host, loader (request, proxyToken, proxyBase), toast(msg, isErr), openModal(id),
+// deps: host, loader (request, proxyToken), toast(msg, isErr), openModal(id),
 // list (the panel's list element), activeEntry() (the shown tab's current entry).
 const MEMORY_LIMIT = 64 * 1024 * 1024; // the web edition keeps a body this large in memory
 const FINISHED_KEPT = 50;
 const POLL_MS = 400;
+const DOWNLOAD_PATH = '/download'; // the web edition's file server
 
 export function createDownloads(deps) {
   const { host, loader } = deps;
@@ -168,13 +169,13 @@ export function createDownloads(deps) {
     setTimeout(() => URL.revokeObjectURL(a.href), 60000);
   }
 
-  // Too large to hold here: the browser fetches it from the file server's proxy, which sends it
-  // as an attachment under the safe name.
+  // Too large to hold here: the browser fetches it from the file server, which streams it
+  // through as an attachment under the safe name.
   async function viaProxy(r) {
     const token = await loader.proxyToken();
-    const u = new URL(loader.proxyBase());
+    const u = new URL(DOWNLOAD_PATH, location.href);
     u.searchParams.set('u', r.url);
-    u.searchParams.set('download', r.name);
+    u.searchParams.set('name', r.name);
     if (token) u.searchParams.set('token', token);
     const a = document.createElement('a');
     a.href = u.href;

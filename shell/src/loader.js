@@ -375,6 +375,6 @@ export function createLoader(deps) {
   return {
     normalizeUrl, panelFor, fetchPage, builtinHtml, startHtml, errorHtml, builtinMade, errorMade, entryHtml,
     titleFromHtml: strings.titleFromHtml, openExternal, handleAction, imageNeedsProxy, proxiedImage, proxyFetch,
-    request, proxyToken, proxyBase
+    request, proxyToken
   };
 }
