@@ -95,11 +95,16 @@ std::optional<std::string> base64_decoded(std::string_view text) {
     std::size_t padding = 0;
     for (char c : text) {
         int v = -1;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+') v = 62;
-        else if (c == '/') v = 63;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
         else if (c == '=') {
             ++padding;
             continue;
@@ -255,7 +260,8 @@ CommandReply download_start(ArgReader& args, Desktop& desktop, const Cancel*) {
     if (!args.optional_string("name", name)) return args.rejection();
     if (!download_address_ok(*url)) return CommandReply::failure("只能下载 http 或 https 地址");
     std::string id;
-    if (OpError error = desktop.download_start(*url, name, id)) return CommandReply::failure(*error);
+    if (OpError error = desktop.download_start(*url, name, id))
+        return CommandReply::failure(*error);
     return CommandReply::value(id);
 }
 
@@ -281,9 +287,12 @@ CommandReply save_file(ArgReader& args, Desktop& desktop, const Cancel*) {
     const std::string* data = args.string("data");
     if (!data) return args.rejection();
     std::optional<std::string> bytes = base64_decoded(*data);
-    if (!bytes) return CommandReply::failure("invalid argument `data` for command ovixSR_save_file: not base64");
+    if (!bytes)
+        return CommandReply::failure(
+            "invalid argument `data` for command ovixSR_save_file: not base64");
     std::string saved;
-    if (OpError error = desktop.save_file(*name, *bytes, saved)) return CommandReply::failure(*error);
+    if (OpError error = desktop.save_file(*name, *bytes, saved))
+        return CommandReply::failure(*error);
     return CommandReply::value(saved);
 }
 

@@ -17,7 +17,11 @@ std::vector<CodePoint> code_points(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b = static_cast<unsigned char>(s[i]);
-        std::size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        std::size_t len = b < 0x80         ? 1
+                          : (b >> 5) == 6  ? 2
+                          : (b >> 4) == 14 ? 3
+                          : (b >> 3) == 30 ? 4
+                                           : 0;
         if (len == 0 || i + len > s.size()) {
             ++i;
             continue;
@@ -66,8 +70,8 @@ bool device_name(const std::string& s) {
     std::string low;
     for (char c : base) low += lower(c);
     if (low == "con" || low == "prn" || low == "aux" || low == "nul") return true;
-    return low.size() == 4 && (low.starts_with("com") || low.starts_with("lpt")) &&
-           low[3] >= '0' && low[3] <= '9';
+    return low.size() == 4 && (low.starts_with("com") || low.starts_with("lpt")) && low[3] >= '0' &&
+           low[3] <= '9';
 }
 
 }  // namespace

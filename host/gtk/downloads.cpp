@@ -180,8 +180,8 @@ void complete(Download* d) {
         const std::string final_path = folder + "/" + file;
         if (taken(final_path)) continue;
         GFile* dest = g_file_new_for_path(final_path.c_str());
-        const bool moved =
-            g_file_move(part, dest, G_FILE_COPY_NOFOLLOW_SYMLINKS, nullptr, nullptr, nullptr, &error);
+        const bool moved = g_file_move(part, dest, G_FILE_COPY_NOFOLLOW_SYMLINKS, nullptr, nullptr,
+                                       nullptr, &error);
         g_object_unref(dest);
         if (moved) {
             g_object_unref(part);
@@ -344,7 +344,8 @@ void show_in_folder(const std::string& path) {
         [](GObject* source, GAsyncResult* result, gpointer data) {
             auto* uri = static_cast<std::string*>(data);
             GError* error = nullptr;
-            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+            GVariant* reply =
+                g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
             if (reply) {
                 g_variant_unref(reply);
             } else {
@@ -374,11 +375,12 @@ OpError start_download(const std::string& url, const std::string& name, std::str
     d->id = ++last_id;
     d->url = url;
     d->suggested = name;
-    d->name = safe_file_name(name.empty() ? name_from_address(soup_message_get_uri(message)) : name);
+    d->name =
+        safe_file_name(name.empty() ? name_from_address(soup_message_get_uri(message)) : name);
     d->message = message;
     d->busy = true;
-    soup_session_send_async(download_session(), message, G_PRIORITY_DEFAULT, d->cancellable, on_sent,
-                            d.get());
+    soup_session_send_async(download_session(), message, G_PRIORITY_DEFAULT, d->cancellable,
+                            on_sent, d.get());
     id = std::to_string(d->id);
     all_downloads().push_back(std::move(d));
     return std::nullopt;
@@ -444,7 +446,8 @@ OpError control_download(const std::string& id, const std::string& action) {
         }
     } else if (action == "open" || action == "show") {
         if (d->state != "done") return std::string("下载尚未完成");
-        if (!g_file_test(d->final_path.c_str(), G_FILE_TEST_EXISTS)) return std::string("文件已不存在");
+        if (!g_file_test(d->final_path.c_str(), G_FILE_TEST_EXISTS))
+            return std::string("文件已不存在");
         if (action == "open") return launch_uri(uri_of(d->final_path));
         show_in_folder(d->final_path);
     } else if (action == "forget") {

@@ -57,7 +57,8 @@ std::vector<std::pair<std::string, std::string>> shared_cases() {
     const std::string all = text.str();
     const std::vector<std::string> strings = json_strings(all, all.find("\"cases\"") + 7);
     std::vector<std::pair<std::string, std::string>> cases;
-    for (std::size_t i = 0; i + 1 < strings.size(); i += 2) cases.emplace_back(strings[i], strings[i + 1]);
+    for (std::size_t i = 0; i + 1 < strings.size(); i += 2)
+        cases.emplace_back(strings[i], strings[i + 1]);
     return cases;
 }
 
