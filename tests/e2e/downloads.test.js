@@ -5,7 +5,7 @@
 const fs = require('fs');
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startWorld, go } = require('./harness');
+const { startWorld, go, waitIdle } = require('./harness');
 
 const ARCHIVE = Buffer.from(Array.from({ length: 300 * 1024 }, (_, i) => (i * 7919) % 256));
 const GBK_PAGE = Buffer.concat([
@@ -67,6 +67,7 @@ test('Ctrl+S saves the bytes as received, and a download link keeps a safe form 
   const { page, context } = await world.open();
   const o = world.standin.origin;
   await go(page, o + '/cors/gbk.html');
+  await waitIdle(page);
   const saving = page.waitForEvent('download');
   await page.keyboard.press('Control+s');
   const saved = await landed(await saving);
