@@ -8,6 +8,7 @@
 
 #include "command_dispatcher.h"
 #include "download_names.h"
+#include "gtk/command_channel.h"
 #include "result_writer.h"
 
 namespace ovix::host {
@@ -16,6 +17,17 @@ namespace {
 constexpr gsize kReadChunk = 256 * 1024;
 constexpr std::size_t kFinishedKept = 50;
 constexpr guint kIoTimeoutSeconds = 60;
+
+constexpr gint64 kProgressEventMicroseconds = 250 * 1000;
+
+// The shell hears of every change of state at once and of progress a few times a second.
+void tell_shell(bool state_changed) {
+    static gint64 last = 0;
+    const gint64 now = g_get_monotonic_time();
+    if (!state_changed && now - last < kProgressEventMicroseconds) return;
+    last = now;
+    notify_shell("ovix-downloads-changed");
+}
 
 struct Download {
     unsigned id = 0;
@@ -92,6 +104,7 @@ void clean_up(Download* d) {
     g_clear_object(&d->input);
     g_clear_object(&d->message);
     trim_finished();
+    tell_shell(true);
 }
 
 void fail(Download* d, const std::string& why) {
@@ -219,6 +232,7 @@ void on_written(GObject* source, GAsyncResult* result, gpointer data) {
         return;
     }
     d->received += static_cast<gint64>(written);
+    tell_shell(false);
     read_next(d);
 }
 
@@ -437,11 +451,13 @@ OpError control_download(const std::string& id, const std::string& action) {
         if (d->state == "active") {
             d->paused = true;
             d->state = "paused";
+            tell_shell(true);
         }
     } else if (action == "resume") {
         if (d->state == "paused") {
             d->paused = false;
             d->state = "active";
+            tell_shell(true);
             read_next(d);
         }
     } else if (action == "open" || action == "show") {

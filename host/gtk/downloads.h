@@ -1,6 +1,8 @@
 // Downloads streamed by the program itself (libsoup) into the user's download folder: each is
 // written to "<name>.part" and renamed when whole; a failure or a cancel removes the partial
-// file. Main thread only; the commands reach these through GtkDesktop.
+// file. The shell page gets the event "ovix-downloads-changed" on every change of state and a
+// few times a second while bytes arrive. Main thread only; the commands reach these through
+// GtkDesktop.
 #pragma once
 
 #include <string>

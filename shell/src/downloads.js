@@ -2,15 +2,15 @@ import { content } from './content.js';
 import { fileNames } from './file_names.js';
 
 // Downloads and saving. The desktop program downloads by itself (streamed to the download
-// folder, never through this page) and the shell follows its progress by asking for the list;
-// the web edition reads the body here and hands it to the browser's own download as a blob, or,
-// past the memory limit, has the browser fetch it from the file server's proxy as an
-// attachment. The panel (Ctrl+J) lists them with their progress.
+// folder, never through this page) and tells the shell when something changed, which then asks
+// for the list; the web edition reads the body here and hands it to the browser's own download
+// as a blob, or, past the memory limit, has the browser fetch it from the file server, which
+// streams it through as an attachment. The panel (Ctrl+J) lists them with their progress.
 // deps: host, loader (request, proxyToken), toast(msg, isErr), openModal(id),
 // list (the panel's list element), activeEntry() (the shown tab's current entry).
 const MEMORY_LIMIT = 64 * 1024 * 1024; // the web edition keeps a body this large in memory
 const FINISHED_KEPT = 50;
-const POLL_MS = 400;
+const POLL_MS = 1000;
 const DOWNLOAD_PATH = '/download'; // the web edition's file server
 
 export function createDownloads(deps) {
@@ -139,17 +139,31 @@ export function createDownloads(deps) {
     }
   }
 
+  // Asks for the list; calls that come while it is asked make one more ask afterwards.
+  let asking = false;
+  let askAgain = false;
+  async function refresh() {
+    if (asking) { askAgain = true; return; }
+    asking = true;
+    let list = null;
+    try { list = JSON.parse(await host.invoke('ovixSR_download_list')); } catch (_) { list = null; }
+    asking = false;
+    if (Array.isArray(list)) merge(list);
+    show();
+    if (askAgain) { askAgain = false; refresh(); }
+  }
+
+  // The program says when something changed; while a download is under way the list is also
+  // asked for now and then, so that speed and time left follow a stalled transfer too.
   function poll() {
     if (polling) return;
     polling = setTimeout(async () => {
-      let list = [];
-      try { list = JSON.parse(await host.invoke('ovixSR_download_list')); } catch (_) { list = null; }
+      await refresh();
       polling = null;
-      if (Array.isArray(list)) merge(list);
-      show();
       if (records.some((r) => !finished(r))) poll();
     }, POLL_MS);
   }
+  if (host.desktop) document.addEventListener('ovix-downloads-changed', () => { refresh(); });
 
   function announce(r) {
     if (r.state === 'done') deps.toast('下载完成：' + r.name);

@@ -868,11 +868,16 @@ TEST_F(Host, DownloadsLandWholeUnderASafeNameAndCancelsLeaveNothing) {
     // gets " (1)".
     ASSERT_TRUE(g_file_set_contents((folder + "/hidden report.bin").c_str(), "mine", 4, nullptr));
 
+    // The shell hears of the progress and of the end.
+    EXPECT_EQ(js("window.__downloadEvents = 0; document.addEventListener('ovix-downloads-changed',"
+                 " () => { window.__downloadEvents++; }); return true"),
+              "true");
     EXPECT_EQ(
         js(download_until_settled(base_ + "/files/report")),
         R"(["hidden report (1).bin","done",)" + std::to_string(download_body().size()) + R"(,""])");
     EXPECT_TRUE(file_text(folder + "/hidden report (1).bin") == download_body());
     EXPECT_EQ(file_text(folder + "/hidden report.bin"), "mine");
+    EXPECT_EQ(js("return window.__downloadEvents >= 1"), "true");
 
     // A failure keeps no file either.
     EXPECT_EQ(js(download_until_settled(base_ + "/nothing")),
