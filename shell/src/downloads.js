@@ -6,12 +6,13 @@ import { fileNames } from './file_names.js';
 // for the list; the web edition reads the body here and hands it to the browser's own download
 // as a blob, or, past the memory limit, has the browser fetch it from the file server, which
 // streams it through as an attachment. The panel (Ctrl+J) lists them with their progress.
-// deps: host, loader (request, proxyToken), toast(msg, isErr), openModal(id),
+// deps: host, loader (request), toast(msg, isErr), openModal(id),
 // list (the panel's list element), activeEntry() (the shown tab's current entry).
 const MEMORY_LIMIT = 64 * 1024 * 1024; // the web edition keeps a body this large in memory
 const FINISHED_KEPT = 50;
 const POLL_MS = 1000;
 const DOWNLOAD_PATH = '/download'; // the web edition's file server
+const TOKEN_PATH = '/proxy-token';
 
 export function createDownloads(deps) {
   const { host, loader } = deps;
@@ -183,10 +184,16 @@ export function createDownloads(deps) {
     setTimeout(() => URL.revokeObjectURL(a.href), 60000);
   }
 
+  // The file server's token, which its download path asks for as its proxy does.
+  function serverToken() {
+    return fetch(new URL(TOKEN_PATH, location.href).href, { cache: 'no-store' })
+      .then((res) => (res.ok ? res.text() : ''), () => '');
+  }
+
   // Too large to hold here: the browser fetches it from the file server, which streams it
   // through as an attachment under the safe name.
   async function viaProxy(r) {
-    const token = await loader.proxyToken();
+    const token = await serverToken();
     const u = new URL(DOWNLOAD_PATH, location.href);
     u.searchParams.set('u', r.url);
     u.searchParams.set('name', r.name);

@@ -244,15 +244,16 @@ export function createLoader(deps) {
     }
     let type = proxied ? res.headers.get('X-OvixSR-Content-Type') : res.headers.get('Content-Type');
     if (type !== null && !content.essence(type)) type = null;
+    let kind = type === null ? '' : content.kindOf(type);
+    if (kind === 'other') {
+      // Not shown: downloaded instead, whatever its size (the web edition reads on from this
+      // response).
+      offerDownload(url, res);
+      throw notShown(type);
+    }
     if (Number(res.headers.get('Content-Length')) > content.SIZE_LIMIT) {
       dropBody(res);
       throw tooLarge();
-    }
-    let kind = type === null ? '' : content.kindOf(type);
-    if (kind === 'other') {
-      // Not shown: downloaded instead (the web edition reads on from this response).
-      offerDownload(url, res);
-      throw notShown(type);
     }
     let bytes = null;
     if (kind === 'html' || kind === 'text' || kind === '') {
@@ -375,6 +376,6 @@ export function createLoader(deps) {
   return {
     normalizeUrl, panelFor, fetchPage, builtinHtml, startHtml, errorHtml, builtinMade, errorMade, entryHtml,
     titleFromHtml: strings.titleFromHtml, openExternal, handleAction, imageNeedsProxy, proxiedImage, proxyFetch,
-    request, proxyToken
+    request
   };
 }

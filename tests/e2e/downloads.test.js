@@ -7,6 +7,7 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startWorld, go, waitIdle } = require('./harness');
 
+const LARGE = 70 << 20;
 const ARCHIVE = Buffer.from(Array.from({ length: 300 * 1024 }, (_, i) => (i * 7919) % 256));
 const GBK_PAGE = Buffer.concat([
   Buffer.from('<html><head><title>GBK page</title></head><body><p>'),
@@ -21,6 +22,20 @@ before(async () => {
       '/cors/archive.zip': { type: 'application/zip', body: ARCHIVE },
       '/cors/data.bin': { type: 'application/octet-stream', body: ARCHIVE.subarray(0, 1000) },
       '/cors/gbk.html': { type: 'text/html; charset=GBK', body: GBK_PAGE },
+      // Too large for the page's memory: 70 MB, announced.
+      '/cors/large.iso': (req, res) => {
+        res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': LARGE, 'Access-Control-Allow-Origin': '*' });
+        const chunk = Buffer.alloc(1 << 20, 0x4c);
+        let sent = 0;
+        const more = () => {
+          while (sent < LARGE && !res.destroyed) {
+            sent += chunk.length;
+            if (!res.write(chunk)) return res.once('drain', more);
+          }
+          return res.end();
+        };
+        more();
+      },
       // Announces a megabyte, sends a little and then nothing more.
       '/cors/stalls.bin': (req, res) => {
         res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': 1 << 20, 'Access-Control-Allow-Origin': '*' });
@@ -80,6 +95,17 @@ test('Ctrl+S saves the bytes as received, and a download link keeps a safe form 
   assert.equal(got.name, '_secret_.report.bin');
   assert.ok(got.bytes.equals(ARCHIVE.subarray(0, 1000)));
   assert.equal(await tabTitle(page), 'GBK page', 'the page stays');
+  await context.close();
+});
+
+test('a body too large for the page\'s memory is fetched by the browser itself as an attachment', async () => {
+  const { page, context } = await world.open();
+  const arriving = page.waitForEvent('download');
+  await go(page, world.standin.origin + '/cors/large.iso');
+  const download = await arriving;
+  assert.equal(download.suggestedFilename(), 'large.iso');
+  assert.match(download.url(), /\/download\?u=/);
+  assert.equal(fs.statSync(await download.path()).size, LARGE);
   await context.close();
 });
 
