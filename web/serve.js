@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Development file server of the web edition: serves the web edition's own files (the list
 // the build writes next to this script) on the loopback address, and carries the page proxy
-// /corsproxy.php?u=… for the shell, so that it can load sites that refuse cross-origin reads.
+// /corsproxy.php?u=… for the shell, so that it can load sites that refuse cross-origin reads,
+// and /download?u=… for the shell's downloads too large for its memory.
 //
 //   node serve.js [--port N] [--proxy-timeout MS] [--send-timeout MS]
 //   (port 8126 unless given; also OVIX_WEB_PORT)
