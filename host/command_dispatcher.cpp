@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "channel_text.h"
+#include "download_names.h"
 #include "external_url.h"
 #include "local_files.h"
 #include "packed_text.h"
@@ -86,6 +87,40 @@ class ArgReader {
     const ArgObject& args_;
     std::string error_;
 };
+
+std::optional<std::string> base64_decoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    unsigned buffer = 0;
+    int bits = 0;
+    std::size_t padding = 0;
+    for (char c : text) {
+        int v = -1;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+')
+            v = 62;
+        else if (c == '/')
+            v = 63;
+        else if (c == '=') {
+            ++padding;
+            continue;
+        }
+        if (v < 0 || padding > 0) return std::nullopt;
+        buffer = (buffer << 6) | static_cast<unsigned>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += static_cast<char>((buffer >> bits) & 0xff);
+        }
+    }
+    if (padding > 2 || (text.size() % 4) != 0) return std::nullopt;
+    return out;
+}
 
 CommandReply done(const OpError& error) {
     return error ? CommandReply::failure(*error) : CommandReply::null();
@@ -246,11 +281,57 @@ CommandReply bookmarks_export(ArgReader& args, Desktop& desktop, const Cancel*) 
     std::string name;
     if (!args.optional_string("name", name)) return args.rejection();
     std::string chosen;
-    if (OpError error = desktop.choose_file_to_save(safe_file_name(name, "bookmarks.html"), chosen))
+    // The offered name follows the rule of downloaded files.
+    const std::string offered = name.empty() ? std::string("bookmarks.html") : safe_file_name(name);
+    if (OpError error = desktop.choose_file_to_save(offered, chosen))
         return CommandReply::failure(*error);
     if (chosen.empty()) return CommandReply::null();
     if (OpError error = write_local_file(chosen, *text)) return CommandReply::failure(*error);
     return CommandReply::value(chosen);
+}
+
+// The page asks; the program checks the address itself before anything is fetched.
+CommandReply download_start(ArgReader& args, Desktop& desktop, const Cancel*) {
+    const std::string* url = args.string("url");
+    if (!url) return args.rejection();
+    std::string name;
+    if (!args.optional_string("name", name)) return args.rejection();
+    if (!download_address_ok(*url)) return CommandReply::failure("只能下载 http 或 https 地址");
+    std::string id;
+    if (OpError error = desktop.download_start(*url, name, id))
+        return CommandReply::failure(*error);
+    return CommandReply::value(id);
+}
+
+CommandReply download_list(ArgReader&, Desktop& desktop, const Cancel*) {
+    return CommandReply::value(desktop.download_list());
+}
+
+CommandReply download_control(ArgReader& args, Desktop& desktop, const Cancel*) {
+    const std::string* id = args.string("id");
+    if (!id) return args.rejection();
+    const std::string* action = args.string("action");
+    if (!action) return args.rejection();
+    bool known = false;
+    for (const char* a : kDownloadActions) known = known || *action == a;
+    if (!known) return CommandReply::failure("unknown download action: " + *action);
+    return done(desktop.download_control(*id, *action));
+}
+
+// The page's bytes come as base64, since the channel carries text.
+CommandReply save_file(ArgReader& args, Desktop& desktop, const Cancel*) {
+    const std::string* name = args.string("name");
+    if (!name) return args.rejection();
+    const std::string* data = args.string("data");
+    if (!data) return args.rejection();
+    std::optional<std::string> bytes = base64_decoded(*data);
+    if (!bytes)
+        return CommandReply::failure(
+            "invalid argument `data` for command ovixSR_save_file: not base64");
+    std::string saved;
+    if (OpError error = desktop.save_file(*name, *bytes, saved))
+        return CommandReply::failure(*error);
+    return CommandReply::value(saved);
 }
 
 struct Command {
@@ -274,6 +355,10 @@ constexpr Command kCommands[] = {
     {"ovixSR_store_write", store_write},
     {"ovixSR_file_open", file_open},
     {"ovixSR_bookmarks_export", bookmarks_export},
+    {"ovixSR_download_start", download_start},
+    {"ovixSR_download_list", download_list},
+    {"ovixSR_download_control", download_control},
+    {"ovixSR_save_file", save_file},
 };
 
 }  // namespace

@@ -45,6 +45,34 @@ class Desktop {
         (void)chosen;
         return std::string("没有文件对话框");
     }
+
+    // Downloads, streamed by the program into the user's download folder. `url` has passed
+    // download_address_ok; `name` is the page's suggestion (may be empty). Sets `id`.
+    virtual OpError download_start(const std::string& url, const std::string& name,
+                                   std::string& id) {
+        (void)url, (void)name, (void)id;
+        return std::string("此版本不支持下载");
+    }
+    // A JSON array of the downloads, newest last: id, url, name, state ("active", "paused",
+    // "done", "failed", "cancelled"), received, total (-1 when unknown), error.
+    virtual std::string download_list() { return "[]"; }
+    // Writes `bytes` (a page as received) into the download folder under the safe form of
+    // `name`, numbered on a clash; sets `saved` to the file name it got.
+    virtual OpError save_file(const std::string& name, const std::string& bytes,
+                              std::string& saved) {
+        (void)name, (void)bytes, (void)saved;
+        return std::string("此版本不支持保存");
+    }
+    // `action` is one of kDownloadActions.
+    virtual OpError download_control(const std::string& id, const std::string& action) {
+        (void)id, (void)action;
+        return std::string("没有这个下载");
+    }
 };
+
+// What ovixSR_download_control may ask of a download: stop and remove its partial file, hold
+// and go on reading, open the finished file, show it in its folder, drop it from the list.
+inline constexpr const char* kDownloadActions[] = {"cancel", "pause", "resume",
+                                                   "open",   "show",  "forget"};
 
 }  // namespace ovix::host

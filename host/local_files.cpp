@@ -122,29 +122,6 @@ std::string local_file_reply(const fs::path& path, std::string_view bytes) {
            json_string(path.filename().string()) + R"(,"data":")" + base64(bytes) + "\"}";
 }
 
-std::string safe_file_name(std::string_view name, std::string_view fallback) {
-    const std::size_t slash = name.find_last_of("/\\");
-    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-    std::string out;
-    for (const char c : name) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f || c == ':') continue;
-        out += c;
-    }
-    while (!out.empty() && (out.front() == '.' || out.front() == ' ')) out.erase(0, 1);
-    while (!out.empty() && (out.back() == '.' || out.back() == ' ')) out.pop_back();
-    // Windows' device names, whatever follows them.
-    std::string stem = out.substr(0, out.find('.'));
-    for (char& c : stem) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    static constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL"};
-    bool device = false;
-    for (std::string_view d : kDevices) device = device || stem == d;
-    if (stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
-        stem[3] >= '1' && stem[3] <= '9')
-        device = true;
-    if (out.empty() || device || out.size() > 200) return std::string(fallback);
-    return out;
-}
-
 std::optional<std::string> write_local_file(const fs::path& path, std::string_view text) {
     const std::string shown = path.filename().string();
     // Written beside the chosen file, then renamed over it: a failed write leaves the old one.

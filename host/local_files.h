@@ -31,10 +31,6 @@ std::string file_address(const std::string& path);
 // The open command's reply: {"url":"file:///…","name":"…","data":"<base64 of the bytes>"}.
 std::string local_file_reply(const std::filesystem::path& path, std::string_view bytes);
 
-// A name the save dialog may offer: the last part of `name`, without control characters, hidden
-// dots or a reserved device name; `fallback` when nothing is left.
-std::string safe_file_name(std::string_view name, std::string_view fallback);
-
 // Writes `text` to `path` whole; an error text on failure.
 std::optional<std::string> write_local_file(const std::filesystem::path& path,
                                             std::string_view text);

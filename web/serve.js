@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Development file server of the web edition: serves the web edition's own files (the list
 // the build writes next to this script) on the loopback address, and carries the page proxy
-// /corsproxy.php?u=… for the shell, so that it can load sites that refuse cross-origin reads.
+// /corsproxy.php?u=… for the shell, so that it can load sites that refuse cross-origin reads,
+// and /download?u=… for the shell's downloads too large for its memory.
 //
 //   node serve.js [--port N] [--proxy-timeout MS] [--send-timeout MS]
 //   (port 8126 unless given; also OVIX_WEB_PORT)
@@ -505,6 +506,69 @@ async function serveProxy(req, res, query) {
   res.end(body);
 }
 
+// --- downloads too large for the shell's memory ---
+// The shell's own download link (an anchor with `download` on this origin): the body streams
+// through as an attachment under the name the shell chose, with no size limit. Its token rides
+// in the query, since a navigation cannot carry a header.
+
+const DOWNLOAD_PATH = '/download';
+
+// The header that makes the browser save the body as `name`: the name kept to one plain file
+// name (no separators, quotes, control characters or leading dots), an ASCII form for old
+// readers and the UTF-8 form beside it.
+function attachmentDisposition(name) {
+  const plain = String(name || '')
+    .replace(/[\u0000-\u001f\u007f-\u009f\u202a-\u202e\u2066-\u2069]/g, '')
+    .replace(/[/\\<>:"|?*]/g, '_')
+    .replace(/^[\s.]+|[\s.]+$/g, '') || 'download';
+  const ascii = plain.replace(/[^\x20-\x7e]/g, '_').replace(/%/g, '_');
+  const encoded = encodeURIComponent(plain).replace(/['()*]/g, (c) => '%' + c.charCodeAt(0).toString(16).toUpperCase());
+  return `attachment; filename="${ascii}"; filename*=UTF-8''${encoded}`;
+}
+
+function queryToken(query) {
+  const given = Buffer.from(String(new URLSearchParams(query).get('token') || ''), 'utf8');
+  const token = Buffer.from(PROXY_TOKEN, 'utf8');
+  return given.length === token.length && crypto.timingSafeEqual(given, token);
+}
+
+async function serveDownload(req, res, query) {
+  if (req.method !== 'GET') return send(res, 405, 'Method Not Allowed', { Allow: 'GET' });
+  if (!fromOwnOrigin(req) || !queryToken(query)) return sendProxyAnswer(res, refusedRequest());
+  const target = proxyTarget(query);
+  if (target === null) return sendProxyAnswer(res, invalidAddress());
+  const stop = new AbortController();
+  res.once('close', () => stop.abort());
+  const where = { url: target };
+  const timer = setTimeout(() => stop.abort(), proxyTimeLimitMs); // for the head only
+  let response;
+  try {
+    response = await fetchFollowing(target, stop.signal, where);
+  } catch (err) {
+    clearTimeout(timer);
+    if (res.destroyed) return undefined;
+    return sendProxyAnswer(res, stop.signal.aborted ? timedOut(where.url) : answerForFailure(err, where.url));
+  }
+  clearTimeout(timer);
+  if (response.statusCode < 200 || response.statusCode >= 300) {
+    response.destroy();
+    return send(res, response.statusCode, 'HTTP ' + response.statusCode, { 'Cache-Control': 'no-store' });
+  }
+  const coded = String(response.headers['content-encoding'] || '').trim() !== '';
+  const headers = {
+    ...GUARD_HEADERS,
+    'Content-Type': 'application/octet-stream',
+    'Content-Security-Policy': 'sandbox',
+    'Content-Disposition': attachmentDisposition(new URLSearchParams(query).get('name')),
+    'Cache-Control': 'no-store',
+  };
+  const length = response.headers['content-length'];
+  if (!coded && length !== undefined && /^\d+$/.test(length)) headers['Content-Length'] = length;
+  res.writeHead(200, headers);
+  stream.pipeline(decoded(response), res, () => response.destroy());
+  return undefined;
+}
+
 // --- dispatch ---
 
 function handle(req, res) {
@@ -518,6 +582,13 @@ function handle(req, res) {
     return send(res, 400, 'Bad Request');
   }
   if (requestPath === TOKEN_PATH) return serveToken(req, res);
+  if (requestPath === DOWNLOAD_PATH) {
+    serveDownload(req, res, query).catch((err) => {
+      if (!res.headersSent) send(res, 500, (err && err.message) || String(err));
+      else res.destroy();
+    });
+    return;
+  }
   if (requestPath === PROXY_PATH) {
     serveProxy(req, res, query).catch((err) => {
       if (!res.headersSent) send(res, 500, (err && err.message) || String(err));

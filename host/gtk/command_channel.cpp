@@ -241,7 +241,20 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     return TRUE;
 }
 
+// The view that shows the shell; cleared when it goes.
+WebKitWebView* shell_view = nullptr;
+
 }  // namespace
+
+void notify_shell(std::string_view event) {
+    if (!shell_view) return;
+    // Dispatched from the program's own world; the shell's page sees the event, no data with it.
+    const std::string script =
+        "document.dispatchEvent(new CustomEvent('" + std::string(event) + "'))";
+    const std::string world(kScriptWorld);
+    webkit_web_view_evaluate_javascript(shell_view, script.c_str(), -1, world.c_str(), nullptr,
+                                        nullptr, nullptr, nullptr);
+}
 
 std::size_t cancel_queued_renders(double tab) {
     return render_lane().cancel(tab);
@@ -255,6 +268,8 @@ void install_command_channel(WebKitWebView* view) {
     g_signal_connect(content, signal.c_str(), G_CALLBACK(on_message), view);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, handler.c_str(),
                                                                            world.c_str());
+    shell_view = view;
+    g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&shell_view));
     add_shell_script(content, kOwnWorldScript, /*own_world=*/true);
     add_shell_script(content, kPageWorldScript, /*own_world=*/false);
 }

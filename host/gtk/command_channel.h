@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include <webkit2/webkit2.h>
 
@@ -13,6 +14,10 @@ namespace ovix::host {
 // Registers the handler and adds the channel's scripts. Commands are obeyed only from the main
 // frame while it shows the shell's page; no other frame or document can reach the handler.
 void install_command_channel(WebKitWebView* view);
+
+// Dispatches the event named `event` (no data) on the shell page's document; the shell then
+// asks for what changed. Main thread only.
+void notify_shell(std::string_view event);
 
 // Drops the renders of `tab` that have not started yet; returns how many.
 std::size_t cancel_queued_renders(double tab);

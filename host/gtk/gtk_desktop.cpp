@@ -2,37 +2,18 @@
 
 #include <chrono>
 #include <functional>
-#include <future>
 #include <string>
 #include <thread>
 
 #include "app_config.h"
 #include "command_dispatcher.h"
 #include "gtk/command_channel.h"
+#include "gtk/downloads.h"
 #include "gtk/file_dialogs.h"
+#include "gtk/main_thread.h"
 
 namespace ovix::host {
 namespace {
-
-// Runs `op` on the GTK main thread and waits for it; GTK is not thread-safe.
-template <typename T>
-T on_main_thread(std::function<T()> op) {
-    if (g_main_context_is_owner(g_main_context_default())) return op();
-    struct Call {
-        std::function<T()> op;
-        std::promise<T> result;
-    } call{std::move(op), {}};
-    std::future<T> done = call.result.get_future();
-    g_main_context_invoke(
-        nullptr,
-        [](gpointer data) -> gboolean {
-            auto* c = static_cast<Call*>(data);
-            c->result.set_value(c->op());
-            return G_SOURCE_REMOVE;
-        },
-        &call);
-    return done.get();
-}
 
 // The window manager applies (un)maximise later; wait for it so that a toggle read right
 // after sees the new state.
@@ -150,6 +131,28 @@ OpError GtkDesktop::choose_file_to_save(const std::string& name, std::string& ch
         chosen = ask_file_to_save(window, name);
         return std::nullopt;
     });
+}
+
+}  // namespace ovix::host
+
+namespace ovix::host {
+
+OpError GtkDesktop::download_start(const std::string& url, const std::string& name,
+                                   std::string& id) {
+    return on_main_thread<OpError>([&]() { return start_download(url, name, id); });
+}
+
+OpError GtkDesktop::save_file(const std::string& name, const std::string& bytes,
+                              std::string& saved) {
+    return on_main_thread<OpError>([&]() { return save_page_file(name, bytes, saved); });
+}
+
+std::string GtkDesktop::download_list() {
+    return on_main_thread<std::string>([] { return downloads_json(); });
+}
+
+OpError GtkDesktop::download_control(const std::string& id, const std::string& action) {
+    return on_main_thread<OpError>([&]() { return control_download(id, action); });
 }
 
 }  // namespace ovix::host

@@ -15,6 +15,12 @@ class GtkDesktop final : public Desktop {
     std::string data_folder() override;
     OpError choose_file_to_open(const std::string& suggested, std::string& chosen) override;
     OpError choose_file_to_save(const std::string& name, std::string& chosen) override;
+    OpError download_start(const std::string& url, const std::string& name,
+                           std::string& id) override;
+    std::string download_list() override;
+    OpError save_file(const std::string& name, const std::string& bytes,
+                      std::string& saved) override;
+    OpError download_control(const std::string& id, const std::string& action) override;
 };
 
 // Where the shell's settings, favorites and history are kept (the web context's data folder).

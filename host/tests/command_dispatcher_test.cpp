@@ -32,6 +32,22 @@ class FakeDesktop final : public Desktop, public MainWindow {
     void cancel_renders(double tab) override {
         calls.push_back("cancel renders of " + std::to_string(static_cast<int>(tab)));
     }
+    OpError download_start(const std::string& url, const std::string& name,
+                           std::string& id) override {
+        calls.push_back("download " + url + " as '" + name + "'");
+        id = "7";
+        return std::nullopt;
+    }
+    OpError download_control(const std::string& id, const std::string& action) override {
+        calls.push_back(action + " " + id);
+        return std::nullopt;
+    }
+    OpError save_file(const std::string& name, const std::string& bytes,
+                      std::string& saved) override {
+        calls.push_back("save " + name + " " + std::to_string(bytes.size()) + " bytes: " + bytes);
+        saved = name;
+        return std::nullopt;
+    }
     OpError minimize() override { return record("minimize"); }
     OpError is_maximized(bool& m) override {
         calls.push_back("is_maximized");
@@ -411,6 +427,80 @@ TEST(CommandDispatcher, OnlyRendersQueueBehindRenders) {
         {"", CommandLane::Quick},
     };
     for (const Case& c : cases) EXPECT_EQ(command_lane(c.name), c.lane) << c.name;
+}
+
+TEST(CommandDispatcher, DownloadsStartOnlyForWebAddressesTheProgramChecked) {
+    FakeDesktop desktop;
+    struct Case {
+        const char* url;
+        bool started;
+    };
+    const Case cases[] = {
+        {"https://a.test/x.zip", true}, {"HTTP://a.test/", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false}, {"https://", false},      {"about:blank", false}};
+    for (const Case& c : cases) {
+        desktop.calls.clear();
+        CommandReply reply =
+            run("ovixSR_download_start", args({{"url", ArgValue::from_string(c.url)}}), desktop);
+        if (c.started) {
+            EXPECT_EQ(reply.text, "7") << c.url;
+            EXPECT_EQ(desktop.calls,
+                      std::vector<std::string>{"download " + std::string(c.url) + " as ''"});
+        } else {
+            EXPECT_EQ(reply.kind, CommandReply::Kind::Failure) << c.url;
+            EXPECT_EQ(reply.text, "只能下载 http 或 https 地址");
+            EXPECT_TRUE(desktop.calls.empty()) << c.url;
+        }
+    }
+    // A name that is not text, or an action the program does not know, is refused.
+    EXPECT_EQ(run("ovixSR_download_start",
+                  args({{"url", ArgValue::from_string("https://a.test/")},
+                        {"name", ArgValue::from_number(1)}}),
+                  desktop)
+                  .kind,
+              CommandReply::Kind::Failure);
+    desktop.calls.clear();
+    EXPECT_EQ(
+        run("ovixSR_download_control",
+            args({{"id", ArgValue::from_string("7")}, {"action", ArgValue::from_string("delete")}}),
+            desktop)
+            .text,
+        "unknown download action: delete");
+    EXPECT_EQ(
+        run("ovixSR_download_control",
+            args({{"id", ArgValue::from_string("7")}, {"action", ArgValue::from_string("pause")}}),
+            desktop)
+            .kind,
+        CommandReply::Kind::Null);
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"pause 7"});
+}
+
+TEST(CommandDispatcher, SavedPagesArriveAsTheirBytes) {
+    FakeDesktop desktop;
+    const std::pair<const char*, const char*> cases[] = {
+        {"", ""}, {"YQ==", "a"}, {"YWI=", "ab"}, {"YWJj", "abc"}, {"xOO6ww==", "\xC4\xE3\xBA\xC3"}};
+    for (const auto& [data, bytes] : cases) {
+        desktop.calls.clear();
+        const CommandReply reply = run("ovixSR_save_file",
+                                       args({{"name", ArgValue::from_string("p.html")},
+                                             {"data", ArgValue::from_string(data)}}),
+                                       desktop);
+        EXPECT_EQ(reply.text, "p.html");
+        EXPECT_EQ(desktop.calls, std::vector<std::string>{
+                                     "save p.html " + std::to_string(std::string(bytes).size()) +
+                                     " bytes: " + bytes});
+    }
+    for (const char* bad : {"YQ=", "Y*==", "YQ==YQ==", "=YQ="}) {
+        desktop.calls.clear();
+        EXPECT_EQ(run("ovixSR_save_file",
+                      args({{"name", ArgValue::from_string("p.html")},
+                            {"data", ArgValue::from_string(bad)}}),
+                      desktop)
+                      .kind,
+                  CommandReply::Kind::Failure)
+            << bad;
+        EXPECT_TRUE(desktop.calls.empty());
+    }
 }
 
 }  // namespace

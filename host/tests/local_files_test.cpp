@@ -207,24 +207,6 @@ TEST_F(LocalFiles, ExportRefusals) {
     EXPECT_EQ(left, std::vector<std::string>{"folder"});
 }
 
-TEST(LocalFileNames, SafeNamesForTheSaveDialog) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"bookmarks.html", "bookmarks.html"},
-        {"../../etc/passwd", "passwd"},
-        {"C:\\Users\\x\\书签.html", "书签.html"},
-        {".hidden", "hidden"},
-        {"a\nb\x01.html", "ab.html"},
-        {"CON", "fallback.html"},
-        {"nul.txt", "fallback.html"},
-        {"com1.html", "fallback.html"},
-        {"console.html", "console.html"},
-        {"", "fallback.html"},
-        {"/", "fallback.html"},
-        {"...", "fallback.html"},
-    };
-    for (const auto& [in, want] : cases) EXPECT_EQ(safe_file_name(in, "fallback.html"), want) << in;
-}
-
 TEST(LocalFileNames, FileAddresses) {
     EXPECT_EQ(file_address("/tmp/a b/页.html"), "file:///tmp/a%20b/%E9%A1%B5.html");
     EXPECT_EQ(file_address("/tmp/100%?#.txt"), "file:///tmp/100%25%3F%23.txt");

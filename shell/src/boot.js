@@ -5,6 +5,7 @@ import { loadConfig } from './config.js';
 import { createFaces } from './faces.js';
 import { createContextMenu } from './context_menu.js';
 import { createDialogs } from './dialogs.js';
+import { createDownloads } from './downloads.js';
 import { shellElements } from './elements.js';
 import { failures } from './failures.js';
 import { createFind } from './find.js';
@@ -53,13 +54,18 @@ async function boot() {
     config, host, store, toast: notices.toast,
     isDark: () => document.body.classList.contains('dark'),
     openTab: () => tabs.newTab(),
-    pageWidth: () => Math.max(200, el.pagebox.clientWidth)
+    pageWidth: () => Math.max(200, el.pagebox.clientWidth),
+    download: (url, opts) => downloads.start(url, opts)
   });
   const dialogs = createDialogs({
     store, toast: notices.toast, mask: el.mask, btnStar: el.btnStar,
     activeTab: () => tabs.activeTab(),
     navigate: (url) => tabs.navigate(url),
     repaintActive: () => tabs.repaintActive()
+  });
+  const downloads = createDownloads({
+    host, loader, toast: notices.toast, openModal: dialogs.openModal, list: document.getElementById('downloads-body'),
+    activeEntry: () => { const t = tabs.activeTab(); return t ? t.entries[t.ei] || null : null; }
   });
   const update = createUpdateCheck({ config, openModal: dialogs.openModal, openExternal: loader.openExternal, proxyFetch: loader.proxyFetch });
   let pageText = null;
@@ -124,12 +130,12 @@ async function boot() {
   });
   linkActions = createLinkActions({
     layer: el.hitlayer, pagebox: el.pagebox, painter, tabs, setHover: notices.setHover, toast: notices.toast,
-    openExternal: loader.openExternal
+    openExternal: loader.openExternal, download: (url, opts) => downloads.start(url, opts)
   });
   const contextMenu = createContextMenu({
     pagebox: el.pagebox, hits: hitLayer, pageText, selection, tabs, resolveRef: tabs.resolveRef,
     openLink: linkActions.open, openImage: linkActions.openImage,
-    viewSource: linkActions.viewSource
+    viewSource: linkActions.viewSource, download: (url) => downloads.start(url)
   });
   const session = createSession({ tabs, store });
   const clearData = createClearData({
@@ -140,7 +146,10 @@ async function boot() {
   const shortcuts = createShortcuts({
     tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session,
     links: { hasFocus: hitLayer.hasFocus, step: hitLayer.step, follow: hitLayer.followFocused },
-    pages: { viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle, openFile: () => localFiles.open('') },
+    pages: {
+      viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle, openFile: () => localFiles.open(''),
+      savePage: downloads.savePage, openDownloads: downloads.openPanel
+    },
     linux: /Linux/i.test(navigator.platform || navigator.userAgent || '')
   });
   const windowState = createWindowState({ host, btnMax: el.btnMax });
@@ -174,6 +183,7 @@ async function boot() {
   windowState.bind();
   localFiles.bind();
   bookmarkFiles.bind();
+  downloads.show();
 
   try {
     await Promise.all([renderer.init(), faces.ready()]);

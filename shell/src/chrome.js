@@ -50,6 +50,7 @@ export function createChrome(deps) {
       case 'start': deps.navigate('about:start'); break;
       case 'history': deps.openModal('modal-history'); break;
       case 'favorites': deps.openModal('modal-favorites'); break;
+      case 'downloads': deps.openModal('modal-downloads'); break;
       case 'settings': deps.openModal('modal-settings'); break;
       case 'about': deps.openModal('modal-about'); break;
       case 'update': deps.checkUpdate(); break;

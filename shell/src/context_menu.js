@@ -1,7 +1,8 @@
 // The shell's own menu on a right-click in the page: for a link, an image, a selection, or the
 // page itself. Keys (through the key map): arrows move between items, Enter chooses, Escape closes.
 // deps: pagebox, hits (linkAt), pageText, selection (copyText too), tabs, resolveRef(ref),
-// openLink(href, newTab, background) for a link as written, openImage(url), viewSource().
+// openLink(href, newTab, background) for a link as written, openImage(url), viewSource(),
+// download(url) for "另存为".
 export function createContextMenu(deps) {
   const { pagebox, pageText, selection, tabs } = deps;
   const menu = document.createElement('div');
@@ -32,12 +33,14 @@ export function createContextMenu(deps) {
       const url = deps.resolveRef(link.href);
       items.push({ label: '在新标签页中打开', act: () => deps.openLink(link.href, true, true) });
       items.push({ label: '复制链接地址', act: () => selection.copyText(url) });
+      if (/^https?:/i.test(url)) items.push({ label: '链接另存为…', act: () => deps.download(url) });
     }
     if (src) {
       const url = deps.resolveRef(src);
       if (items.length) items.push('sep');
       items.push({ label: '在新标签页中打开图片', act: () => deps.openImage(url) });
       items.push({ label: '复制图片地址', act: () => selection.copyText(url) });
+      if (/^(https?|data|blob):/i.test(url)) items.push({ label: '图片另存为…', act: () => deps.download(url) });
     }
     if (selection.hasSelection()) {
       if (items.length) items.push('sep');

@@ -57,6 +57,8 @@ export const KEY_ROWS = [
   { keys: ['Ctrl+Shift+B', 'Ctrl+Shift+O'], action: 'openFavorites' },
   { keys: ['Ctrl+U'], action: 'viewSource' },
   { keys: ['Ctrl+O'], action: 'openFile' },
+  { keys: ['Ctrl+S'], action: 'savePage' },
+  { keys: ['Ctrl+J'], action: 'openDownloads' },
   { keys: ['F11'], action: 'fullScreen' },
   { keys: ['Ctrl+Shift+Delete'], action: 'clearData' },
   { keys: ['Ctrl+F'], action: 'openFind' },

@@ -1,4 +1,5 @@
 import { addresses } from './addresses.js';
+import { downloadLinks } from './download_links.js';
 import { sourceView } from './source_view.js';
 import { strings } from './strings.js';
 
@@ -7,8 +8,9 @@ import { strings } from './strings.js';
 // line, an image alone in a new tab, and the page's source in a new tab.
 // A link on a web page reaches web and mail addresses only; the shell's own pages (start, blank
 // and error pages) may also reach its internal addresses.
+// A web link with the `download` attribute is downloaded instead of shown.
 // deps: layer (the hit layer), pagebox, painter, tabs, setHover(text), toast(msg, isErr),
-// openExternal(url).
+// openExternal(url), download(url, opts).
 export function createLinkActions(deps) {
   const { layer, pagebox, painter, tabs } = deps;
 
@@ -37,8 +39,15 @@ export function createLinkActions(deps) {
     else if (!kind && addresses.isFileAddress(url)) deps.toast('已拦截此链接：网页不能打开本地文件', true);
     else if (!kind) deps.toast('已拦截此链接：网页中的链接只能打开 http、https 或 mailto 地址', true);
     else if (kind === 'mail') deps.openExternal(url);
+    else if (kind === 'web' && /^https?:/i.test(url) && downloadName(href) !== null) deps.download(url, { name: downloadName(href) });
     else if (newTab) openInNewTab(url, background);
     else tabs.navigate(url);
+  }
+
+  // The shown page's download name for a link as written, or null for a plain link.
+  function downloadName(href) {
+    const shown = painter.current();
+    return shown && shown.entry ? downloadLinks.nameFor(shown.entry.html, href) : null;
   }
 
   function follow(href, e) {

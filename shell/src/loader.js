@@ -20,7 +20,7 @@ const PANEL_ADDRESSES = {
 };
 
 // deps: config, host, store, toast, isDark() for the start page's colours, openTab() for action:newtab,
-// pageWidth() for fitting a lone image.
+// pageWidth() for fitting a lone image, download(url, opts) for what the browser does not show.
 export function createLoader(deps) {
   const { config, host, store } = deps;
 
@@ -79,7 +79,9 @@ export function createLoader(deps) {
   }
 
   function tooLarge(reason) {
-    return loadError(reason || '页面过大（超过 20 MB）', '页面过大');
+    const e = loadError(reason || '页面过大（超过 20 MB）', '页面过大');
+    e.downloadable = true;
+    return e;
   }
 
   function dropBody(res) {
@@ -242,11 +244,17 @@ export function createLoader(deps) {
     }
     let type = proxied ? res.headers.get('X-OvixSR-Content-Type') : res.headers.get('Content-Type');
     if (type !== null && !content.essence(type)) type = null;
+    let kind = type === null ? '' : content.kindOf(type);
+    if (kind === 'other') {
+      // Not shown: downloaded instead, whatever its size (the web edition reads on from this
+      // response).
+      offerDownload(url, res);
+      throw notShown(type);
+    }
     if (Number(res.headers.get('Content-Length')) > content.SIZE_LIMIT) {
       dropBody(res);
       throw tooLarge();
     }
-    let kind = type === null ? '' : content.kindOf(type);
     let bytes = null;
     if (kind === 'html' || kind === 'text' || kind === '') {
       bytes = await readBody(res, (n) => progress({ phase: 'receive', host: host, bytes: n }),
@@ -258,15 +266,33 @@ export function createLoader(deps) {
     } else {
       dropBody(res);
     }
+    if (kind === 'other') {
+      // Sniffed as not shown; the head read so far is gone, so the download asks again.
+      offerDownload(url, null);
+      throw notShown(type);
+    }
     if (kind === 'image') {
       const size = await imageSize(url, signal);
       return content.imagePage(url, size.w, size.h, deps.pageWidth ? deps.pageWidth() : 800);
     }
-    if (kind === 'other') {
-      throw loadError('此地址的内容类型为 ' + content.essence(type) + '，浏览器无法显示，可以在系统浏览器中打开。', '无法显示此内容');
-    }
     const text = charset.decode(bytes, type);
+    if (opts && opts.received) opts.received(bytes, type);
     return kind === 'text' ? content.textPage(url, text) : text;
+  }
+
+  function notShown(type) {
+    const e = loadError('此地址的内容类型为 ' + content.essence(type) + '，浏览器无法显示，已开始下载。', '无法显示此内容');
+    e.downloadable = true;
+    return e;
+  }
+
+  function offerDownload(url, res) {
+    if (!deps.download) {
+      if (res) dropBody(res);
+      return;
+    }
+    if (host.desktop && res) dropBody(res); // the program fetches it itself
+    deps.download(url, { response: host.desktop ? null : res });
   }
 
   function startHtml() {
@@ -285,8 +311,9 @@ export function createLoader(deps) {
     return null;
   }
 
-  function errorHtml(title, msg, openUrl) {
-    return pages.error(title, msg, openUrl, deps.isDark());
+  // download: the page offers to download `openUrl` first.
+  function errorHtml(title, msg, openUrl, download) {
+    return pages.error(title, msg, openUrl, deps.isDark(), download);
   }
 
   // How a generated page was made, kept with its entry so that it can be made again in the other
@@ -297,8 +324,8 @@ export function createLoader(deps) {
     return null;
   }
 
-  function errorMade(title, msg, openUrl) {
-    return { kind: 'error', dark: deps.isDark(), title: title, msg: msg, openUrl: openUrl };
+  function errorMade(title, msg, openUrl, download) {
+    return { kind: 'error', dark: deps.isDark(), title: title, msg: msg, openUrl: openUrl, download: !!download };
   }
 
   // The HTML to paint for an entry: a generated page made in another theme is made again first.
@@ -308,7 +335,7 @@ export function createLoader(deps) {
     if (!made || made.dark === dark) return entry.html;
     if (made.kind === 'start') entry.html = startHtml();
     else if (made.kind === 'blank') entry.html = pages.blank(dark);
-    else if (made.kind === 'error') entry.html = errorHtml(made.title, made.msg, made.openUrl);
+    else if (made.kind === 'error') entry.html = errorHtml(made.title, made.msg, made.openUrl, made.download);
     made.dark = dark;
     return entry.html;
   }
@@ -339,11 +366,16 @@ export function createLoader(deps) {
       openExternal(config.portalUrl);
     } else if (u.startsWith('action:newtab')) {
       deps.openTab();
+    } else if (u.startsWith('action:download')) {
+      const url = addresses.externalAddress(params.get('url') || '');
+      if (url && /^https?:/i.test(url) && deps.download) deps.download(url, {});
+      else deps.toast('只能下载 http 或 https 地址', true);
     }
   }
 
   return {
     normalizeUrl, panelFor, fetchPage, builtinHtml, startHtml, errorHtml, builtinMade, errorMade, entryHtml,
-    titleFromHtml: strings.titleFromHtml, openExternal, handleAction, imageNeedsProxy, proxiedImage, proxyFetch
+    titleFromHtml: strings.titleFromHtml, openExternal, handleAction, imageNeedsProxy, proxiedImage, proxyFetch,
+    request
   };
 }

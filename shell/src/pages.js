@@ -104,7 +104,13 @@ export const pages = (function () {
     return head + text.slice(m ? m[0].length : 0).replace(TOKEN, (t) => (t.trim().length <= 32 ? '<span>' + t + '</span>' : t));
   }
 
-  function error(title, msg, openUrl, dark) {
+  const BUTTON = 'background:#dc2626;background:linear-gradient(135deg,#ef4444,#b91c1c);color:#fff;font-size:14px;font-weight:600;' +
+    'padding:13px 26px 12px;line-height:1;border-radius:10px;text-decoration:none';
+  const QUIET_BUTTON = 'background:#e2e8f0;color:#1e293b;font-size:14px;font-weight:600;' +
+    'padding:13px 26px 12px;line-height:1;border-radius:10px;text-decoration:none';
+
+  // download: "下载" comes first, before opening the address in the system browser.
+  function error(title, msg, openUrl, dark, download) {
     const c = ERROR_COLOURS[dark ? 'dark' : 'light'];
     let h = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + engineText(title) + '</title><style>' +
       'body{background:' + c.bg + ';margin:0;padding:60px 24px;font-family:system-ui,"Microsoft YaHei",sans-serif;color:' + c.ink + '}' +
@@ -117,10 +123,12 @@ export const pages = (function () {
       '<h1 style="font-size:20px;margin:0 0 10px">' + engineText(title) + '</h1>' +
       '<p class="msg" style="font-size:14px;color:' + c.ink2 + ';line-height:1.8;margin:0;word-break:break-all">' + messageHtml(msg) + '</p>';
     if (openUrl) {
-      h += '<div style="display:flex;justify-content:center;margin:22px 0 0">' +
-        '<a href="' + engineHref('action:open?url=' + encodeURIComponent(openUrl)) + '" ' +
-        'style="background:#dc2626;background:linear-gradient(135deg,#ef4444,#b91c1c);color:#fff;font-size:14px;font-weight:600;' +
-        'padding:13px 26px 12px;line-height:1;border-radius:10px;text-decoration:none">在系统浏览器中打开</a></div>';
+      h += '<div style="display:flex;justify-content:center;gap:12px;margin:22px 0 0">';
+      if (download) {
+        h += '<a href="' + engineHref('action:download?url=' + encodeURIComponent(openUrl)) + '" style="' + BUTTON + '">下载</a>';
+      }
+      h += '<a href="' + engineHref('action:open?url=' + encodeURIComponent(openUrl)) + '" ' +
+        'style="' + (download ? QUIET_BUTTON : BUTTON) + '">在系统浏览器中打开</a></div>';
     }
     return h + '</div></body></html>';
   }

@@ -1,4 +1,3 @@
-
 // Text helpers shared by the parts. No DOM, so node loads this file too.
 export const strings = (function () {
   function esc(s) {

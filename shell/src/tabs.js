@@ -24,7 +24,8 @@ import { createTabStrip } from './tab_strip.js';
 // same-document jump without a target stays), failed (an error page), generated (a page made by
 // the shell under another address, which reload repaints instead of fetching), made (how a
 // built-in page was made, to make it again after a theme change), fetched (a web page whose HTML
-// may be given up and fetched again).
+// may be given up and fetched again), raw (a fetched page's bytes and type as received, for saving;
+// given up with the HTML).
 const UNTITLED = strings.titleFromHtml(''); // what the strip calls a page without a title
 
 export function createTabs(deps) {
@@ -127,7 +128,10 @@ export function createTabs(deps) {
 
   // Gives up the HTML of entries beyond the shared budget.
   function trimHistory() {
-    for (const e of budget.entriesToDrop(tabs, budget.HISTORY_BUDGET, closedTabs())) e.html = null;
+    for (const e of budget.entriesToDrop(tabs, budget.HISTORY_BUDGET, closedTabs())) {
+      e.html = null;
+      e.raw = null;
+    }
   }
 
   function activeTab() {
@@ -296,6 +300,7 @@ export function createTabs(deps) {
       const undo = snapshot(tab);
       pushEntry(tab, u, here.title, here.html, here.made, here.fetched);
       tab.entries[tab.ei].stay = here.scroll;
+      if (here.raw) tab.entries[tab.ei].raw = here.raw;
       tab.loading = false;
       renderTabs();
       await paintNav(tab, nav, undo);
@@ -305,10 +310,11 @@ export function createTabs(deps) {
     let html = loader.builtinHtml(u);
     const made = loader.builtinMade(u);
     let fetched = false;
+    let raw = null; // the page's bytes as received, for saving
     if (html === null) {
       const watch = watchLoad(tab, nav);
       try {
-        html = await loader.fetchPage(u, { signal: nav.abort.signal, progress: watch.report });
+        html = await loader.fetchPage(u, { signal: nav.abort.signal, progress: watch.report, received: (bytes, type) => { raw = { bytes, type }; } });
         fetched = true;
       } catch (e) {
         watch.end();
@@ -318,7 +324,8 @@ export function createTabs(deps) {
         const undo = snapshot(tab);
         const heading = (e && e.pageTitle) || '无法打开此页面';
         const msg = failures.describeRequest(e, addresses.hostOf(u));
-        pushEntry(tab, u, title, loader.errorHtml(heading, msg, u), loader.errorMade(heading, msg, u));
+        const offer = !!(e && e.downloadable);
+        pushEntry(tab, u, title, loader.errorHtml(heading, msg, u, offer), loader.errorMade(heading, msg, u, offer));
         tab.entries[tab.ei].failed = true;
         renderTabs(); // after the push, so that the strip shows the error entry's title
         await paintNav(tab, nav, undo);
@@ -330,6 +337,7 @@ export function createTabs(deps) {
     }
     const undo = snapshot(tab);
     pushEntry(tab, u, loader.titleFromHtml(html), html, made, fetched);
+    if (raw) tab.entries[tab.ei].raw = raw;
     if (o.scroll) tab.entries[tab.ei].scroll = o.scroll;
     tab.loading = false;
     renderTabs();
@@ -408,7 +416,7 @@ export function createTabs(deps) {
     let html;
     let failed = null;
     try {
-      html = await loader.fetchPage(entry.url, { signal: nav.abort.signal, progress: watch.report });
+      html = await loader.fetchPage(entry.url, { signal: nav.abort.signal, progress: watch.report, received: (bytes, type) => { entry.raw = { bytes, type }; } });
     } catch (e) {
       failed = e;
     }

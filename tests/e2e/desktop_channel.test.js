@@ -7,13 +7,20 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startWorld, go } = require('./harness');
 
+const GBK_PAGE = Buffer.concat([
+  Buffer.from('<title>GBK</title><p>'), Buffer.from([0xd6, 0xd0, 0xce, 0xc4]),
+  Buffer.from('</p><p><a href="/archive.zip" download="my.zip">get</a></p>')
+]);
+
 let world;
 before(async () => {
   world = await startWorld({
     pages: {
       '/a.html': '<title>Page A</title><p>first page</p>',
       '/b.html': '<title>Page B</title><p>second page</p>',
-      '/c.html': '<title>Page C</title><p>third page</p>'
+      '/c.html': '<title>Page C</title><p>third page</p>',
+      '/gbk.html': { type: 'text/html; charset=GBK', body: GBK_PAGE },
+      '/archive.zip': { type: 'application/zip', body: Buffer.from('PK\x03\x04 not shown') }
     }
   });
 });
@@ -148,6 +155,29 @@ test('local files and exported bookmarks go through the program\'s own dialogs',
     assert.equal(exported.length, 1);
     assert.equal(exported[0].name, 'bookmarks.html');
     assert.match(exported[0].text, /^<!DOCTYPE NETSCAPE-Bookmark-file-1>\n[\s\S]*<DT><A HREF="http:\/\/127\.0\.0\.1:\d+\/a\.html" ADD_DATE="\d+">Page A<\/A>\n/);
+  } finally {
+    await context.close();
+  }
+});
+
+test('downloads go to the program, and Ctrl+S hands it the page\'s bytes as received', async () => {
+  const { context, page } = await world.open({ route: desktopChannel });
+  try {
+    const o = world.standin.origin;
+    await go(page, o + '/gbk.html');
+    await page.keyboard.press('Control+s');
+    await page.waitForFunction(() => window.__calls.some((c) => c.cmd === 'ovixSR_save_file'));
+    const [saved] = await calls(page, 'ovixSR_save_file');
+    assert.equal(saved.name, 'gbk.html');
+    assert.ok(Buffer.from(saved.data, 'base64').equals(GBK_PAGE), 'the bytes as received, in their charset');
+
+    await page.click('.hit[data-href="/archive.zip"]');
+    await go(page, o + '/archive.zip');
+    await page.waitForFunction(() => window.__calls.filter((c) => c.cmd === 'ovixSR_download_start').length === 2);
+    assert.deepEqual(await calls(page, 'ovixSR_download_start'), [
+      { url: o + '/archive.zip', name: 'my.zip' },
+      { url: o + '/archive.zip', name: '' }
+    ]);
   } finally {
     await context.close();
   }

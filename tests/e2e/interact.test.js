@@ -224,7 +224,7 @@ test('page menu: link, image, selection and page items', async () => {
   await go(page, `${o}/cors/sel.html`);
 
   await rightClick(page, 20, 72);
-  assert.deepEqual(await menuItems(page), ['在新标签页中打开', '复制链接地址']);
+  assert.deepEqual(await menuItems(page), ['在新标签页中打开', '复制链接地址', '链接另存为…']);
   await chooseItem(page, '复制链接地址');
   assert.equal(await clipboard(page), `${o}/cors/second.html`);
   assert.equal(await page.isHidden('#ctx-menu'), true);
@@ -235,7 +235,7 @@ test('page menu: link, image, selection and page items', async () => {
   assert.deepEqual(await tabTitles(page), ['*Sel', 'Second Page'], 'opened behind the active tab');
 
   await rightClick(page, 20, 110);
-  assert.deepEqual(await menuItems(page), ['在新标签页中打开图片', '复制图片地址']);
+  assert.deepEqual(await menuItems(page), ['在新标签页中打开图片', '复制图片地址', '图片另存为…']);
   await chooseItem(page, '复制图片地址');
   assert.equal(await clipboard(page), `${o}/img/magenta.png`);
 

@@ -430,3 +430,36 @@ describe('bounds', () => {
     }
   });
 });
+
+describe('downloads too large for the shell', () => {
+  const download = (u, name, token) =>
+    `/download?u=${encodeURIComponent(u)}&name=${encodeURIComponent(name)}` + (token === undefined ? '' : `&token=${token}`);
+
+  test('stream any size through as an attachment under a safely quoted name', async () => {
+    const res = await request(server.port, download(`${targetBase}/big`, '../"大"\r\n.bin', server.token));
+    assert.equal(res.status, 200);
+    assert.equal(res.body.length, 100 * MiB);
+    assert.equal(res.headers['content-type'], 'application/octet-stream');
+    assert.equal(res.headers['x-content-type-options'], 'nosniff');
+    assert.equal(res.headers['content-disposition'], `attachment; filename="____.bin"; filename*=UTF-8''__%E5%A4%A7_.bin`);
+  });
+
+  test('keep a compressed body whole and pass a failing status on', async () => {
+    const gz = await request(server.port, download(`${targetBase}/gzip`, 'page.html', server.token));
+    assert.deepEqual(gz.body, Buffer.from(PAGE));
+    assert.equal(gz.headers['content-length'], undefined);
+    assert.equal((await request(server.port, download(`${targetBase}/gone`, 'x', server.token))).status, 404);
+  });
+
+  test('serve only the shell, which knows the token', async () => {
+    const before = hits.get('/page') || 0;
+    for (const token of [undefined, '', 'f'.repeat(32)]) {
+      const res = await request(server.port, download(`${targetBase}/page`, 'p.html', token));
+      assert.equal(res.status, 403);
+    }
+    const other = await request(server.port, download(`${targetBase}/page`, 'p.html', server.token),
+      { headers: { Origin: 'http://evil.example', 'Sec-Fetch-Site': 'cross-site' } });
+    assert.equal(other.status, 403);
+    assert.equal(hits.get('/page') || 0, before);
+  });
+});

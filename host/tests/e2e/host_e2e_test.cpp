@@ -11,6 +11,7 @@
 
 #include "content_policy.h"
 #include "e2e_support.h"
+#include "gtk/downloads.h"
 #include "gtk/main_window.h"
 #include "gtk/page_proxy.h"
 #include "gtk/web_context.h"
@@ -293,6 +294,24 @@ class Host : public ::testing::Test {
             soup_server_message_set_redirect(msg, 302, ("/hop/" + std::to_string(n - 1)).c_str());
         } else if (p == "/to-file") {
             soup_server_message_set_redirect(msg, 302, "file:///etc/passwd");
+        } else if (p == "/files/report") {
+            // A hostile name from the server; the body a known pattern.
+            answer(200, "application/octet-stream", download_body());
+            soup_message_headers_replace(soup_server_message_get_response_headers(msg),
+                                         "Content-Disposition",
+                                         "attachment; filename=\"../.hidden report.bin\"");
+        } else if (p == "/files/big") {
+            stream_body(msg, std::size_t{200} << 20);
+        } else if (p == "/files/stalls.bin") {
+            // Sends a little, then nothing more until the client goes.
+            SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+            soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+            soup_message_headers_set_content_type(headers, "application/octet-stream", nullptr);
+            soup_server_message_set_status(msg, 200, nullptr);
+            SoupMessageBody* body = soup_server_message_get_response_body(msg);
+            soup_message_body_set_accumulate(body, FALSE);
+            static const std::string start(64 * 1024, 's');
+            soup_message_body_append(body, SOUP_MEMORY_STATIC, start.data(), start.size());
         } else if (p == "/gbk") {
             answer(201, "text/html; charset=gbk", "\xC4\xE3\xBA\xC3");
         } else if (p == "/exact") {
@@ -320,6 +339,16 @@ class Host : public ::testing::Test {
         } else {
             answer(404, "text/plain", "gone");
         }
+    }
+
+    // Three MiB and a bit, each byte telling its place.
+    static const std::string& download_body() {
+        static const std::string body = [] {
+            std::string b(3 * 1024 * 1024 + 17, '\0');
+            for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>((i * 7919) % 251);
+            return b;
+        }();
+        return body;
     }
 
     // A 20 x 20 PNG of pure red.
@@ -819,6 +848,100 @@ TEST_F(Host, ADamagedDataFolderIsKeptAsideAndWhatParsesRecovered) {
                  "   await new Promise(r => setTimeout(r, 50)); }"
                  " return document.getElementById('toast').textContent"),
               "true");
+}
+
+// A script that starts downloading `url` and waits until it is no longer active; its list
+// entry as JSON.
+std::string download_until_settled(const std::string& url) {
+    return "const id = await __ovix.invoke('ovixSR_download_start', {url: '" + url +
+           "', name: ''});"
+           " for (;;) {"
+           "   const d = JSON.parse(await __ovix.invoke('ovixSR_download_list'))"
+           "     .find(x => x.id === id);"
+           "   if (d.state !== 'active') return [d.name, d.state, d.received, d.error];"
+           "   await new Promise(r => setTimeout(r, 20)); }";
+}
+
+TEST_F(Host, DownloadsLandWholeUnderASafeNameAndCancelsLeaveNothing) {
+    const std::string folder = download_folder();
+    ASSERT_EQ(g_mkdir_with_parents(folder.c_str(), 0755), 0);
+    // The server's name loses its path and leading dot, and is taken already: the download
+    // gets " (1)".
+    ASSERT_TRUE(g_file_set_contents((folder + "/hidden report.bin").c_str(), "mine", 4, nullptr));
+
+    // The shell hears of the progress and of the end.
+    EXPECT_EQ(js("window.__downloadEvents = 0; document.addEventListener('ovix-downloads-changed',"
+                 " () => { window.__downloadEvents++; }); return true"),
+              "true");
+    EXPECT_EQ(
+        js(download_until_settled(base_ + "/files/report")),
+        R"(["hidden report (1).bin","done",)" + std::to_string(download_body().size()) + R"(,""])");
+    EXPECT_TRUE(file_text(folder + "/hidden report (1).bin") == download_body());
+    EXPECT_EQ(file_text(folder + "/hidden report.bin"), "mine");
+    EXPECT_EQ(js("return window.__downloadEvents >= 1"), "true");
+
+    // A failure keeps no file either.
+    EXPECT_EQ(js(download_until_settled(base_ + "/nothing")),
+              R"(["nothing","failed",0,"服务器返回错误 HTTP 404"])");
+
+    // Only web addresses: the program checks what the page sends.
+    EXPECT_EQ(js("try { await __ovix.invoke('ovixSR_download_start', {url: 'file:///etc/passwd'});"
+                 " return 'started' } catch (e) { return String(e) }"),
+              R"("只能下载 http 或 https 地址")");
+
+    // Cancelled while the partial file exists: it goes, and no file is left.
+    EXPECT_EQ(js("const id = await __ovix.invoke('ovixSR_download_start',"
+                 "   {url: '" +
+                 base_ +
+                 "/files/stalls.bin', name: ''});"
+                 " const find = async () => JSON.parse(await __ovix.invoke('ovixSR_download_list'))"
+                 "   .find(x => x.id === id);"
+                 " while ((await find()).received === 0) await new Promise(r => setTimeout(r, 20));"
+                 " window.__stalled = id; return (await find()).name"),
+              R"("stalls.bin")");
+    EXPECT_EQ(names_from(folder, "stalls.bin"), std::vector<std::string>{"stalls.bin.part"});
+    EXPECT_EQ(js("await __ovix.invoke('ovixSR_download_control', {id: window.__stalled,"
+                 "   action: 'cancel'});"
+                 " return JSON.parse(await __ovix.invoke('ovixSR_download_list'))"
+                 "   .find(x => x.id === window.__stalled).state"),
+              R"("cancelled")");
+    EXPECT_TRUE(wait_until([&] { return names_from(folder, "stalls").empty(); }, 10))
+        << names_from(folder, "stalls")[0];
+    EXPECT_TRUE(names_from(folder, "nothing").empty());
+
+    // A saved page lands as the bytes sent.
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_save_file',"
+                 "   {name: 'con.html', data: btoa(String.fromCharCode(0xc4, 0xe3, 0xba, 0xc3))})"),
+              R"("_con.html")");
+    EXPECT_EQ(file_text(folder + "/_con.html"), "\xC4\xE3\xBA\xC3");
+}
+
+// This process's resident memory in KiB, from /proc.
+long resident_kib() {
+    const std::string status = file_text("/proc/self/status");
+    const std::size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+TEST_F(Host, ALargeDownloadStreamsToDiskInBoundedMemory) {
+    const std::string folder = download_folder();
+    const long before = resident_kib();
+    long most = before;
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_download_start', {url: '" + base_ +
+                 "/files/big', name: 'big.bin'})") != "",
+              true);
+    // The stand-in and the download share this process; neither holds the body.
+    EXPECT_TRUE(wait_until(
+        [&] {
+            most = std::max(most, resident_kib());
+            return g_file_test((folder + "/big.bin").c_str(), G_FILE_TEST_EXISTS);
+        },
+        300));
+    GStatBuf st{};
+    ASSERT_EQ(g_stat((folder + "/big.bin").c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 200 << 20);
+    EXPECT_LT(most - before, 64 * 1024) << "resident memory grew by " << (most - before) << " KiB";
+    g_remove((folder + "/big.bin").c_str());
 }
 
 TEST_F(Host, PageProxyPassesTheUpstreamBytesAndType) {
