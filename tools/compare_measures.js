@@ -104,9 +104,10 @@ function engineLines(runs) {
 }
 
 // The painted text of the engine's lines: runs of a line joined with a space where the text has
-// one or the gap reads as one, lines joined by new-lines.
+// one or the gap reads as one, lines joined by new-lines, except after a hyphen, where browsers
+// break inside a word too ("non-" / "method" is the word "non-method").
 function engineText(lines) {
-  return lines.map((line) => {
+  const texts = lines.map((line) => {
     let text = '';
     line.runs.forEach((r, i) => {
       if (i > 0) {
@@ -117,7 +118,13 @@ function engineText(lines) {
       text += r.t;
     });
     return text;
-  }).join('\n');
+  });
+  let out = '';
+  texts.forEach((t, i) => {
+    if (i > 0) out += /[-\u2010\u2013]$/.test(out) && !isSpaceChar(t[0]) ? '' : '\n';
+    out += t;
+  });
+  return out;
 }
 
 // Chromium's visual lines from its text rectangles in document order ({top, bottom, left}): a

@@ -57,8 +57,12 @@ async function chromiumPage(browser, file, width) {
     await cdp.send('Page.setFontFamilies', { fontFamilies: FONT_FAMILIES });
     const url = PAGE_ORIGIN + '/' + encodeURIComponent(path.basename(file));
     const body = fs.readFileSync(file);
+    // ovix-render reads the bytes as UTF-8: say so where they are, else let the page's own
+    // declaration decide.
+    let contentType = 'text/html';
+    try { new TextDecoder('utf-8', { fatal: true }).decode(body); contentType += '; charset=utf-8'; } catch (e) { /* not UTF-8 */ }
     await page.route('**/*', (route) => (route.request().url() === url
-      ? route.fulfill({ status: 200, contentType: 'text/html', body })
+      ? route.fulfill({ status: 200, contentType, body })
       : route.abort()));
     await page.goto(url, { waitUntil: 'load' });
     return await page.evaluate(() => {
