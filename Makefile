@@ -36,6 +36,7 @@ RUST_BOOK := $(HOME)/.rustup/toolchains/nightly-x86_64-unknown-linux-gnu/share/d
 COMPARE_PAGES := $(wildcard $(addprefix $(RUST_BOOK)/,ch01-02-hello-world.html \
 	ch04-01-what-is-ownership.html ch08-02-strings.html ch10-02-traits.html print.html)) \
 	bench/pages/zh_news.html $(wildcard /usr/share/doc/python3/python-policy.html \
+	/usr/share/doc/base-passwd/users-and-groups.html /usr/share/doc/nodejs/api/url.html \
 	/usr/share/doc/zlib1g-dev/examples/zlib_how.html /usr/share/doc/libxslt1-dev/html/internals.html)
 
 compare:

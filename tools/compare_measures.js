@@ -104,8 +104,8 @@ function engineLines(runs) {
 }
 
 // The painted text of the engine's lines: runs of a line joined with a space where the text has
-// one or the gap reads as one, lines joined by new-lines, except after a hyphen, where browsers
-// break inside a word too ("non-" / "method" is the word "non-method").
+// one or the gap reads as one, lines joined by new-lines, except after a hyphen between letters,
+// where browsers break inside a word too ("non-" / "method" is the word "non-method").
 function engineText(lines) {
   const texts = lines.map((line) => {
     let text = '';
@@ -121,7 +121,7 @@ function engineText(lines) {
   });
   let out = '';
   texts.forEach((t, i) => {
-    if (i > 0) out += /[-\u2010\u2013]$/.test(out) && !isSpaceChar(t[0]) ? '' : '\n';
+    if (i > 0) out += /[\p{L}\p{N}][-\u2010\u2013]$/u.test(out) && /^[\p{L}\p{N}]/u.test(t) ? '' : '\n';
     out += t;
   });
   return out;

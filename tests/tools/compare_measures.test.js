@@ -55,9 +55,10 @@ test('engine text: a gap joins runs with a space, touching runs make one word', 
   const lines = m.engineLines([
     run(0, 20, 'UTF-'), run(32, 20, '8'), // touching
     run(100, 20, 'and'), run(128.4, 20, 'inflate()'), // one space apart, none in the text
-    run(0, 40, 'next '), run(40, 40, 'line non-'), run(0, 60, 'method'), run(0, 80, 'i/'), run(0, 100, 'o')
+    run(0, 40, 'next '), run(40, 40, 'line non-'), run(0, 60, 'method'), run(0, 80, 'i/'), run(0, 100, 'o'),
+    run(0, 120, '// --snip--'), run(0, 140, '}')
   ]);
-  assert.strictEqual(m.engineText(lines), 'UTF-8 and inflate()\nnext line non-method\ni/\no');
+  assert.strictEqual(m.engineText(lines), 'UTF-8 and inflate()\nnext line non-method\ni/\no\n// --snip--\n}');
 });
 
 test('chromium lines: rectangles overlapping the line and moving right continue it', () => {
