@@ -179,7 +179,9 @@ function runChecks(lines, width, unwrappable = () => false) {
         out.pairs += 1;
         const gap = next.x - right;
         const spaced = isSpaceChar(r.t.slice(-1)) || isSpaceChar(next.t[0]);
-        const allowed = spaced ? LOOSE_EM * r.s : Math.max(LOOSE_EM * r.s, r.space + SPACE_SLACK_EM * r.s);
+        // Unspaced, the gap may be a collapsed space drawn in either neighbour's font.
+        const space = Math.min(r.space, next.space);
+        const allowed = spaced ? LOOSE_EM * r.s : Math.max(LOOSE_EM * r.s, space + SPACE_SLACK_EM * r.s);
         if (gap > allowed) out.looseGaps.push({ text: r.t, next: next.t, gapEm: gap / r.s, y: r.y });
       }
     });

@@ -5,7 +5,8 @@
 // in, and prints per page and in sum: leaked character references, agreement of painted words,
 // visual lines against Chromium's, runs drawn over the next run, runs past the right edge that
 // could have wrapped, and loose gaps. A measurement, not a test: exits 0 unless it cannot run.
-//   node tools/compare_with_chromium.js [--width W] [--build DIR] [--json FILE] [--details N] PAGE...
+// --exact measures exact mode instead, for contrast.
+//   node tools/compare_with_chromium.js [--width W] [--build DIR] [--json FILE] [--details N] [--exact] PAGE...
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -15,7 +16,7 @@ const measures = require('./compare_measures');
 const root = path.join(__dirname, '..');
 
 function parseArgs(argv) {
-  const opts = { width: 1000, build: path.join(root, 'build'), json: '', details: 3, pages: [] };
+  const opts = { width: 1000, build: path.join(root, 'build'), json: '', details: 3, exact: false, pages: [] };
   for (let i = 0; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {
@@ -26,6 +27,7 @@ function parseArgs(argv) {
     else if (a === '--build') opts.build = path.resolve(value());
     else if (a === '--json') opts.json = value();
     else if (a === '--details') opts.details = Number(value());
+    else if (a === '--exact') opts.exact = true;
     else if (a.startsWith('--')) throw new Error(`unknown option ${a}`);
     else opts.pages.push(a);
   }
@@ -34,8 +36,8 @@ function parseArgs(argv) {
   return opts;
 }
 
-function engineDoc(render, file, width) {
-  const out = execFileSync(render, ['--reading', '--width', String(width), file],
+function engineDoc(render, file, width, exact) {
+  const out = execFileSync(render, [...(exact ? [] : ['--reading']), '--width', String(width), file],
     { maxBuffer: 1 << 30, encoding: 'utf8' });
   return JSON.parse(out);
 }
@@ -118,8 +120,8 @@ async function canvasWidths(browser, runs) {
   }
 }
 
-async function comparePage(browser, render, file, width) {
-  const doc = engineDoc(render, file, width);
+async function comparePage(browser, render, file, width, exact = false) {
+  const doc = engineDoc(render, file, width, exact);
   const texts = (doc.cmds || []).filter((c) => c.op === 'text' && typeof c.t === 'string');
   const widths = await canvasWidths(browser, texts);
   const runs = texts.map((c, i) => ({
@@ -187,7 +189,7 @@ async function main() {
   try {
     opts = parseArgs(process.argv.slice(2));
   } catch (e) {
-    console.error(`compare_with_chromium: ${e.message}\nusage: node tools/compare_with_chromium.js [--width W] [--build DIR] [--json FILE] [--details N] PAGE...`);
+    console.error(`compare_with_chromium: ${e.message}\nusage: node tools/compare_with_chromium.js [--width W] [--build DIR] [--json FILE] [--details N] [--exact] PAGE...`);
     process.exit(2);
   }
   const render = path.join(opts.build, 'ovix-render');
@@ -199,11 +201,11 @@ async function main() {
   const browser = await launchBrowser();
   const results = [];
   try {
-    console.log(`Reading mode against Chromium at width ${opts.width}`);
+    console.log(`${opts.exact ? 'Exact' : 'Reading'} mode against Chromium at width ${opts.width}`);
     for (const file of opts.pages) {
       const name = shortName(file);
       if (!fs.existsSync(file)) { console.log(`\n${name}: missing, skipped`); continue; }
-      const m = await comparePage(browser, render, file, opts.width);
+      const m = await comparePage(browser, render, file, opts.width, opts.exact);
       results.push({ name, file, m });
       printPage(name, m, opts.details);
     }
