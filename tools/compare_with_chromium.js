@@ -90,7 +90,7 @@ async function chromiumPage(browser, file, width) {
       return { text: top.innerText || '', rects, unwrappable };
     });
   } finally {
-    await context.close();
+    await context.close().catch(() => {});
   }
 }
 
@@ -116,7 +116,7 @@ async function canvasWidths(browser, runs) {
       }));
     }, items);
   } finally {
-    await context.close();
+    await context.close().catch(() => {});
   }
 }
 
@@ -205,7 +205,13 @@ async function main() {
     for (const file of opts.pages) {
       const name = shortName(file);
       if (!fs.existsSync(file)) { console.log(`\n${name}: missing, skipped`); continue; }
-      const m = await comparePage(browser, render, file, opts.width, opts.exact);
+      let m;
+      try {
+        m = await comparePage(browser, render, file, opts.width, opts.exact);
+      } catch (e) {
+        console.log(`\n${name}: not measured (${String(e && e.message || e).split('\n')[0]})`);
+        continue;
+      }
       results.push({ name, file, m });
       printPage(name, m, opts.details);
     }
