@@ -88,17 +88,25 @@ const visible = (t) => /[^\s\u00a0]/u.test(normalise(t));
 
 // The engine's visual lines: text runs in paint order, a new line where the baseline moves or
 // the pen goes back left. Each run: {x, y, s, t, width (drawn), space (drawn width of one space
-// in its font), al}. Runs of spaces only are left out.
+// in its font), al}. Runs of spaces only are left out; the width they take between two runs of a
+// line goes to the later run as `lead`.
 function engineLines(runs) {
   const lines = [];
-  let cur = null;
+  let cur = null, lead = 0;
   for (const r of runs) {
-    if (!visible(r.t)) continue;
-    if (!cur || Math.abs(r.y - cur.y) > 0.5 || r.x < cur.runs[cur.runs.length - 1].x) {
+    const last = cur && cur.runs[cur.runs.length - 1];
+    const sameLine = cur && Math.abs(r.y - cur.y) <= 0.5 && r.x >= last.x;
+    if (!visible(r.t)) {
+      if (sameLine) lead += r.width;
+      continue;
+    }
+    if (!sameLine) {
       cur = { y: r.y, runs: [] };
       lines.push(cur);
+      lead = 0;
     }
-    cur.runs.push(r);
+    cur.runs.push(lead > 0 ? { ...r, lead } : r);
+    lead = 0;
   }
   return lines;
 }
@@ -113,7 +121,7 @@ function engineText(lines) {
       if (i > 0) {
         const prev = line.runs[i - 1];
         const gap = r.x - (prev.x + prev.width);
-        if (gap > WORD_GAP_EM * prev.s && !isSpaceChar(text.slice(-1)) && !isSpaceChar(r.t[0])) text += ' ';
+        if ((r.lead || gap > WORD_GAP_EM * prev.s) && !isSpaceChar(text.slice(-1)) && !isSpaceChar(r.t[0])) text += ' ';
       }
       text += r.t;
     });
@@ -177,8 +185,8 @@ function runChecks(lines, width, unwrappable = () => false) {
       }
       if (next && r.al !== 2) {
         out.pairs += 1;
-        const gap = next.x - right;
-        const spaced = isSpaceChar(r.t.slice(-1)) || isSpaceChar(next.t[0]);
+        const gap = next.x - right - (next.lead || 0);
+        const spaced = isSpaceChar(r.t.slice(-1)) || isSpaceChar(next.t[0]) || next.lead > 0;
         // Unspaced, the gap may be a collapsed space drawn in either neighbour's font.
         const space = Math.min(r.space, next.space);
         const allowed = spaced ? LOOSE_EM * r.s : Math.max(LOOSE_EM * r.s, space + SPACE_SLACK_EM * r.s);

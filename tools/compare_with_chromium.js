@@ -36,10 +36,30 @@ function parseArgs(argv) {
   return opts;
 }
 
+function isUtf8(bytes) {
+  try {
+    new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// ovix-render takes UTF-8, as the shell hands it a page after decoding it: a page in another
+// character set is decoded here by its declaration (else windows-1252) and given on stdin.
 function engineDoc(render, file, width, exact) {
-  const out = execFileSync(render, [...(exact ? [] : ['--reading']), '--width', String(width), file],
-    { maxBuffer: 1 << 30, encoding: 'utf8' });
-  return JSON.parse(out);
+  const args = [...(exact ? [] : ['--reading']), '--width', String(width)];
+  const bytes = fs.readFileSync(file);
+  const options = { maxBuffer: 1 << 30, encoding: 'utf8' };
+  if (isUtf8(bytes)) return JSON.parse(execFileSync(render, [...args, file], options));
+  const declared = /charset\s*=\s*["']?([\w.:-]+)/i.exec(bytes.subarray(0, 2048).toString('latin1'));
+  let text;
+  try {
+    text = new TextDecoder(declared ? declared[1] : 'windows-1252').decode(bytes);
+  } catch (e) {
+    text = new TextDecoder('windows-1252').decode(bytes);
+  }
+  return JSON.parse(execFileSync(render, args, { ...options, input: text }));
 }
 
 // The generic families as the engine maps them; a page without a family gets the engine's
@@ -61,8 +81,7 @@ async function chromiumPage(browser, file, width) {
     const body = fs.readFileSync(file);
     // ovix-render reads the bytes as UTF-8: say so where they are, else let the page's own
     // declaration decide.
-    let contentType = 'text/html';
-    try { new TextDecoder('utf-8', { fatal: true }).decode(body); contentType += '; charset=utf-8'; } catch (e) { /* not UTF-8 */ }
+    const contentType = isUtf8(body) ? 'text/html; charset=utf-8' : 'text/html';
     await page.route('**/*', (route) => (route.request().url() === url
       ? route.fulfill({ status: 200, contentType, body })
       : route.abort()));

@@ -77,6 +77,7 @@ test('run checks: overlaps, runs past the edge that could wrap, loose gaps', () 
     run(0, 60, 'UTF-'), run(32 + 8, 60, '8'), // half an em with no space: loose
     run(0, 80, 'mono', { space: 9.6 }), run(32 + 9.6, 80, 'x', { space: 9.6 }), // a mono space: fine
     run(0, 90, 'mono', { space: 9.6 }), run(32 + 9.6, 90, 'sans'), // a sans space is narrower: loose
+    run(0, 95, 'KB,'), run(24 + 4.4, 95, '\u00a0'), run(24 + 8.8, 95, '('), // a space, then a run of one no-break space
     run(0, 100, 'wide', { al: 2 }), run(60, 100, 'justified', { al: 2 }), // stretched on purpose
     run(0, 120, 'two words that run on'), // 168 px, wraps at a space
     run(0, 140, 'unbreakable_identifier_x'), // one word: may overflow
@@ -87,7 +88,7 @@ test('run checks: overlaps, runs past the edge that could wrap, loose gaps', () 
   assert.deepStrictEqual(c.overlaps.map((o) => o.text), ['abc']);
   assert.deepStrictEqual(c.looseGaps.map((g) => g.text), ['UTF-', 'mono']);
   assert.deepStrictEqual(c.pastEdge.map((p) => p.text), ['two words that run on']);
-  assert.strictEqual(c.pairs, 5);
+  assert.strictEqual(c.pairs, 6);
 });
 
 test('page measures and the targets they are held to', () => {
