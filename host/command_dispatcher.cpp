@@ -4,6 +4,7 @@
 
 #include "channel_text.h"
 #include "external_url.h"
+#include "local_files.h"
 #include "packed_text.h"
 #include "proxy_request.h"
 #include "render_page.h"
@@ -30,6 +31,13 @@ class ArgReader {
     // False when `key` is present but not a number.
     bool optional_number(std::string_view key) {
         return args_.find(key) == args_.end() || number(key) != nullptr;
+    }
+    // False when `key` is present but not a string; `value` is left alone when it is absent.
+    bool optional_string(std::string_view key, std::string& value) {
+        if (args_.find(key) == args_.end()) return true;
+        const std::string* text = string(key);
+        if (text) value = *text;
+        return text != nullptr;
     }
     // False when `key` is present but not a boolean; `value` is left alone when it is absent.
     bool optional_bool(std::string_view key, bool& value) {
@@ -101,8 +109,14 @@ CommandReply page_render(ArgReader& args, Desktop&, const Cancel* cancel) {
     // Without `mode`, the exact rules; "reading" sets text as browsers do.
     RenderMode mode = RenderMode::Exact;
     if (!args.optional_mode("mode", mode)) return args.rejection();
-    std::string document =
-        render_page(*html, static_cast<float>(*width), {.cancel = cancel, .mode = mode}).document;
+    // With `wholePixels`, reading mode rounds each advance as a canvas that puts glyphs on whole
+    // pixels measures it.
+    bool whole_pixels = false;
+    if (!args.optional_bool("wholePixels", whole_pixels)) return args.rejection();
+    const AdvanceGrid grid = whole_pixels ? AdvanceGrid::WholePixels : AdvanceGrid::Fractional;
+    std::string document = render_page(*html, static_cast<float>(*width),
+                                       {.cancel = cancel, .mode = mode, .grid = grid})
+                               .document;
     if (!fetch) return CommandReply::value(std::move(document));
     return CommandReply::value(
         render_result_address(program_render_results().keep(pack_text(document))));
@@ -210,6 +224,35 @@ CommandReply store_write(ArgReader& args, Desktop& desktop, const Cancel*) {
     return done(write_stored(desktop.data_folder(), name, *text));
 }
 
+// A local page: the file the user picks in the program's open dialog, which starts at `path`
+// when given. Only the picked file is read; null when the user cancels.
+CommandReply file_open(ArgReader& args, Desktop& desktop, const Cancel*) {
+    std::string suggested;
+    if (!args.optional_string("path", suggested)) return args.rejection();
+    std::string chosen;
+    if (OpError error = desktop.choose_file_to_open(suggested, chosen))
+        return CommandReply::failure(*error);
+    if (chosen.empty()) return CommandReply::null();
+    const LocalFileRead file = read_local_file(chosen);
+    if (!file.error.empty()) return CommandReply::failure(file.error);
+    return CommandReply::value(local_file_reply(chosen, file.bytes));
+}
+
+// The favorites as a bookmarks file, written where the user chose in the program's save
+// dialog (offering `name`); the path written, or null when the user cancels.
+CommandReply bookmarks_export(ArgReader& args, Desktop& desktop, const Cancel*) {
+    const std::string* text = args.string("text");
+    if (!text) return args.rejection();
+    std::string name;
+    if (!args.optional_string("name", name)) return args.rejection();
+    std::string chosen;
+    if (OpError error = desktop.choose_file_to_save(safe_file_name(name, "bookmarks.html"), chosen))
+        return CommandReply::failure(*error);
+    if (chosen.empty()) return CommandReply::null();
+    if (OpError error = write_local_file(chosen, *text)) return CommandReply::failure(*error);
+    return CommandReply::value(chosen);
+}
+
 struct Command {
     std::string_view name;
     Handler run;
@@ -229,6 +272,8 @@ constexpr Command kCommands[] = {
     {"ovixSR_store_read", store_read},
     {"ovixSR_store_set_aside", store_set_aside},
     {"ovixSR_store_write", store_write},
+    {"ovixSR_file_open", file_open},
+    {"ovixSR_bookmarks_export", bookmarks_export},
 };
 
 }  // namespace

@@ -33,6 +33,18 @@ class Desktop {
     // The folder that keeps the shell's settings, favorites and history; empty when there is
     // none, and then they are not kept.
     virtual std::string data_folder() { return {}; }
+    // The program's own dialogs, where the user picks a file; `chosen` stays empty when the user
+    // cancels. Opening starts at `suggested` (a path, possibly empty); saving offers `name`.
+    virtual OpError choose_file_to_open(const std::string& suggested, std::string& chosen) {
+        (void)suggested;
+        (void)chosen;
+        return std::string("没有文件对话框");
+    }
+    virtual OpError choose_file_to_save(const std::string& name, std::string& chosen) {
+        (void)name;
+        (void)chosen;
+        return std::string("没有文件对话框");
+    }
 };
 
 }  // namespace ovix::host

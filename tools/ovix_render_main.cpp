@@ -15,10 +15,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ovix-render [--reading] [--width W] [FILE]\n"
+    "usage: ovix-render [--reading [--whole-pixels]] [--width W] [FILE]\n"
     "Renders the HTML in FILE (or standard input) at page width W (default 800)\n"
     "and prints the result document followed by a newline. --reading sets the text\n"
-    "as browsers do (reading mode) instead of by the engine's exact rules.\n";
+    "as browsers do (reading mode) instead of by the engine's exact rules;\n"
+    "--whole-pixels rounds each character's advance to whole pixels, as a canvas\n"
+    "that places glyphs on whole pixels measures text.\n";
 
 int fail(const std::string& message) {
     std::cerr << "ovix-render: " << message << '\n';
@@ -37,6 +39,7 @@ bool parse_width(const char* text, float& width) {
 int main(int argc, char** argv) {
     float width = 800;
     ovix::RenderMode mode = ovix::RenderMode::Exact;
+    ovix::AdvanceGrid grid = ovix::AdvanceGrid::Fractional;
     const char* path = nullptr;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -46,6 +49,8 @@ int main(int argc, char** argv) {
         }
         if (arg == "--reading") {
             mode = ovix::RenderMode::Reading;
+        } else if (arg == "--whole-pixels") {
+            grid = ovix::AdvanceGrid::WholePixels;
         } else if (arg == "--width" || arg.rfind("--width=", 0) == 0) {
             const char* value = nullptr;
             if (arg == "--width") {
@@ -114,7 +119,7 @@ int main(int argc, char** argv) {
                              written = written && std::fwrite(block.data(), 1, block.size(),
                                                               stdout) == block.size();
                          },
-                         {.mode = mode});
+                         {.mode = mode, .grid = grid});
     written = written && std::fputc('\n', stdout) != EOF;
     return std::fflush(stdout) == 0 && written ? 0 : 1;
 }

@@ -103,7 +103,8 @@ OVIX_EXPORT(ovixSR_free) void ovixSR_free(std::uint32_t ptr, std::uint32_t len) 
 namespace {
 
 std::int32_t render_into_buffers(std::uint32_t ptr, std::uint32_t len, float viewport_w,
-                                 ovix::RenderMode mode) {
+                                 ovix::RenderMode mode,
+                                 ovix::AdvanceGrid grid = ovix::AdvanceGrid::Fractional) {
     std::string html;
     if (len > 0) html.assign(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(ptr)), len);
 
@@ -114,7 +115,7 @@ std::int32_t render_into_buffers(std::uint32_t ptr, std::uint32_t len, float vie
         return -1;
     }
 
-    ovix::RenderedPage page = ovix::render_page(html, viewport_w, {.mode = mode});
+    ovix::RenderedPage page = ovix::render_page(html, viewport_w, {.mode = mode, .grid = grid});
     if (page.status != ovix::RenderStatus::Ok) {
         store_error(std::move(page.document));
         return -1;
@@ -131,13 +132,17 @@ std::int32_t ovixSR_browser_render(std::uint32_t ptr, std::uint32_t len, float v
     return render_into_buffers(ptr, len, viewport_w, ovix::RenderMode::Exact);
 }
 
-// As ovixSR_browser_render, in the mode `mode` names: 1 reading, anything else exact.
+// As ovixSR_browser_render, in the mode `mode` names: 1 reading, 2 reading with each advance
+// rounded to whole pixels (a canvas that places glyphs on whole pixels), anything else exact.
 OVIX_EXPORT(ovixSR_browser_render_mode)
 std::int32_t ovixSR_browser_render_mode(std::uint32_t ptr, std::uint32_t len, float viewport_w,
                                         std::int32_t mode) {
     start_once();
-    return render_into_buffers(ptr, len, viewport_w,
-                               mode == 1 ? ovix::RenderMode::Reading : ovix::RenderMode::Exact);
+    if (mode == 1 || mode == 2)
+        return render_into_buffers(
+            ptr, len, viewport_w, ovix::RenderMode::Reading,
+            mode == 2 ? ovix::AdvanceGrid::WholePixels : ovix::AdvanceGrid::Fractional);
+    return render_into_buffers(ptr, len, viewport_w, ovix::RenderMode::Exact);
 }
 
 OVIX_EXPORT(ovixSR_result_ptr) std::uint32_t ovixSR_result_ptr() {

@@ -105,6 +105,15 @@
     return JSON.parse(decoder.decode(bytes.slice()));
   }
 
+  // The module's number of each reading mode: the text as browsers set it, with fractional
+  // advances or with each advance rounded to whole pixels (for a canvas that places glyphs on
+  // whole pixels).
+  function readingModeNumber(mode) {
+    if (mode === 'reading') return 1;
+    if (mode === 'reading-whole-pixels') return 2;
+    return 0;
+  }
+
   // One render on `ex`: { doc: read(result bytes) } on success, { failure } when the module
   // reports one. A trap or a failure on this side throws.
   function renderWith(ex, html, viewportW, read, mode) {
@@ -115,10 +124,10 @@
     try {
       // The allocation may have grown the memory, so the view is taken only now.
       if (len > 0) new Uint8Array(ex.memory.buffer, ptr, len).set(bytes);
-      status =
-        mode === 'reading'
-          ? ex.ovixSR_browser_render_mode(ptr, len, viewportW, 1)
-          : ex.ovixSR_browser_render(ptr, len, viewportW);
+      var modeNumber = readingModeNumber(mode);
+      status = modeNumber
+        ? ex.ovixSR_browser_render_mode(ptr, len, viewportW, modeNumber)
+        : ex.ovixSR_browser_render(ptr, len, viewportW);
     } finally {
       if (len > 0) {
         try {
@@ -169,7 +178,8 @@
       return exportsOf !== null;
     },
 
-    // `mode` is optional: 'reading' sets the text as browsers do, anything else the exact rules.
+    // `mode` is optional: 'reading' sets the text as browsers do ('reading-whole-pixels' with each
+    // advance rounded to whole pixels), anything else the exact rules.
     render: function (html, viewportW, mode) {
       return renderOn(html, viewportW, parseDoc, mode);
     },

@@ -19,6 +19,7 @@ struct PageLayout {
 
 PageLayout layout_page(const Document& doc, const StyleTable& styles,
                        const std::vector<bool>& hidden, float viewport_width,
-                       RenderMode mode = RenderMode::Exact);
+                       RenderMode mode = RenderMode::Exact,
+                       AdvanceGrid grid = AdvanceGrid::Fractional);
 
 }  // namespace ovix

@@ -4,7 +4,8 @@ namespace ovix {
 
 LayoutContext make_layout_context(const Document& doc, const StyleTable& styles,
                                   const std::vector<bool>& hidden) {
-    return LayoutContext{doc, styles, hidden, {}, {}, {}, false, {}, {}, {}};
+    return LayoutContext{doc, styles, hidden, {}, {}, {}, false, AdvanceGrid::Fractional,
+                         {},  {},     {}};
 }
 
 }  // namespace ovix

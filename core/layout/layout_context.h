@@ -30,6 +30,7 @@ struct LayoutContext {
     LargeVector<InlineItem> run_items;
     // Reading mode: text is set by the rules browsers follow (layout_reading_run).
     bool reading = false;
+    AdvanceGrid grid = AdvanceGrid::Fractional;
     // Reading mode: the atoms of the run being laid out, and each style record's font, worked
     // out on first use.
     LargeVector<ReadingAtom> reading_atoms;
@@ -43,7 +44,7 @@ struct LayoutContext {
             font_known.assign(styles.record_count(), false);
         }
         if (!font_known[id]) {
-            fonts[id] = reading_font(styles[node]);
+            fonts[id] = reading_font(styles[node], grid);
             font_known[id] = true;
         }
         return fonts[id];

@@ -7,7 +7,8 @@
 namespace ovix {
 
 PageLayout layout_page(const Document& doc, const StyleTable& styles,
-                       const std::vector<bool>& hidden, float viewport_width, RenderMode mode) {
+                       const std::vector<bool>& hidden, float viewport_width, RenderMode mode,
+                       AdvanceGrid grid) {
     assert(check_document_arena(doc) && styles.size() == doc.nodes.size() &&
            hidden.size() == doc.nodes.size());
     PageLayout page;
@@ -17,7 +18,9 @@ PageLayout layout_page(const Document& doc, const StyleTable& styles,
     LayoutContext ctx = make_layout_context(doc, styles, hidden);
     ctx.reading = mode == RenderMode::Reading;
     LayoutTree& tree = page.tree;
+    ctx.grid = grid;
     tree.reading = ctx.reading;
+    tree.grid = grid;
     tree.node_count = doc.nodes.size();
     const BoxId root = push_box(tree, BoxKind::Root, doc.root, kNoBox);
     // The parser makes exactly one body, always node 2.

@@ -60,7 +60,8 @@ float fragment_width(const LayoutTree& tree, const Document& doc, const StyleTab
                      const TextFragment& fragment) {
     const std::string_view text =
         doc.nodes[fragment.node].text.substr(fragment.begin, fragment.length);
-    if (tree.reading) return reading_text_width(text, reading_font(styles[fragment.node]));
+    if (tree.reading)
+        return reading_text_width(text, reading_font(styles[fragment.node], tree.grid));
     return measure_text(text, styles[fragment.node].font_size);
 }
 

@@ -10,6 +10,7 @@
 
 #include "html/document.h"
 #include "memory/large_block.h"
+#include "render_mode.h"
 #include "style/style_table.h"
 
 namespace ovix {
@@ -58,6 +59,7 @@ struct LayoutTree {
     std::size_t node_count = 0;
     // Laid out in reading mode: fragments were measured with the reading faces.
     bool reading = false;
+    AdvanceGrid grid = AdvanceGrid::Fractional;
 
     std::span<const TextFragment> fragments_of(const LayoutBox& line) const {
         return std::span<const TextFragment>(fragments).subspan(line.first_fragment,

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "layout/reading_text.h"
+#include "render_mode.h"
 #include "style/computed_style.h"
 
 namespace ovix {
@@ -14,14 +15,17 @@ namespace ovix {
 struct ReadingFont {
     ReadingFace face = ReadingFace::Sans;
     float size = 16;
+    AdvanceGrid grid = AdvanceGrid::Fractional;
 };
 
-inline ReadingFont reading_font(const ComputedStyle& s) {
-    return {reading_face(s.font_family, s.font_weight), s.font_size};
+inline ReadingFont reading_font(const ComputedStyle& s, AdvanceGrid grid) {
+    return {reading_face(s.font_family, s.font_weight), s.font_size, grid};
 }
 
 // The advance of `text` in `font`, with no kerning.
 inline float reading_text_width(std::string_view text, const ReadingFont& font) {
+    if (font.grid == AdvanceGrid::WholePixels)
+        return reading_text_width_whole_pixels(text, font.face, font.size);
     return reading_text_width(text, font.face, font.size);
 }
 

@@ -63,8 +63,10 @@ LinkRegions reading_link_regions(const LayoutTree& tree, const Document& doc,
             case BoxKind::Line: {
                 NodeId open = kNoNode;  // the anchor of the region being extended
                 Rect rect{};
+                // A line inside a block within a link is covered by that block's region.
+                const NodeId covered = anchors[tree.boxes[box.parent].node];
                 for (const TextFragment& f : tree.fragments_of(box)) {
-                    const NodeId anchor = anchors[f.node];
+                    const NodeId anchor = anchors[f.node] == covered ? kNoNode : anchors[f.node];
                     if (anchor != open && open != kNoNode) emit(links, doc, open, rect);
                     if (anchor == kNoNode) {
                         open = kNoNode;

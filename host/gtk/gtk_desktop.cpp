@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "app_config.h"
+#include "command_dispatcher.h"
 #include "gtk/command_channel.h"
+#include "gtk/file_dialogs.h"
 
 namespace ovix::host {
 namespace {
@@ -129,6 +131,25 @@ void set_data_folder(const std::string& folder) {
 
 std::string GtkDesktop::data_folder() {
     return program_data_folder();
+}
+
+// The dialogs run on the main thread, over the main window; the command waits for the user.
+OpError GtkDesktop::choose_file_to_open(const std::string& suggested, std::string& chosen) {
+    return on_main_thread<OpError>([&]() -> OpError {
+        GtkWindow* window = find_main_gtk_window();
+        if (!window) return std::string(kNoMainWindow);
+        chosen = ask_file_to_open(window, suggested);
+        return std::nullopt;
+    });
+}
+
+OpError GtkDesktop::choose_file_to_save(const std::string& name, std::string& chosen) {
+    return on_main_thread<OpError>([&]() -> OpError {
+        GtkWindow* window = find_main_gtk_window();
+        if (!window) return std::string(kNoMainWindow);
+        chosen = ask_file_to_save(window, name);
+        return std::nullopt;
+    });
 }
 
 }  // namespace ovix::host

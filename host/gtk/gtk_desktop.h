@@ -13,6 +13,8 @@ class GtkDesktop final : public Desktop {
     OpError open_url(const std::string& url) override;
     void cancel_renders(double tab) override;
     std::string data_folder() override;
+    OpError choose_file_to_open(const std::string& suggested, std::string& chosen) override;
+    OpError choose_file_to_save(const std::string& name, std::string& chosen) override;
 };
 
 // Where the shell's settings, favorites and history are kept (the web context's data folder).

@@ -1,5 +1,3 @@
-import { charrefs } from './charrefs.js';
-
 // Address rules: typed text to an address, references resolved against a page, the search and
 // proxy addresses. No DOM, so node loads this file too.
 export const addresses = (function () {
@@ -15,6 +13,34 @@ export const addresses = (function () {
     return searchOrigin.replace(/\/+$/, '') + '/search?q=' + encodeURIComponent(text);
   }
 
+  function isFileAddress(url) {
+    return /^file:/i.test(String(url || ''));
+  }
+
+  // The file: address of a typed local path (an absolute path, a Windows drive or share path, or
+  // a file: address), or '' for any other text. A local path never goes to the search engine.
+  function localAddress(s) {
+    if (/^file:/i.test(s)) return 'file:' + s.slice(5);
+    let path = '';
+    if (/^\//.test(s)) path = s;
+    else if (/^[A-Za-z]:[\\/]/.test(s)) path = '/' + s.replace(/\\/g, '/');
+    else if (/^\\\\[^\\]/.test(s)) return 'file:' + encodeURI(s.replace(/\\/g, '/')).replace(/[?#]/g, encodeURIComponent);
+    else return '';
+    return 'file://' + encodeURI(path).replace(/[?#]/g, encodeURIComponent);
+  }
+
+  // The path of a file: address on this computer ('' when it has none).
+  function filePath(url) {
+    try {
+      const u = new URL(url);
+      if (u.protocol !== 'file:') return '';
+      const path = decodeURIComponent(u.pathname);
+      return u.host ? '//' + u.host + path : path;
+    } catch (_) {
+      return '';
+    }
+  }
+
   function normalize(input, searchOrigin) {
     const s = String(input === undefined || input === null ? '' : input).trim();
     if (!s) return 'about:start';
@@ -24,15 +50,17 @@ export const addresses = (function () {
       return q < 0 ? s.toLowerCase() : s.slice(0, q).toLowerCase() + s.slice(q);
     }
     if (/^(https?|ftp):\/\//i.test(s)) return s;
+    const local = localAddress(s);
+    if (local) return local;
     if (/^[A-Za-z0-9-]+\./.test(s)) return 'https://' + s;
     return searchUrl(s, searchOrigin);
   }
 
-  // Link targets and image sources, as the page wrote them in its attribute: character references
-  // decoded first; then data:, blob: and about: stay as they are, the rest resolves against the
+  // Link targets and image sources, as the engine read them from their attribute (character
+  // references decoded): data:, blob: and about: stay as they are, the rest resolves against the
   // page's address and stays as it is when it cannot.
   function resolve(ref, base) {
-    const s = charrefs.decodeAttribute(ref);
+    const s = ref === undefined || ref === null ? '' : String(ref);
     if (!s || /^(data|blob|about):/i.test(s)) return s;
     try { return new URL(s, base).href; } catch (_) { return s; }
   }
@@ -83,5 +111,5 @@ export const addresses = (function () {
     return '';
   }
 
-  return { isWebAddress, hostOf, searchUrl, normalize, resolve, proxied, externalAddress, linkKind };
+  return { isWebAddress, isFileAddress, localAddress, filePath, hostOf, searchUrl, normalize, resolve, proxied, externalAddress, linkKind };
 })();

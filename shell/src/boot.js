@@ -1,6 +1,8 @@
+import { createBookmarkFiles } from './bookmark_files.js';
 import { createChrome } from './chrome.js';
 import { createClearData } from './clear_data.js';
 import { loadConfig } from './config.js';
+import { createFaces } from './faces.js';
 import { createContextMenu } from './context_menu.js';
 import { createDialogs } from './dialogs.js';
 import { shellElements } from './elements.js';
@@ -11,6 +13,7 @@ import { createHitLayer } from './hits.js';
 import { createHost } from './host.js';
 import { createLinkActions } from './link_actions.js';
 import { createLoader } from './loader.js';
+import { createLocalFiles } from './local_files.js';
 import { createNotices } from './notices.js';
 import { createPageText } from './page_text.js';
 import { createPainter } from './painter.js';
@@ -20,6 +23,7 @@ import { createSelection } from './selection.js';
 import { createSession } from './session.js';
 import { createShortcuts } from './shortcuts.js';
 import { createStore } from './store.js';
+import { strings } from './strings.js';
 import { createTabs } from './tabs.js';
 import { createUpdateCheck } from './update.js';
 import { createWindowState } from './window_state.js';
@@ -71,12 +75,14 @@ async function boot() {
     imageNeedsProxy: loader.imageNeedsProxy,
     proxiedImage: loader.proxiedImage
   });
-  pageText = createPageText({ painter, viewclip: el.viewclip });
+  const faces = createFaces(document);
+  pageText = createPageText({ painter, viewclip: el.viewclip, measuringContext: faces.measuringContext });
   const hitLayer = createHitLayer({
     layer: el.hitlayer, pagebox: el.pagebox,
     follow: (href, e) => linkActions.follow(href, e),
     resolveRef: (ref) => tabs.resolveRef(ref),
-    readyModel: pageText.readyModel, onModelReady: pageText.onModelReady
+    readyModel: pageText.readyModel, onModelReady: pageText.onModelReady,
+    pageWidth: (pic) => pageText.pageWidth(pic)
   });
   const zoom = createPageZoom({
     badge: el.zoomBadge,
@@ -87,18 +93,26 @@ async function boot() {
     host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
     narrowed: () => tabs.repaintActive(),
-    renderLimitMs: (Number(config.renderLimit) > 0 ? Number(config.renderLimit) : 20) * 1000
+    // A fetched page's history entry takes the page's title once the engine has read it.
+    laidOut: (entry, title) => { if (entry.fetched) store.setHistoryTitle(entry.url, strings.laidOutTitle(title)); },
+    renderLimitMs: (Number(config.renderLimit) > 0 ? Number(config.renderLimit) : 20) * 1000,
+    wholePixelAdvances: faces.wholePixelAdvances
+  });
+  const localFiles = createLocalFiles({
+    host, toast: notices.toast,
+    show: (url, html, name) => tabs.showLocal(url, html, name)
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
-    cancelRender: renderer.cancel, whenQuiet: renderer.whenQuiet, setStatus: notices.setStatus
+    cancelRender: renderer.cancel, whenQuiet: renderer.whenQuiet, setStatus: notices.setStatus,
+    openLocal: (url) => localFiles.open(url)
   });
   // For tests: no render running, waiting or due, and no tab loading.
   window.__ovixRendersIdle = () => renderer.idle() && !tabs.list().some(tabs.busy);
   tabs.onClose((tab) => renderer.closed(tab));
   const chrome = createChrome({
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
-    checkUpdate: update.checkUpdate, openExternal: loader.openExternal
+    checkUpdate: update.checkUpdate, openExternal: loader.openExternal, openFile: () => localFiles.open('')
   });
   positions = createPositions({
     pagebox: el.pagebox, addr: el.addr, painter, pageText, anyModalOpen: dialogs.anyOpen
@@ -126,10 +140,16 @@ async function boot() {
   const shortcuts = createShortcuts({
     tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session,
     links: { hasFocus: hitLayer.hasFocus, step: hitLayer.step, follow: hitLayer.followFocused },
-    pages: { viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle },
+    pages: { viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle, openFile: () => localFiles.open('') },
     linux: /Linux/i.test(navigator.platform || navigator.userAgent || '')
   });
   const windowState = createWindowState({ host, btnMax: el.btnMax });
+  const bookmarkFiles = createBookmarkFiles({
+    host, store, toast: notices.toast,
+    importButton: document.getElementById('bookmarks-import'),
+    exportButton: document.getElementById('bookmarks-export'),
+    fileInput: document.getElementById('bookmarks-file')
+  });
 
   await store.load();
   zoom.load();
@@ -152,9 +172,11 @@ async function boot() {
   linkActions.bind();
   session.bind();
   windowState.bind();
+  localFiles.bind();
+  bookmarkFiles.bind();
 
   try {
-    await renderer.init();
+    await Promise.all([renderer.init(), faces.ready()]);
   } catch (e) {
     notices.setStatus('内核加载失败：' + failures.describeRequest(e));
     return;

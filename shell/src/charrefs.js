@@ -1,6 +1,6 @@
-// Character references in attribute values. The engine hands link targets and image sources over
-// as written in the page, so "page?a=1&amp;b=2" must be decoded here before it is resolved, the way
-// a browser reads the attribute. No DOM, so node loads this file too.
+// Character references in attribute values, for files the shell reads itself (bookmark files). The
+// engine decodes the pages it lays out; a bookmark file is read here, as a browser reads
+// attributes. No DOM, so node loads this file too.
 export const charrefs = (function () {
   // The names pages use in addresses: the markup characters and ASCII punctuation.
   const NAMED = {

@@ -1,6 +1,6 @@
 // The window chrome around the page: title bar with the window buttons and version, the
 // configured links and placeholder, and the menu panel.
-// deps: el, config, host, navigate(url), openModal(id), checkUpdate(), openExternal(url).
+// deps: el, config, host, navigate(url), openModal(id), checkUpdate(), openExternal(url), openFile().
 export function createChrome(deps) {
   const { el, config, host } = deps;
 
@@ -54,6 +54,7 @@ export function createChrome(deps) {
       case 'about': deps.openModal('modal-about'); break;
       case 'update': deps.checkUpdate(); break;
       case 'toolbox': deps.openExternal(config.portalUrl); break;
+      case 'open-file': deps.openFile(); break;
     }
   }
 

@@ -1,5 +1,6 @@
 import { addresses } from './addresses.js';
 import { $ } from './elements.js';
+import { historyView } from './history_view.js';
 import { strings } from './strings.js';
 
 // The dialogs (one visible at a time, over the mask), with the settings, history and favorites
@@ -46,6 +47,17 @@ export function createDialogs(deps) {
     (box || m).focus();
   }
 
+  // Ctrl+H: the history dialog with its search box focused, opened unless it is open already.
+  function openHistory() {
+    if (!isShown('modal-history')) {
+      openModal('modal-history');
+      return;
+    }
+    const box = $('history-search');
+    box.focus();
+    box.select();
+  }
+
   function closeModals(keepMask) {
     modals().forEach((m) => { m.hidden = true; });
     if (keepMask) return;
@@ -61,7 +73,10 @@ export function createDialogs(deps) {
 
   function prepareModal(id) {
     if (id === 'modal-settings') markSettings();
-    else if (id === 'modal-history') buildHistoryList();
+    else if (id === 'modal-history') {
+      $('history-search').value = '';
+      buildHistoryList();
+    }
     else if (id === 'modal-favorites') buildFavoritesList();
     else if (id === 'modal-clear') $(id).querySelectorAll('input[type="checkbox"]').forEach((c) => { c.checked = false; });
   }
@@ -171,12 +186,36 @@ export function createDialogs(deps) {
     body.appendChild(list);
   }
 
+  function historyRow(rec) {
+    return listRow(rec, store.isFav(rec.url) ? '★' : '·', hostOf(rec.url) + ' · ' + strings.fmtTime(rec.ts), '删除',
+      (r) => store.dropHistoryRecord(r));
+  }
+
+  // The entries that match the search box, under a heading for each day with its own delete.
   function buildHistoryList() {
     const body = $('history-body');
+    const query = $('history-search').value;
     body.textContent = '';
-    fillList(body, store.history(), '暂无浏览记录', (rec) =>
-      listRow(rec, store.isFav(rec.url) ? '★' : '·', hostOf(rec.url) + ' · ' + strings.fmtTime(rec.ts), '删除',
-        (r) => store.dropHistoryRecord(r)));
+    const list = document.createElement('div');
+    list.className = 'list';
+    const days = historyView.groups(store.history(), query, Date.now());
+    if (!store.history().length) list.appendChild(textSpan('list-empty', '暂无浏览记录'));
+    else if (!days.length) list.appendChild(textSpan('list-empty', '没有找到匹配的记录'));
+    for (const day of days) {
+      const head = document.createElement('div');
+      head.className = 'list-day';
+      head.appendChild(textSpan('day-label', day.label));
+      const del = document.createElement('button');
+      del.type = 'button';
+      del.className = 'day-del';
+      del.textContent = '删除这一天';
+      del.title = query.trim() ? '删除这一天中找到的记录' : '删除这一天的记录';
+      del.addEventListener('click', () => store.dropHistoryRecords(day.records));
+      head.appendChild(del);
+      list.appendChild(head);
+      for (const rec of day.records) list.appendChild(historyRow(rec));
+    }
+    body.appendChild(list);
     const clear = document.createElement('button');
     clear.type = 'button';
     clear.className = 'list-clear';
@@ -192,7 +231,8 @@ export function createDialogs(deps) {
     const body = $('favorites-body');
     body.textContent = '';
     fillList(body, store.favorites(), '还没有收藏，点击地址栏星标收藏页面', (rec) =>
-      listRow(rec, '★', hostOf(rec.url), '取消收藏', (r) => store.dropFavoriteRecord(r)));
+      listRow(rec, '★', (rec.folder ? rec.folder.join(' / ') + ' · ' : '') + hostOf(rec.url), '取消收藏',
+        (r) => store.dropFavoriteRecord(r)));
   }
 
   function updateStarState() {
@@ -221,7 +261,17 @@ export function createDialogs(deps) {
     btnStar.addEventListener('click', toggleFavorite);
     mask.addEventListener('click', () => closeModals());
     document.querySelectorAll('.modal-x').forEach((x) => x.addEventListener('click', () => closeModals()));
+    const search = $('history-search');
+    search.addEventListener('input', buildHistoryList);
+    // Enter opens the first entry found.
+    search.addEventListener('keydown', (e) => {
+      if (e.key !== 'Enter' || e.isComposing) return;
+      const first = $('history-body').querySelector('.list-row');
+      if (!first) return;
+      e.preventDefault();
+      first.click();
+    });
   }
 
-  return { openModal, closeModals, anyOpen, applyTheme, updateStarState, toggleFavorite, bind };
+  return { openModal, openHistory, closeModals, anyOpen, applyTheme, updateStarState, toggleFavorite, bind };
 }

@@ -20,7 +20,7 @@ export const fragments = (function () {
   // True when `next` is `cur` with only another (non-empty) fragment, so nothing is fetched again.
   function sameDocument(cur, next) {
     const a = split(cur), b = split(next);
-    return /^https?:/i.test(a.base) && b.frag !== null && b.frag !== '' && a.base === b.base;
+    return /^(https?|file):/i.test(a.base) && b.frag !== null && b.frag !== '' && a.base === b.base;
   }
 
   const RAW = /^(script|style|title|textarea)$/;

@@ -13,7 +13,9 @@ import { picture } from './picture.js';
 // Regions are in page pixels; the layer shows them at the picture's display scale.
 // deps: layer, pagebox, follow(href, event) with the region's href as written,
 // resolveRef(href) (the address a link leads to), readyModel(pic) (the text model of a picture if
-// made, else null), onModelReady(fn(pic)).
+// made, else null), onModelReady(fn(pic)); optional pageWidth(pic), the painted width in page
+// pixels: the layer is as wide as the painting and clips what reaches past it, so the scroll
+// area is the painting's.
 const FOCUS_MARGIN = 24; // display pixels kept between a focused link and the page box's edge
 
 // Only web addresses go into a link element's href: activating the element itself never runs or
@@ -37,7 +39,7 @@ export function createHitLayer(deps) {
     top = -1;
     focused = -1;
     layer.textContent = ''; // the old page's links
-    layer.style.width = p.vw * p.scale + 'px';
+    layer.style.width = (deps.pageWidth ? deps.pageWidth(p) : p.vw) * p.scale + 'px';
     layer.style.height = p.H * p.scale + 'px';
     place(true);
   }
@@ -78,9 +80,15 @@ export function createHitLayer(deps) {
     a.draggable = false;
     a.dataset.href = r.href;
     a.dataset.index = String(i);
-    const text = ordered().text[i];
-    a.textContent = text;
-    if (!text) a.setAttribute('aria-label', deps.resolveRef(r.href));
+    const { text, head } = ordered();
+    if (head[i] !== i) {
+      // The rest of a link broken over lines: a target for the pointer only.
+      a.tabIndex = -1;
+      a.setAttribute('aria-hidden', 'true');
+      return a;
+    }
+    a.textContent = text[i];
+    if (!text[i]) a.setAttribute('aria-label', deps.resolveRef(r.href));
     return a;
   }
 

@@ -56,6 +56,7 @@ export const KEY_ROWS = [
   { keys: ['Ctrl+H'], action: 'openHistory' },
   { keys: ['Ctrl+Shift+B', 'Ctrl+Shift+O'], action: 'openFavorites' },
   { keys: ['Ctrl+U'], action: 'viewSource' },
+  { keys: ['Ctrl+O'], action: 'openFile' },
   { keys: ['F11'], action: 'fullScreen' },
   { keys: ['Ctrl+Shift+Delete'], action: 'clearData' },
   { keys: ['Ctrl+F'], action: 'openFind' },

@@ -22,11 +22,20 @@ export function createLinkActions(deps) {
     return !!(shown && shown.entry && shown.entry.made);
   }
 
+  // Whether the page shown is a local file the user opened.
+  function localPageShown() {
+    const tab = tabs.activeTab();
+    return !!tab && addresses.isFileAddress(tab.url);
+  }
+
   // Opens a link of the shown page as written in its region: here, or in a new tab when newTab.
+  // A local page's link to a local file asks the user for that file, as a typed address does.
   function open(href, newTab, background) {
     const url = tabs.resolveRef(href);
     const kind = addresses.linkKind(url, ownPageShown());
-    if (!kind) deps.toast('已拦截此链接：网页中的链接只能打开 http、https 或 mailto 地址', true);
+    if (!kind && addresses.isFileAddress(url) && localPageShown()) tabs.navigate(url, { byUser: true });
+    else if (!kind && addresses.isFileAddress(url)) deps.toast('已拦截此链接：网页不能打开本地文件', true);
+    else if (!kind) deps.toast('已拦截此链接：网页中的链接只能打开 http、https 或 mailto 地址', true);
     else if (kind === 'mail') deps.openExternal(url);
     else if (newTab) openInNewTab(url, background);
     else tabs.navigate(url);

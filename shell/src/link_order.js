@@ -58,24 +58,50 @@ export const linkOrder = (function () {
   }
 
   // { order: link indices in document order, rank: each link's place in it, at: where each sits
-  // among the commands, text: each link's text, owner: the link each text command is text of }.
+  // among the commands, text: each link's text, owner: the link each text command is text of,
+  // head: the link each region is part of (itself for the first) }.
+  // A link broken over lines has a region on each line: a region that goes on from the one before
+  // it (the same address, its text the very next command) is part of that link, with no place of
+  // its own in the order; its rank is the link's and its text is the link's text.
   function of(pic) {
     const n = pic.links.n;
     const at = new Float64Array(n);
     const text = new Array(n);
+    const runs = new Array(n);
     const owner = new Map();
     for (let i = 0; i < n; i++) {
       const p = placeOf(pic, i);
       at[i] = p.at;
       text[i] = p.text;
-      for (const c of p.runs) if (!owner.has(c)) owner.set(c, i);
+      runs[i] = p.runs;
     }
     const l = pic.links;
-    const order = Array.from({ length: n }, (_, i) => i).sort((a, b) => at[a] - at[b] || l.y[a] - l.y[b] || l.x[a] - l.x[b]);
+    const sorted = Array.from({ length: n }, (_, i) => i).sort((a, b) => at[a] - at[b] || l.y[a] - l.y[b] || l.x[a] - l.x[b]);
+    const order = [];
     const rank = new Int32Array(n);
-    order.forEach((i, k) => { rank[i] = k; });
-    return { order: order, rank: rank, at: at, text: text, owner: owner };
+    const head = new Int32Array(n);
+    for (let k = 0; k < n; k++) {
+      const i = sorted[k];
+      const before = k > 0 ? runs[sorted[k - 1]] : [];
+      const prev = k > 0 ? head[sorted[k - 1]] : -1;
+      const last = before.length ? before[before.length - 1] : -1;
+      const goesOn = prev >= 0 && last >= 0 && runs[i].length > 0 && runs[i][0] === last + 1 &&
+        picture.str(pic, l.href[i]) === picture.str(pic, l.href[prev]);
+      if (goesOn) {
+        head[i] = prev;
+        rank[i] = rank[prev];
+        text[prev] = (text[prev] + ' ' + text[i]).trim();
+      } else {
+        head[i] = i;
+        rank[i] = order.length;
+        order.push(i);
+      }
+      for (const c of runs[i]) if (!owner.has(c)) owner.set(c, head[i]);
+    }
+    for (let i = 0; i < n; i++) text[i] = text[head[i]];
+    return { order: order, rank: rank, at: at, text: text, owner: owner, head: head };
   }
+
 
   return { of };
 })();

@@ -18,17 +18,18 @@ export function zoomOf(pic) {
 }
 
 // The painted width of a picture's page in page pixels: its layout width, or more when something
-// is painted past it, up to what the canvas grows to.
-export function pageWidth(pic) {
-  const edge = rightEdge(pic);
+// is painted past it, up to what the canvas grows to. measure(pic, i), when given, is the drawn
+// width of text command i (reading mode draws runs at their natural widths).
+export function pageWidth(pic, measure) {
+  const edge = rightEdge(pic, measure);
   if (edge <= pic.vw + 0.5) return pic.vw; // a hair past the edge is no reason to scroll
   return Math.max(pic.vw, Math.min(edge, PAGE_WIDTH_CAP / zoomOf(pic)));
 }
 
 // Rightmost painted x of the picture, at least its layout width: a run reaches as far as the
-// engine's estimate of it, the room it is drawn into. A run is never wider than one em per UTF-16
-// unit, so only runs that could reach further are read.
-function rightEdge(pic) {
+// engine's estimate of it, the room it is drawn into, or in reading mode its measured width. A run
+// is never wider than one em per UTF-16 unit, so only runs that could reach further are read.
+function rightEdge(pic, measure) {
   let right = pic.vw;
   const offs = pic.strings.offs;
   const n = picture.count(pic);
@@ -40,7 +41,8 @@ function rightEdge(pic) {
       if (k < 0) continue;
       const s = pic.size[i] || 16;
       if (s > 0 && x + (offs[k + 1] - offs[k]) * s <= right) continue;
-      right = Math.max(right, x + textmodel.engineAdvance(picture.str(pic, k), s));
+      const w = pic.reading && measure ? measure(pic, i) : textmodel.engineAdvance(picture.str(pic, k), s);
+      right = Math.max(right, x + w);
     } else if (op !== picture.OP_NONE) {
       right = Math.max(right, x + Math.max(0, pic.w[i]));
     }
@@ -48,10 +50,11 @@ function rightEdge(pic) {
   return right;
 }
 
-// deps: painter, viewclip.
+// deps: painter, viewclip; optional measuringContext() a 2D context that measures as the painter
+// draws.
 export function createPageText(deps) {
   const { painter, viewclip } = deps;
-  const mctx = document.createElement('canvas').getContext('2d');
+  const mctx = deps.measuringContext ? deps.measuringContext() : document.createElement('canvas').getContext('2d');
   let measured = null; // picture the measuring context's font belongs to
   let mfont = '';
   let built = { pic: null, model: null };
@@ -97,10 +100,17 @@ export function createPageText(deps) {
     };
   }
 
+  // The width text command i of `pic` is drawn at, in its own font.
+  function drawnWidth(pic, i) {
+    const r = textfit.runAt(pic, i);
+    if (mfont !== r.font || measured !== pic) { mctx.font = r.font; mfont = r.font; measured = pic; }
+    return mctx.measureText(r.text).width;
+  }
+
   // Makes the text model of `pic` a slice of commands at a time: step(limit) takes up to limit
   // more commands and returns the model once all are in, else null.
   function maker(pic) {
-    const b = textmodel.builder(1, measureIn(pic));
+    const b = textmodel.builder(1, measureIn(pic), pic.reading === true);
     const all = picture.allStrings(pic);
     const offs = pic.strings.offs;
     const n = picture.count(pic);
@@ -272,6 +282,6 @@ export function createPageText(deps) {
 
   return {
     model, readyModel, onModelReady: (fn) => { readyListeners.push(fn); }, textCommands, pagePoint, scrollFor,
-    pageWidth, imageAt, setLayer, marksOf, shownPic, zoomOf
+    pageWidth: (pic) => pageWidth(pic, drawnWidth), imageAt, setLayer, marksOf, shownPic, zoomOf
   };
 }

@@ -112,7 +112,7 @@ export const pages = (function () {
       '</style></head><body>' +
       '<div style="max-width:560px;margin:0 auto;text-align:center">' +
       '<div style="width:62px;margin:0 auto 18px;padding:1px;border-radius:18px;background:' + c.tileLine + '">' +
-      '<div style="min-height:62px;padding:18px 0 14px 7px;border-radius:17px;background:' + c.tile + ';color:' + c.mark + ';' +
+      '<div style="min-height:62px;padding:18px 0 14px;border-radius:17px;background:' + c.tile + ';color:' + c.mark + ';' +
       'font-weight:bold;font-size:30px;line-height:1;text-align:center">!</div></div>' +
       '<h1 style="font-size:20px;margin:0 0 10px">' + engineText(title) + '</h1>' +
       '<p class="msg" style="font-size:14px;color:' + c.ink2 + ';line-height:1.8;margin:0;word-break:break-all">' + messageHtml(msg) + '</p>';

@@ -186,6 +186,8 @@ export function createPainter(deps) {
     ctx = t.ctx;
     ctx.save();
     ctx.setTransform(k, 0, 0, k, 0, -bandRow(t.band, k));
+    // Runs are placed by the sum of their characters' advances: no kerning.
+    if ('fontKerning' in ctx) ctx.fontKerning = 'none';
   }
 
   // Paints page rows [a, b) of the current picture into tile t.
@@ -249,8 +251,9 @@ export function createPainter(deps) {
   }
 
   // One run, never wider than the room the engine gave it: a wider run is squeezed horizontally
-  // (the maximum width of fillText), a narrower one keeps its natural width. The underline spans
-  // what was drawn. Highlights (selection, find) go under the run.
+  // (the maximum width of fillText), a narrower one keeps its natural width. A reading-mode run has
+  // no room: the engine measured it in the face it is drawn with. The underline spans what was
+  // drawn. Highlights (selection, find) go under the run.
   function drawTextRun(pic, i, marks) {
     const run = textfit.runAt(pic, i);
     if (!run.text) return;
@@ -263,7 +266,8 @@ export function createPainter(deps) {
     }
     setFont(run.font);
     setFill(colourOf(pic, i, TEXT_INK));
-    ctx.fillText(run.text, x, y, run.room);
+    if (run.room === Infinity) ctx.fillText(run.text, x, y); // an infinite maxWidth draws nothing
+    else ctx.fillText(run.text, x, y, run.room);
     if (pic.flags[i] & picture.F_DEC) {
       const fs = run.size;
       const thick = Math.max(1, fs * 0.05);

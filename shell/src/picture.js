@@ -307,6 +307,7 @@ export const picture = (function () {
     index.size = p.n;
     links.index.size = links.n;
     p.scale = p.scale > 0 ? p.scale : 1;
+    p.reading = p.reading === true; // laid out in reading mode: runs drawn in their families
     p.index = index;
     return p;
   }

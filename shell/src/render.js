@@ -18,7 +18,12 @@ import { pageZoom } from './zoom.js';
 // render, from the module this page compiled once.
 // deps: host, store, painter, hitLayer, zoom (levelFor, show), setStatus, pagebox, view, isOpen(tab),
 // narrowed() to lay the page out again once the scroll bar took its width, renderLimitMs (how long
-// a render in the worker may run).
+// a render in the worker may run), wholePixelAdvances() whether this web view's canvas places
+// glyphs on whole pixels (the engine then rounds each advance as it measures), laidOut(entry,
+// title) told the title the engine read from each painted entry's page (optional).
+//
+// Pages are laid out in the engine's reading mode: text set as browsers set it, measured with
+// the faces the painter draws each run in.
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
 
@@ -123,8 +128,8 @@ export function createRenderer(deps) {
   // from (a document that large crosses the command channel slowly and lands here as one
   // string), or the document itself; null when the program dropped the render for a newer one
   // of the same tab.
-  function hostRender(html, w, tabId) {
-    const args = { html: html, w: w, tab: tabId, seq: ++hostSeq, fetch: true };
+  function hostRender(html, w, tabId, wholePixels) {
+    const args = { html: html, w: w, tab: tabId, seq: ++hostSeq, fetch: true, mode: 'reading', wholePixels: wholePixels };
     return host.invoke('ovixSR_page_render', args).catch((e) => {
       if (e && (e.message === 'superseded' || e === 'superseded')) return null;
       throw e;
@@ -133,15 +138,17 @@ export function createRenderer(deps) {
 
   async function work(job) {
     const { html, w, scale } = job;
+    const wholePixels = !!(deps.wholePixelAdvances && deps.wholePixelAdvances());
+    const mode = wholePixels ? 'reading-whole-pixels' : 'reading';
     if (host.desktop) {
-      const reply = await hostRender(html, w, job.tab);
+      const reply = await hostRender(html, w, job.tab, wholePixels);
       if (job.dropped || reply === null) return null;
       const address = typeof reply === 'string' && reply !== '' && reply[0] !== '{';
       const entry = workerBroken ? null : worker || startWorker();
-      if (entry && address) return ask(entry, { type: 'fetch', url: reply, w: w, scale: scale });
-      if (entry && typeof reply === 'string') return ask(entry, { type: 'parse', text: reply, w: w, scale: scale });
-      if (address) return resultScan.pictureOf(await resultScan.fetchBytes(reply), w, scale);
-      return resultScan.pictureOfText(reply, w, scale);
+      if (entry && address) return ask(entry, { type: 'fetch', url: reply, w: w, scale: scale, reading: true });
+      if (entry && typeof reply === 'string') return ask(entry, { type: 'parse', text: reply, w: w, scale: scale, reading: true });
+      if (address) return resultScan.pictureOf(await resultScan.fetchBytes(reply), w, scale, true);
+      return resultScan.pictureOfText(reply, w, scale, true);
     }
     if (!workerBroken) {
       const entry = worker || startWorker();
@@ -154,11 +161,11 @@ export function createRenderer(deps) {
           workerBroken = true;
         }
         if (job.dropped) return null;
-        if (!workerBroken) return renderInWorker(entry, job, { type: 'render', html: html, w: w, scale: scale });
+        if (!workerBroken) return renderInWorker(entry, job, { type: 'render', html: html, w: w, scale: scale, mode: mode });
       }
     }
     await window.__ovixwasm.init(MODULE_URL);
-    return window.__ovixwasm.renderBytes(html, w, (bytes) => resultScan.pictureOf(bytes, w, scale));
+    return window.__ovixwasm.renderBytes(html, w, (bytes) => resultScan.pictureOf(bytes, w, scale, true), mode);
   }
 
   // A render in the worker, given up with the worker once it runs past the limit.
@@ -281,6 +288,7 @@ export function createRenderer(deps) {
     painter.show(pic, entry);
     deps.zoom.show(zoom);
     deps.setStatus('');
+    if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
     view.dataset.paintSeq = String(paintSeq);
     document.dispatchEvent(new CustomEvent('ovix-painted'));
     // A page taller than the box brings in the box's scroll bar, which takes its width from the

@@ -410,18 +410,22 @@ export const resultScan = (function () {
 
   // The picture of a result document's bytes: read directly, or through JSON.parse when the
   // bytes are not in the engine's form. A failure document or an unreadable one throws.
-  function pictureOf(bytes, vw, scale) {
-    const pic = scan(bytes, vw, scale);
-    if (pic) return pic;
-    const res = JSON.parse(utf8.decode(bytes.slice()));
-    if (!res || res.ok !== true) throw new Error((res && res.err) || '渲染失败');
-    return picture.build(res, vw, scale);
+  // `reading` says the engine laid the page out in reading mode (runs drawn in their families).
+  function pictureOf(bytes, vw, scale, reading) {
+    let pic = scan(bytes, vw, scale);
+    if (!pic) {
+      const res = JSON.parse(utf8.decode(bytes.slice()));
+      if (!res || res.ok !== true) throw new Error((res && res.err) || '渲染失败');
+      pic = picture.build(res, vw, scale);
+    }
+    pic.reading = reading === true;
+    return pic;
   }
 
   // The same for a result document given as text (the desktop program's reply).
-  function pictureOfText(text, vw, scale) {
+  function pictureOfText(text, vw, scale, reading) {
     if (typeof text !== 'string') throw new Error('渲染失败');
-    return pictureOf(new TextEncoder().encode(text), vw, scale);
+    return pictureOf(new TextEncoder().encode(text), vw, scale, reading);
   }
 
   // The text of a packed result: its length (4 bytes, little-endian) and one LZ4 block, as the

@@ -5,7 +5,7 @@ import { commandOf } from './key_map.js';
 // deps: tabs, addr (the address input), chrome (hideMenu, menuOpen), dialogs (closeModals, anyOpen),
 // zoom (stepBy, reset), contextMenu (isOpen, close, moveFocus), find (open, close, isOpen, step),
 // selection (hasSelection, selectAll, copy), session (reopen), links (hasFocus, step, follow),
-// pages (viewSource, fullScreen), linux (Alt+digit picks a tab).
+// pages (viewSource, fullScreen, openFile), linux (Alt+digit picks a tab).
 const TAKEN = 1;
 const PASS = 2;
 
@@ -56,9 +56,10 @@ export function createShortcuts(deps) {
     forward: () => tabs.goForward(),
     startPage: () => tabs.navigate('about:start'),
     toggleFavorite: () => dialogs.toggleFavorite(),
-    openHistory: () => dialogs.openModal('modal-history'),
+    openHistory: () => dialogs.openHistory(),
     openFavorites: () => dialogs.openModal('modal-favorites'),
     viewSource: () => pages.viewSource(),
+    openFile: () => pages.openFile(),
     fullScreen: () => pages.fullScreen(),
     clearData: () => dialogs.openModal('modal-clear'),
     followLink: () => links.follow({}),

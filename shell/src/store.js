@@ -1,4 +1,5 @@
 import { addresses } from './addresses.js';
+import { bookmarks } from './bookmarks.js';
 import { failures } from './failures.js';
 
 // Settings, favorites and history: read once at boot, held in memory, and written whole after
@@ -18,19 +19,28 @@ const STORE_NAMES = { settings: '设置', favorites: '收藏', history: '历史�
 export const storedValues = (function () {
   'use strict';
 
+  // A favorite's folder: the names of the folders it was imported from, outermost first.
+  function asFolder(v) {
+    return Array.isArray(v) && v.length && v.every((n) => typeof n === 'string') ? v.slice() : null;
+  }
+
   // Stored values come from an earlier run or from anyone with access to the profile: list records
-  // without a text address are dropped, and titles or times of the wrong type are read as absent.
+  // without a text address are dropped, and titles, times or folders of the wrong type are read as
+  // absent.
   function asList(v, cap) {
     if (!Array.isArray(v)) return [];
     const out = [];
     for (const r of v) {
       if (out.length >= cap) break;
       if (!r || typeof r !== 'object' || typeof r.url !== 'string' || !r.url) continue;
-      out.push({
+      const rec = {
         url: r.url,
         title: typeof r.title === 'string' ? r.title : '',
         ts: typeof r.ts === 'number' && Number.isFinite(r.ts) ? r.ts : 0
-      });
+      };
+      const folder = asFolder(r.folder);
+      if (folder) rec.folder = folder;
+      out.push(rec);
     }
     return out;
   }
@@ -227,9 +237,20 @@ export function createStore(deps) {
 
   function recordHistory(url, title) {
     if (!isWebAddress(url)) return;
+    // A revisit keeps the title the page was laid out with until it is laid out again.
+    const known = history.find((h) => h.url === url);
     history = history.filter((h) => h.url !== url);
-    history.unshift({ url: url, title: title || hostOf(url), ts: Date.now() });
+    history.unshift({ url: url, title: title || (known && known.title) || hostOf(url), ts: Date.now() });
     if (history.length > HISTORY_CAP) history.length = HISTORY_CAP;
+    changed('history');
+  }
+
+  // The page's own title, known once the page has been laid out, replaces the host name that
+  // stood for it since the fetch.
+  function setHistoryTitle(url, title) {
+    const rec = history.find((h) => h.url === url);
+    if (!rec || !title || rec.title === title) return;
+    rec.title = title;
     changed('history');
   }
 
@@ -254,6 +275,21 @@ export function createStore(deps) {
     changed('history');
   }
 
+  function dropHistoryRecords(recs) {
+    const gone = new Set(recs);
+    history = history.filter((h) => !gone.has(h));
+    changed('history');
+  }
+
+  // Adds the web addresses among `records` that are not favorites yet, after the others, within
+  // the cap; { added, duplicates, overCap }.
+  function importFavorites(records) {
+    const r = bookmarks.merge(favorites, storedValues.asList(records, Infinity).filter((f) => isWebAddress(f.url)), FAVORITES_CAP);
+    favorites = r.list;
+    if (r.added) changed('favorites');
+    return { added: r.added, duplicates: r.duplicates, overCap: r.overCap };
+  }
+
   function clearHistory() {
     history = [];
     changed('history');
@@ -265,7 +301,8 @@ export function createStore(deps) {
     setSetting,
     favorites: () => favorites,
     history: () => history,
-    isFav, recordHistory, addFavorite, removeFavorite, dropFavoriteRecord, dropHistoryRecord, clearHistory,
+    isFav, recordHistory, setHistoryTitle, addFavorite, removeFavorite, dropFavoriteRecord, dropHistoryRecord,
+    dropHistoryRecords, importFavorites, clearHistory,
     onChange: (fn) => { listeners.push(fn); }
   };
 }

@@ -1,3 +1,4 @@
+
 // Text helpers shared by the parts. No DOM, so node loads this file too.
 export const strings = (function () {
   function esc(s) {
@@ -16,11 +17,10 @@ export const strings = (function () {
     return s.slice(0, c >= 0xd800 && c <= 0xdbff ? n - 1 : n);
   }
 
-  // Page-provided text inside HTML that our engine paints. The engine never decodes character
-  // references, so escaping would show "&lt;" to the user: angle brackets become their full-width
-  // forms instead, which read the same and cannot open a tag. "&" and quotes are harmless in text.
+  // Page-provided text inside HTML that our engine paints: escaped as for any browser, since the
+  // engine decodes character references as browsers do.
   function engineText(s) {
-    return wellFormed(s).replace(/</g, '\uff1c').replace(/>/g, '\uff1e');
+    return esc(wellFormed(s));
   }
 
   // An address inside a double-quoted attribute. Link targets are read back with their character
@@ -40,6 +40,13 @@ export const strings = (function () {
     return '加载页面';
   }
 
+  // The title the engine read from a page (its references decoded, as reading mode reads it) as
+  // the history keeps it; '' for a page without one.
+  function laidOutTitle(raw) {
+    const t = String(raw || '').replace(/\s+/g, ' ').trim();
+    return t ? wellFormed(cutUnits(t, 80)) : '';
+  }
+
   const pad2 = (n) => (n < 10 ? '0' : '') + n;
 
   function fmtTime(ts) {
@@ -49,5 +56,5 @@ export const strings = (function () {
       pad2(d.getHours()) + ':' + pad2(d.getMinutes());
   }
 
-  return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, fmtTime };
+  return { esc, wellFormed, cutUnits, engineText, engineHref, titleFromHtml, laidOutTitle, fmtTime };
 })();

@@ -18,7 +18,8 @@ import { createTabStrip } from './tab_strip.js';
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
 // loader, dialogs (openModal, updateStarState), checkUpdate(), renderToCanvas(tab, html, entry)
 // (a promise settled once painted or dropped), cancelRender(), whenQuiet(fn, ms) (the renderer's
-// quiet timer for repaints), setStatus(text).
+// quiet timer for repaints), setStatus(text), openLocal(url) (asks the user for the local file of a
+// typed file: address).
 // Entries may carry: scroll (where the page was left, kept by the page box), stay (where a
 // same-document jump without a target stays), failed (an error page), generated (a page made by
 // the shell under another address, which reload repaints instead of fetching), made (how a
@@ -239,7 +240,8 @@ export function createTabs(deps) {
   }
 
   // opts: tab (another tab than the active one), scroll (where the new entry opens), reload (fetch
-  // again even when only the fragment would differ).
+  // again even when only the fragment would differ), byUser (the user typed the address or clicked a
+  // local page's link to it).
   async function navigate(url, opts) {
     const o = opts || {};
     const tab = o.tab || activeTab();
@@ -262,6 +264,20 @@ export function createTabs(deps) {
     if (u === 'about:newtab') {
       endNav(tab, nav);
       navigate('about:start', { tab: tab });
+      return;
+    }
+    // A local file opens only when the user asked for it, and only through the file the user then
+    // picks; any other way here (a stored address, a page's doing) is refused. Another fragment of
+    // the local page shown is a jump within it.
+    const shown = tab.entries[tab.ei];
+    const sameLocal = !!shown && typeof shown.html === 'string' && fragments.sameDocument(shown.url, u);
+    if (addresses.isFileAddress(u) && !sameLocal) {
+      tab.loading = false;
+      endNav(tab, nav);
+      renderTabs();
+      if (tab.id === activeId) showAddress(tab.url, true);
+      if (o.byUser) deps.openLocal(u);
+      else deps.setStatus('已拦截：本地文件只能从地址栏或“打开文件”打开');
       return;
     }
     if (u.startsWith('action:')) {
@@ -315,6 +331,21 @@ export function createTabs(deps) {
     const undo = snapshot(tab);
     pushEntry(tab, u, loader.titleFromHtml(html), html, made, fetched);
     if (o.scroll) tab.entries[tab.ei].scroll = o.scroll;
+    tab.loading = false;
+    renderTabs();
+    await paintNav(tab, nav, undo);
+  }
+
+  // A local file the user picked, shown in the active tab as a page the shell holds (reload
+  // repaints it; nothing fetches it again).
+  async function showLocal(url, html, name) {
+    const tab = activeTab();
+    if (!tab) return;
+    const nav = beginNav(tab);
+    const undo = snapshot(tab);
+    const title = loader.titleFromHtml(html);
+    pushEntry(tab, url, title === UNTITLED && name ? name : title, html);
+    tab.entries[tab.ei].generated = true;
     tab.loading = false;
     renderTabs();
     await paintNav(tab, nav, undo);
@@ -501,11 +532,11 @@ export function createTabs(deps) {
     el.btnReload.addEventListener('click', () => (busy(activeTab()) ? stop() : reload()));
     el.addr.addEventListener('input', () => { addrTyped = true; });
     el.btnHome.addEventListener('click', () => navigate('about:start'));
-    el.btnGo.addEventListener('click', () => navigate(el.addr.value));
+    el.btnGo.addEventListener('click', () => navigate(el.addr.value, { byUser: true }));
     el.addr.addEventListener('keydown', (e) => {
       if (e.key !== 'Enter' || e.isComposing) return;
       e.preventDefault();
-      navigate(el.addr.value);
+      navigate(el.addr.value, { byUser: true });
     });
     // A resize repaints the current entry at the new width once resizing has been quiet a while.
     window.addEventListener('resize', deps.whenQuiet(repaintActive, 250));
@@ -513,7 +544,7 @@ export function createTabs(deps) {
 
   return {
     activeTab, getTab, isOpen, resolveRef, newTab, openPage, restoreTab, closeTab, closeActive, setActive,
-    navigate, goBack, goForward, reload, stop, busy, cycleTab, selectAt, repaintActive, bind, list,
+    navigate, showLocal, goBack, goForward, reload, stop, busy, cycleTab, selectAt, repaintActive, bind, list,
     keepClosed: (fn) => { closedTabs = fn; },
     onChange: (fn) => { changeListeners.push(fn); },
     onClose: (fn) => { closeListeners.push(fn); }

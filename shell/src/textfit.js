@@ -1,10 +1,12 @@
 import { charWidths } from './char_widths.js';
 import { picture } from './picture.js';
 
-// Text runs and the room the engine laid them out in. The engine knows no fonts: it gives every
-// character a fixed share of the font size and places the next run right after that estimate.
-// The shell computes the same estimate for a run (the room) and draws the run no wider than it,
-// so runs of one line never run into each other. No DOM, so node loads this file too.
+// Text runs and the room the engine laid them out in. In its exact mode the engine knows no
+// fonts: it gives every character a fixed share of the font size and places the next run right
+// after that estimate. The shell computes the same estimate for a run (the room) and draws the
+// run no wider than it, so runs of one line never run into each other. In reading mode the engine
+// measured each run with the advances of the faces its family list names, so the run is drawn in
+// that list at its natural width: no room. No DOM, so node loads this file too.
 //
 // The font stacks start with faces whose advances sit close to the engine's shares (Arial-metric
 // Liberation Sans for Latin, half-width Noto Sans Mono CJK for code, Noto Sans CJK for wide
@@ -44,8 +46,22 @@ export const textfit = (function () {
     return { text: text, size: size, font: font, room: roomOf(text, size) };
   }
 
+  // A reading-mode run: drawn in the family list the engine measured it with, never squeezed.
+  function readingRunOf(c) {
+    const text = c.t === undefined || c.t === null ? '' : String(c.t);
+    const size = num(c.s) || TEXT_SIZE;
+    const weight = num(c.w) >= 600 ? 700 : 400;
+    const fam = c.fam === undefined || c.fam === null || c.fam === '' ? STACK_SANS : String(c.fam);
+    return { text: text, size: size, font: weight + ' ' + size + 'px ' + fam, room: Infinity };
+  }
+
   // The run of text command i of a compact picture.
   function runAt(pic, i) {
+    if (pic.reading) {
+      return readingRunOf({
+        t: picture.str(pic, pic.text[i]), s: pic.size[i], w: pic.weight[i], fam: picture.str(pic, pic.family[i])
+      });
+    }
     return runOf({
       t: picture.str(pic, pic.text[i]), s: pic.size[i], w: pic.weight[i],
       fam: (pic.flags[i] & picture.F_MONO) ? 'monospace' : ''
@@ -57,5 +73,5 @@ export const textfit = (function () {
     return Math.max(0, Math.min(natural, room));
   }
 
-  return { STACK_SANS, STACK_MONO, TEXT_SIZE, shareOf, roomOf, runOf, runAt, drawnWidth };
+  return { STACK_SANS, STACK_MONO, TEXT_SIZE, shareOf, roomOf, runOf, readingRunOf, runAt, drawnWidth };
 })();

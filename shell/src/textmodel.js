@@ -33,8 +33,11 @@ export const textmodel = (function () {
   }
 
   // The model taken one command at a time (add(i, x, y, s, t) in list order), so that a large
-  // picture's model can be made in slices; finish() gives the model.
-  function builder(scale, measure) {
+  // picture's model can be made in slices; finish() gives the model. A run's advance, which tells
+  // whether the next run goes on along the same line, is the engine's estimate, or with `measured`
+  // (reading mode, where the engine measured runs in the faces they are drawn with) the run's
+  // measured width.
+  function builder(scale, measure, measured) {
     const runs = [];
     const lines = [];
     const parts = [];
@@ -46,7 +49,8 @@ export const textmodel = (function () {
       const t = text === undefined || text === null ? '' : String(text);
       if (!t) return;
       const s = num(size) || 16;
-      const run = { k: runs.length, i: i, x: num(x), y: num(y), s: s, t: t, adv: engineAdvance(t, s), start: 0, line: 0, w: -1 };
+      const run = { k: runs.length, i: i, x: num(x), y: num(y), s: s, t: t, adv: 0, start: 0, line: 0, w: -1 };
+      run.adv = measured ? (run.w = measure(run, t)) : engineAdvance(t, s);
       const sameLine = prev && Math.abs(run.y - prev.y) < 0.5 && run.x >= prev.x + prev.adv - 0.5;
       if (!sameLine) {
         if (line) { line.end = len; parts.push('\n'); len += 1; }
@@ -71,7 +75,7 @@ export const textmodel = (function () {
 
     function finish() {
       if (line) line.end = len;
-      return { runs: runs, lines: lines, text: parts.join(''), scale: scale, measure: measure, folded: null };
+      return { runs: runs, lines: lines, text: parts.join(''), scale: scale, measure: measure, folded: null, reading: !!measured };
     }
 
     return { add, finish };
@@ -263,12 +267,14 @@ export const textmodel = (function () {
 
   // Whether line b, which follows line a, goes on a's block. The picture has no blocks, but its
   // lines tell them: a block's lines follow each other down the page one line height apart
-  // (at most twice the font size) in one font size, with nothing painted between them (a box's
+  // (at most twice the font size; in reading mode, whose lines are exactly their line height
+  // apart, at most 1.75 times, the line height Chinese pages tend to set) in one font size, with nothing painted between them (a box's
   // background or border, an image), while the margins between blocks leave a wider gap.
   function sameBlock(model, a, b) {
     const sa = lineSize(model, a), sb = lineSize(model, b);
     const pitch = b.y - a.y;
-    if (!(pitch > 0) || pitch > 2 * Math.max(sa, sb) || Math.abs(sa - sb) > 0.5) return false;
+    const most = (model.reading ? 1.75 : 2) * Math.max(sa, sb);
+    if (!(pitch > 0) || pitch > most || Math.abs(sa - sb) > 0.5) return false;
     return model.runs[b.r0].i - model.runs[a.r1 - 1].i === 1;
   }
 

@@ -4,8 +4,9 @@ import { resultScan } from '../src/result_scan.js';
 // The engine's side of the page: runs the module (through the same glue the page would use) and
 // turns each result document into a compact picture, so that the page's thread only paints.
 // Messages in: {type: 'init', id, url or module (the engine module its page compiled)},
-// {type: 'render', id, html, w, scale} and, for results made elsewhere, {type: 'fetch', id, url,
-// w, scale} (the result's address) or {type: 'parse', id, text, w, scale}. Out: {type: 'done', id,
+// {type: 'render', id, html, w, scale, mode} (mode 'reading' or 'reading-whole-pixels'; absent,
+// exact) and, for results made elsewhere, {type: 'fetch', id, url, w, scale, reading} (the
+// result's address) or {type: 'parse', id, text, w, scale, reading}. Out: {type: 'done', id,
 // pic} (with the picture's buffers transferred; no picture for init) or {type: 'fail', id, err}.
 self.window = self; // the glue registers itself on window
 importScripts('wasm_glue.js');
@@ -23,7 +24,7 @@ self.onmessage = (e) => {
     return;
   }
   if (m.type === 'fetch') {
-    resultScan.fetchBytes(m.url).then((bytes) => resultScan.pictureOf(bytes, m.w, m.scale)).then(
+    resultScan.fetchBytes(m.url).then((bytes) => resultScan.pictureOf(bytes, m.w, m.scale, m.reading === true)).then(
       (pic) => self.postMessage({ type: 'done', id: m.id, pic: pic }, picture.transferables(pic)),
       (err) => self.postMessage({ type: 'fail', id: m.id, err: messageOf(err) }));
     return;
@@ -31,9 +32,10 @@ self.onmessage = (e) => {
   let pic;
   try {
     if (m.type === 'render') {
-      pic = self.__ovixwasm.renderBytes(m.html, m.w, (bytes) => resultScan.pictureOf(bytes, m.w, m.scale));
+      const reading = m.mode === 'reading' || m.mode === 'reading-whole-pixels';
+      pic = self.__ovixwasm.renderBytes(m.html, m.w, (bytes) => resultScan.pictureOf(bytes, m.w, m.scale, reading), m.mode);
     } else if (m.type === 'parse') {
-      pic = resultScan.pictureOfText(m.text, m.w, m.scale);
+      pic = resultScan.pictureOfText(m.text, m.w, m.scale, m.reading === true);
     } else {
       return;
     }

@@ -251,7 +251,7 @@ test('links and images with character references in their addresses', async () =
   assert.ok(world.standin.log.some((e) => e.path === imgPath), 'image address decoded');
   assert.ok(!world.standin.log.some((e) => e.path.includes('amp;')), 'no reference reaches the site');
   const link = (await hitBoxes(page)).find((h) => h.href.startsWith('/target.html'));
-  assert.equal(link.href, '/target.html?a=1&amp;b=2&#38;c=3&#x26;d=4', 'the hit layer keeps the address as written');
+  assert.equal(link.href, '/target.html?a=1&b=2&c=3&d=4', 'the engine decodes the address as browsers read it');
   const seq = await paintSeq(page);
   await page.click(`.hit[data-href="${link.href}"]`);
   await waitPaint(page, seq);

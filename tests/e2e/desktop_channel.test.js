@@ -41,6 +41,9 @@ async function desktopChannel(page) {
         delete seen.html;
         window.__calls.push({ cmd: cmd, args: seen });
         if (cmd === 'ovixSR_window_is_maximized') return 'false';
+        // The program's own dialogs: what the user picked (null: cancelled).
+        if (cmd === 'ovixSR_file_open') return window.__picked === undefined ? null : window.__picked;
+        if (cmd === 'ovixSR_bookmarks_export') return window.__savedAt === undefined ? null : window.__savedAt;
         if (cmd !== 'ovixSR_page_render') return null;
         if (window.__dropNext > 0) { window.__dropNext--; throw 'superseded'; }
         await loadGlue();
@@ -106,6 +109,45 @@ test('a render the program dropped for a newer one shows no failure, and the new
     assert.equal(await page.textContent('.tab.active .tab-title'), 'Page A');
     const seen = await page.evaluate(() => window.__statusSeen);
     assert.ok(!seen.some((s) => /失败|superseded/.test(s)), JSON.stringify(seen));
+  } finally {
+    await context.close();
+  }
+});
+
+test('local files and exported bookmarks go through the program\'s own dialogs', async () => {
+  const { context, page } = await world.open({ route: desktopChannel });
+  let choosers = 0;
+  page.on('filechooser', () => { choosers++; });
+  try {
+    const seq = +(await page.evaluate(() => document.getElementById('view').dataset.paintSeq || 0));
+    await page.fill('#addr-input', '/home/someone/报告 1.html');
+    await page.press('#addr-input', 'Enter');
+    await page.waitForFunction(() => window.__calls.some((c) => c.cmd === 'ovixSR_file_open'));
+    assert.deepEqual(await calls(page, 'ovixSR_file_open'), [{ path: '/home/someone/报告 1.html' }], 'the dialog starts at the typed path');
+    assert.equal(await page.inputValue('#addr-input'), 'about:start', 'cancelled: the page stays');
+
+    await page.evaluate(() => {
+      const html = '<title>Picked</title><p>picked page</p>';
+      const data = btoa(String.fromCharCode(...new TextEncoder().encode(html)));
+      window.__picked = JSON.stringify({ url: 'file:///home/someone/picked.html', name: 'picked.html', data: data });
+    });
+    await page.keyboard.press('Control+o');
+    await page.waitForFunction((n) => +(document.getElementById('view').dataset.paintSeq || 0) > n, seq);
+    await page.waitForFunction(() => document.querySelector('.tab.active .tab-title').textContent === 'Picked');
+    assert.equal(await page.inputValue('#addr-input'), 'file:///home/someone/picked.html');
+    assert.deepEqual((await calls(page, 'ovixSR_file_open')).slice(1), [{ path: '' }]);
+    assert.equal(choosers, 0, 'no file picker of the page');
+
+    await go(page, world.standin.origin + '/a.html');
+    await page.click('#btn-star');
+    await page.evaluate(() => { window.__savedAt = '/home/someone/下载/bookmarks.html'; });
+    await page.evaluate(() => document.querySelector('.menu-item[data-act="favorites"]').click());
+    await page.click('#bookmarks-export');
+    await page.waitForFunction(() => document.getElementById('toast').textContent === '已导出 1 个收藏到 /home/someone/下载/bookmarks.html');
+    const exported = await page.evaluate(() => window.__calls.filter((c) => c.cmd === 'ovixSR_bookmarks_export').map((c) => c.args));
+    assert.equal(exported.length, 1);
+    assert.equal(exported[0].name, 'bookmarks.html');
+    assert.match(exported[0].text, /^<!DOCTYPE NETSCAPE-Bookmark-file-1>\n[\s\S]*<DT><A HREF="http:\/\/127\.0\.0\.1:\d+\/a\.html" ADD_DATE="\d+">Page A<\/A>\n/);
   } finally {
     await context.close();
   }

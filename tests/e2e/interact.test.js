@@ -6,8 +6,8 @@ const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startWorld, shotPagebox, near, waitPaint, waitIdle, nextFrame, paintSeq, go } = require('./harness');
 
-// Text lines at known engine positions (margin 0, 16 px): baselines 12.8, 45.2, 77.6 and 150;
-// "beta" starts at x 49.92; the image spans y 97.2 to 127.2.
+// Text lines at known engine positions (margin 0, 16 px, lines 19.2 px tall): baselines 14.4,
+// 43.6, 72.8 and 146.8; the image spans y 87.6 to 117.6.
 const SEL = '<html><head><title>Sel</title><style>p{margin:0 0 10px 0}</style></head><body style="margin:0">' +
   '<p>Alpha beta gamma</p><p><b>Delta</b> epsilon</p><p><a href="second.html">Linked words here</a></p>' +
   '<p><img src="/img/magenta.png" style="width:40px;height:30px"></p><p>foo<b>bar</b> tail</p></body></html>';
@@ -23,7 +23,9 @@ const LONG = '<html><head><title>Long doc</title></head><body>' +
 const MANY = '<html><head><title>Many</title></head><body>' +
   Array.from({ length: 1500 }, (_, i) => `<p>needle ${i}</p>`).join('') + '</body></html>';
 
-// Links a web page must not reach through, one per paragraph (rows 32.4 px apart), then a mail link.
+// Links a web page must not reach through, one per paragraph, then a mail link. Each row is a line
+// of 16 px text (19.2 px) and the paragraph's 10 px margin.
+const ROW = 29.2;
 const HOSTILE_LINKS = ['action:open?url=http%3A%2F%2F127.0.0.1%3A9%2F', 'about:settings', 'about:blank', 'javascript:alert(1)',
   'data:text/html,x', 'file:///etc/passwd', 'vbscript:msgbox', 'view-source:http://a.test/'];
 const HOSTILE = '<html><head><title>Hostile</title><style>p{margin:0 0 10px 0}</style></head><body style="margin:0">' +
@@ -340,7 +342,7 @@ test('links on a web page reach only web and mail addresses, however they are op
     await quiet();
   };
   for (let k = 0; k < HOSTILE_LINKS.length; k++) {
-    const p = await at(page, 20, 32.4 * k + 11);
+    const p = await at(page, 20, ROW * k + 10);
     await page.mouse.click(p.x, p.y);
     await refused('click ' + HOSTILE_LINKS[k]);
     await page.keyboard.down('Control');
@@ -349,7 +351,7 @@ test('links on a web page reach only web and mail addresses, however they are op
     await refused('Ctrl+click ' + HOSTILE_LINKS[k]);
     await page.mouse.click(p.x, p.y, { button: 'middle' });
     await refused('middle-click ' + HOSTILE_LINKS[k]);
-    await rightClick(page, 20, 32.4 * k + 11);
+    await rightClick(page, 20, ROW * k + 10);
     await chooseItem(page, '在新标签页中打开');
     await refused('page menu ' + HOSTILE_LINKS[k]);
   }
@@ -357,7 +359,7 @@ test('links on a web page reach only web and mail addresses, however they are op
   assert.equal(world.standin.log.filter((e) => e.path.startsWith('/search') || e.path === '/corsproxy.php').length, 0,
     'no link text was searched for or proxied');
 
-  const mail = await at(page, 10, 32.4 * HOSTILE_LINKS.length + 11);
+  const mail = await at(page, 10, ROW * HOSTILE_LINKS.length + 10);
   await page.mouse.click(mail.x, mail.y);
   await page.waitForFunction(() => window.__opened.length === 1);
   assert.equal(await page.evaluate(() => window.__opened[0].url), 'mailto:a@b.example?subject=S');

@@ -3,7 +3,6 @@
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const { startWorld, shotPagebox, near, waitPaint, paintSeq, go } = require('./harness');
-const { charrefs } = require('../../shell/src/charrefs.js');
 
 const MARKUP_TITLE = 'a < b & "c"';
 
@@ -59,14 +58,14 @@ test('history: fetched pages only, one entry per address moved to the front, kep
   await go(page, first);
   let hist = await stored(page, 'ovixms.history');
   assert.deepEqual(urls(hist), [first, second, old.url]);
-  assert.deepEqual(hist.map((h) => h.title), ['127.0.0.1', '127.0.0.1', 'old.example'], 'titles are host names');
+  assert.deepEqual(hist.map((h) => h.title), ['Fixture Page', 'Second Page', 'old.example'], 'the titles of the pages laid out');
   assert.ok(hist[0].ts >= t0 && hist[0].ts > hist[1].ts, 'the revisit carries the new time');
 
   await page.click('#btn-star');
   await openDialog(page, 'history');
   const expected = [
-    ['★', '127.0.0.1', `127.0.0.1 · ${new Date(hist[0].ts).toLocaleString('sv', { timeZone: 'Asia/Shanghai' }).slice(0, 16)}`],
-    ['·', '127.0.0.1', `127.0.0.1 · ${new Date(hist[1].ts).toLocaleString('sv', { timeZone: 'Asia/Shanghai' }).slice(0, 16)}`],
+    ['★', 'Fixture Page', `127.0.0.1 · ${new Date(hist[0].ts).toLocaleString('sv', { timeZone: 'Asia/Shanghai' }).slice(0, 16)}`],
+    ['·', 'Second Page', `127.0.0.1 · ${new Date(hist[1].ts).toLocaleString('sv', { timeZone: 'Asia/Shanghai' }).slice(0, 16)}`],
     ['·', 'old.example', '127.0.0.1 · 2024-01-02 09:05']
   ];
   assert.deepEqual(await rows(page, 'history-body'), expected);
@@ -80,7 +79,7 @@ test('history: fetched pages only, one entry per address moved to the front, kep
 
   await page.click('#history-body .list-row >> nth=1 >> .row-del');
   assert.deepEqual(urls(await stored(page, 'ovixms.history')), [first, old.url]);
-  assert.deepEqual((await rows(page, 'history-body')).map((r) => r[1]), ['127.0.0.1', 'old.example']);
+  assert.deepEqual((await rows(page, 'history-body')).map((r) => r[1]), ['Fixture Page', 'old.example']);
   assert.equal(await page.isVisible('#modal-history'), true, 'deleting keeps the dialog open');
 
   let seq = await paintSeq(page);
@@ -333,10 +332,10 @@ test('page titles with markup are shown as text in the tab strip, the dialogs an
   await engine.evaluate(() => {
     const glue = self.__ovixwasm;
     const renderBytes = glue.renderBytes;
-    glue.renderBytes = (html, w, read) => renderBytes.call(glue, html, w, (bytes) => {
+    glue.renderBytes = (html, w, read, mode) => renderBytes.call(glue, html, w, (bytes) => {
       self.__last = { html, res: JSON.parse(new TextDecoder().decode(bytes.slice())) };
       return read(bytes);
-    });
+    }, mode);
   });
   await go(page, `${o}/markup.html`);
   assert.equal(await page.textContent('.tab.active .tab-title'), MARKUP_TITLE);
@@ -354,11 +353,10 @@ test('page titles with markup are shown as text in the tab strip, the dialogs an
   }));
   assert.ok(!html.includes('<b>') && !html.includes('<img'), 'no element from a title reaches the engine');
   const flat = texts.replace(/\s+/g, '');
-  assert.ok(flat.includes('＜b＞粗＜/b＞＜imgsrc=xonerror="window.__pwned=1"＞'), flat);
-  assert.ok(flat.includes('a＜b&"c"'), flat);
-  // Link targets are read with their character references decoded, as a browser reads attributes.
-  const targets = links.map((l) => charrefs.decodeAttribute(l));
-  assert.ok(targets.includes(`${o}/q?x=1&y=%222%22`), `the address keeps its "&": ${links}`);
+  assert.ok(flat.includes('<b>粗</b><imgsrc=xonerror="window.__pwned=1">'), 'titles read as written: ' + flat);
+  assert.ok(flat.includes('a<b&"c"'), flat);
+  // Link targets come with their character references decoded, as a browser reads attributes.
+  assert.ok(links.includes(`${o}/q?x=1&y=%222%22`), `the address keeps its "&": ${links}`);
   assert.ok(links.includes(`${o}/markup.html`));
   assert.equal(await page.evaluate(() => window.__pwned), undefined);
   await context.close();

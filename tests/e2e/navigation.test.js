@@ -29,7 +29,8 @@ test('typed text: addresses, search terms and panel addresses', async () => {
     { typed: `  ${o}/cors/second.html `, url: `${o}/cors/second.html`, title: 'Second Page' },
     { typed: 'hello world', url: `${o}/search?q=hello%20world`, title: '搜索：hello world' },
     { typed: 'localhost:8080', url: `${o}/search?q=localhost%3A8080`, title: '搜索：localhost:8080' },
-    { typed: '/path', url: `${o}/search?q=%2Fpath`, title: '搜索：/path' }
+    // A local path is never searched for (files.test.js); a slash inside a term still is.
+    { typed: 'and/or', url: `${o}/search?q=and%2For`, title: '搜索：and/or' }
   ];
   for (const c of cases) {
     await go(page, c.typed);

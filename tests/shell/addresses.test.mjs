@@ -22,11 +22,34 @@ test('typed text becomes an address', () => {
     ['my-site.test', 'https://my-site.test'],
     ['localhost:8080', search('localhost:8080')],
     ['two words', search('two words')],
-    ['/etc/passwd', search('/etc/passwd')],
+    // Local paths and file: addresses stay on this computer, never sent to the search engine.
+    ['/etc/passwd', 'file:///etc/passwd'],
+    ['/home/用户/my notes.txt', 'file:///home/%E7%94%A8%E6%88%B7/my%20notes.txt'],
+    ['/tmp/a?b#c.html', 'file:///tmp/a%3Fb%23c.html'],
+    ['FILE:///tmp/Page.HTML', 'file:///tmp/Page.HTML'],
+    ['file:/tmp/x', 'file:/tmp/x'],
+    ['C:\\Users\\a\\page.html', 'file:///C:/Users/a/page.html'],
+    ['d:/docs/a.txt', 'file:///d:/docs/a.txt'],
+    ['\\\\server\\share\\a.html', 'file://server/share/a.html'],
     ['中文.test', search('中文.test')],
     ['javascript:alert(1)', search('javascript:alert(1)')],
   ];
   for (const [input, want] of cases) assert.equal(addresses.normalize(input, SEARCH), want, String(input));
+});
+
+test('the path of a file: address', () => {
+  const cases = [
+    ['file:///home/%E7%94%A8%E6%88%B7/my%20notes.txt', '/home/用户/my notes.txt'],
+    ['file:///tmp/a%3Fb%23c.html', '/tmp/a?b#c.html'],
+    ['file://server/share/a.html', '//server/share/a.html'],
+    ['file:///bad%zz', ''],
+    ['https://example.test/a', ''],
+    ['not an address', '']
+  ];
+  for (const [url, want] of cases) assert.equal(addresses.filePath(url), want, url);
+  for (const path of ['/etc/passwd', '/home/用户/my notes.txt', '/tmp/a?b#c.html', '/tmp/100%.html']) {
+    assert.equal(addresses.filePath(addresses.normalize(path, SEARCH)), path, 'typed and back: ' + path);
+  }
 });
 
 test('references resolve against the page address; data, blob and about stay as written', () => {

@@ -18,7 +18,7 @@ test('titles are cut at a code point and never carry a lone surrogate', () => {
     ['end\ud83d', 'end\ufffd'],
   ];
   for (const [raw, want] of cases) assert.equal(title(raw), want, JSON.stringify(raw));
-  assert.equal(strings.engineText('t\ud83d<'), 't\ufffd\uff1c');
+  assert.equal(strings.engineText('t\ud83d<'), 't\ufffd&lt;');
   assert.equal(strings.engineHref('https://a.test/\udc00'), 'https://a.test/\ufffd');
 });
 
@@ -64,7 +64,7 @@ test('the failure message keeps the status and short Latin tokens in one run eac
     ['网络请求失败', '网络请求失败'],
     ['Failed to fetch', '<span>Failed</span><span> to</span><span> fetch</span>'],
     ['中文 text 中文', '中文<span> text</span> 中文'],
-    ['HTTP 502：<b>', '<span>HTTP 502：</span>\uff1c<span>b</span>\uff1e'],
+    ['HTTP 502：<b>', '<span>HTTP 502：</span><span>&lt;b&gt;</span>'],
     ['HTTP 502: x', '<span>HTTP 502</span><span>:</span><span> x</span>'],
     // A token too long for one line is left to the engine, which may break it.
     ['x ' + 'a'.repeat(33), '<span>x</span> ' + 'a'.repeat(33)],

@@ -17,6 +17,8 @@ describe('fragments', () => {
       ['https://a.test/p', 'https://a.test/q#x', false],
       ['https://a.test/p?a=1', 'https://a.test/p?a=2#x', false],
       ['about:start', 'about:start#x', false],
+      ['file:///tmp/p.html', 'file:///tmp/p.html#x', true],
+      ['file:///tmp/p.html', 'file:///tmp/q.html#x', false],
     ];
     for (const [cur, next, same] of cases) assert.equal(fragments.sameDocument(cur, next), same, `${cur} -> ${next}`);
     assert.equal(fragments.fragmentOf('https://a.test/p#%E4%B8%AD'), '中');

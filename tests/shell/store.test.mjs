@@ -94,7 +94,7 @@ describe('changes', () => {
     const next = createStore({ storage });
     await next.load();
     assert.deepEqual(next.history().slice(0, 3).map((h) => [h.url, h.title]),
-      [['http://h/h3', 'h'], [GOOD, 'Page'], ['http://h/h0', 'h0']], 'newest first, each address once');
+      [['http://h/h3', 'h3'], [GOOD, 'Page'], ['http://h/h0', 'h0']], 'newest first, each address once, keeping its title');
     assert.equal(next.history().length, 200, 'the oldest goes');
     assert.equal(next.history()[199].url, 'http://h/h198');
     assert.deepEqual(next.favorites().map((f) => [f.url, f.title]), [[GOOD, '127.0.0.1']]);

@@ -24,7 +24,7 @@ test('title from HTML', () => {
 
 test('escaping for the shell and for the engine', () => {
   assert.equal(strings.esc(`<a href="x">'&'</a>`), '&lt;a href=&quot;x&quot;&gt;&#39;&amp;&#39;&lt;/a&gt;');
-  assert.equal(strings.engineText('<b>&"'), '\uff1cb\uff1e&"');
+  assert.equal(strings.engineText('<b>&"'), '&lt;b&gt;&amp;&quot;');
   assert.equal(strings.engineHref('https://a.test/?q="<x>"&r=1'), 'https://a.test/?q=%22%3Cx%3E%22&amp;r=1');
 });
 
@@ -42,7 +42,7 @@ test('start page lists the newest favorites and history as text', () => {
     portalUrl: 'https://portal.test/', forumUrl: 'https://forum.test/', siteDomain: 'portal.test',
   });
   assert.ok(!html.includes('<b>'), 'titles never become markup');
-  assert.ok(html.includes('\uff1cb\uff1ezero\uff1c/b\uff1e'));
+  assert.ok(html.includes('&lt;b&gt;zero&lt;/b&gt;'));
   assert.ok(html.includes('>s1.test</a>'), 'an empty title shows the host');
   assert.ok(html.includes('href="https://s0.test/p?a=1&amp;b=%22x%22"'));
   const favorites = html.slice(html.indexOf('我的收藏'), html.indexOf('最近访问'));
@@ -64,7 +64,7 @@ test('error page keeps the failed address exactly in its button', () => {
   const html = pages.error('无法打开此页面', 'HTTP <404>', url);
   assert.ok(html.includes('href="action:open?url=' + encodeURIComponent(url) + '"'));
   assert.ok(!html.includes('<404>'));
-  assert.ok(html.replace(/<[^>]*>/g, '').includes('HTTP \uff1c404\uff1e'), 'the message reads as written');
+  assert.ok(html.replace(/<[^>]*>/g, '').includes('HTTP &lt;404&gt;'), 'the message reads as written');
   assert.equal(strings.titleFromHtml(html), '无法打开此页面');
   assert.ok(!pages.error('t', 'm', '').includes('在系统浏览器中打开'));
   assert.equal(strings.titleFromHtml(pages.BLANK), '空白页');

@@ -7,6 +7,8 @@ import { describe, test } from 'node:test';
 import v8 from 'node:v8';
 import vm from 'node:vm';
 
+import { addresses } from '../../shell/src/addresses.js';
+import { strings } from '../../shell/src/strings.js';
 import { moduleBytes, webDir } from './helpers.mjs';
 
 const glueSource = fs.readFileSync(path.join(webDir, 'wasm_glue.js'), 'utf8');
@@ -161,8 +163,33 @@ describe('render', () => {
     assert.equal(glue.render('<title>a &amp; b</title>', 640, 'reading').title, 'a & b');
     assert.equal(glue.render('<title>a &amp; b</title>', 640).title, 'a &amp; b');
     assert.equal(glue.render('<title>a &amp; b</title>', 640, 'exact').title, 'a &amp; b');
-    assert.equal(callsNamed(calls, 'ovixSR_browser_render_mode').length, 1);
+    const runX = (doc) => doc.cmds.filter((c) => c.op === 'text').map((c) => c.x);
+    const whole = runX(glue.render('<p>Hi <b>bold</b> <i>it</i> and more</p>', 640, 'reading-whole-pixels'));
+    assert.ok(whole.length >= 3 && whole.every((x) => Number.isInteger(x)), String(whole));
+    assert.ok(!runX(glue.render('<p>Hi <b>bold</b> <i>it</i> and more</p>', 640, 'reading')).every((x) => Number.isInteger(x)));
+    assert.deepEqual(callsNamed(calls, 'ovixSR_browser_render_mode').map((c) => c[4]), [1, 2, 1]);
     assert.equal(callsNamed(calls, 'ovixSR_browser_render').length, 2);
+  });
+
+  // What the shell writes into the pages it makes comes back from reading mode as it was meant:
+  // text as written, addresses that resolve to the same address.
+  test('the shell\'s escaped text and addresses read back unchanged in reading mode', async () => {
+    const { glue } = page();
+    await glue.init('ovixbrowser.wasm');
+    const texts = ['a < b && c > d', 'AT&T &copy; "q" \'s\'', '&lt;b&gt; stays', '中文 & English'];
+    for (const t of texts) {
+      const doc = glue.render('<p>' + strings.engineText(t) + '</p>', 2000, 'reading');
+      assert.equal(doc.cmds.filter((c) => c.op === 'text').map((c) => c.t).join(''), t, t);
+    }
+    const urls = ['https://a.test/?x=1&amp;y=2&copy&lt=3', 'https://a.test/p?q="<b>"&r=&#38;', 'https://a.test/\ud83d\ude00'];
+    for (const url of urls) {
+      const doc = glue.render('<a href="' + strings.engineHref(url) + '">x</a>', 640, 'reading');
+      assert.equal(addresses.resolve(doc.links[0].href, 'about:start'), new URL(url).href, url);
+    }
+    // A page's references in a link target reach the shell decoded.
+    const doc = glue.render('<a href="about&colon;blank">x</a><a href="next?q=1&amp;r=2">y</a>', 640, 'reading');
+    assert.deepEqual(doc.links.map((l) => addresses.resolve(l.href, 'https://site.test/dir/')),
+      ['about:blank', 'https://site.test/dir/next?q=1&r=2']);
   });
 
   test('the empty string allocates nothing and frees nothing', async () => {

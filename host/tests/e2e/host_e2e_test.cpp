@@ -15,6 +15,7 @@
 #include "gtk/page_proxy.h"
 #include "gtk/web_context.h"
 #include "layout/reading_text.h"
+#include "local_files.h"
 #include "packed_text.h"
 #include "proxy_request.h"
 #include "render_page.h"
@@ -918,6 +919,115 @@ TEST_F(Host, SubframesCannotReachTheChannel) {
         EXPECT_EQ(shown.find("ovix://app"), std::string::npos) << src << " " << shown;
     }
     EXPECT_EQ(leaks_, 0);
+}
+
+// Answers the program's file dialog from inside its own loop: `answer` gets the dialog once it
+// shows and returns its response, or 0 to be asked again a moment later.
+struct DialogAnswer {
+    std::function<int(GtkFileChooser*)> answer;
+    std::string title;
+    bool done = false;
+};
+
+gboolean answer_file_dialog(gpointer data) {
+    auto* a = static_cast<DialogAnswer*>(data);
+    GtkWidget* dialog = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next) {
+        if (GTK_IS_FILE_CHOOSER_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            dialog = GTK_WIDGET(l->data);
+    }
+    g_list_free(windows);
+    if (!dialog) return G_SOURCE_CONTINUE;
+    const int response = a->answer(GTK_FILE_CHOOSER(dialog));
+    if (!response) return G_SOURCE_CONTINUE;
+    a->title = gtk_window_get_title(GTK_WINDOW(dialog));
+    a->done = true;
+    gtk_dialog_response(GTK_DIALOG(dialog), response);
+    return G_SOURCE_REMOVE;
+}
+
+// Whether the chooser's selection is `path` yet (it loads its folder in the background).
+bool chooser_at(GtkFileChooser* chooser, const std::string& path) {
+    gchar* now = gtk_file_chooser_get_filename(chooser);
+    const bool at = now && path == now;
+    g_free(now);
+    return at;
+}
+
+TEST_F(Host, ATypedPathOpensTheFileTheUserPicksInTheProgramsDialog) {
+    show_shell();
+    const std::string dir = make_temp_dir();
+    const std::string file = dir + "/本地 页.html";
+    g_file_set_contents(file.c_str(), "<title>Local page</title><p>本地</p>", -1, nullptr);
+    // The typed path is only where the dialog starts; the user confirms the file.
+    std::string seen_name;
+    DialogAnswer a{[&](GtkFileChooser* c) {
+        gchar* now = gtk_file_chooser_get_filename(c);
+        seen_name = now ? now : "";
+        g_free(now);
+        return seen_name == file ? GTK_RESPONSE_ACCEPT : 0;
+    }};
+    const guint source = g_timeout_add(50, answer_file_dialog, &a);
+    // Once the shell has booted and painted its start page.
+    js("for (let i = 0; i < 400 && !document.getElementById('view').dataset.paintSeq; i++)"
+       "   await new Promise(r => setTimeout(r, 50));"
+       " return 0");
+    js("const i = document.getElementById('addr-input'); i.value = " + json_string(file) +
+       "; i.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true})); return 0");
+    EXPECT_TRUE(wait_until([&] { return a.done; }, 60)) << seen_name;
+    if (!a.done) g_source_remove(source);
+    EXPECT_EQ(a.title, "打开文件");
+    EXPECT_EQ(
+        js("for (let i = 0; i < 400; i++) {"
+           "   if (document.querySelector('.tab.active .tab-title').textContent === 'Local page')"
+           "     break;"
+           "   await new Promise(r => setTimeout(r, 50)); }"
+           " return [document.querySelector('.tab.active .tab-title').textContent,"
+           "   document.getElementById('addr-input').value]"),
+        "[\"Local page\"," + json_string(file_address(file)) + "]");
+    g_remove(file.c_str());
+    g_rmdir(dir.c_str());
+}
+
+TEST_F(Host, FileDialogsReadAndWriteOnlyWhatTheUserChose) {
+    show_shell();
+    const std::string dir = make_temp_dir();
+    const std::string target = dir + "/导出.html";
+    // Cancelled: nothing read, the reply is null.
+    {
+        DialogAnswer a{[](GtkFileChooser*) { return GTK_RESPONSE_CANCEL; }};
+        const guint source = g_timeout_add(50, answer_file_dialog, &a);
+        EXPECT_EQ(js("return await __ovix.invoke('ovixSR_file_open', {path: '/etc/passwd'})"),
+                  "null");
+        EXPECT_TRUE(a.done);
+        if (!a.done) g_source_remove(source);
+    }
+    // Export: the shell's name is offered as a plain name; the file goes where the user chose.
+    std::string offered;
+    DialogAnswer a{[&](GtkFileChooser* c) {
+        if (offered.empty()) {
+            gchar* name = gtk_file_chooser_get_current_name(c);
+            offered = name ? name : "?";
+            g_free(name);
+            gtk_file_chooser_set_filename(c, target.c_str());
+            gtk_file_chooser_set_current_name(c, "导出.html");
+        }
+        return chooser_at(c, target) ? GTK_RESPONSE_ACCEPT : 0;
+    }};
+    const guint source = g_timeout_add(50, answer_file_dialog, &a);
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_bookmarks_export',"
+                 " {text: '<!DOCTYPE NETSCAPE-Bookmark-file-1>\\n', name: '../x/书签.html'})"),
+              json_string(target));
+    if (!a.done) g_source_remove(source);
+    EXPECT_EQ(a.title, "导出书签");
+    EXPECT_EQ(offered, "书签.html");
+    gchar* written = nullptr;
+    ASSERT_TRUE(g_file_get_contents(target.c_str(), &written, nullptr, nullptr));
+    EXPECT_STREQ(written, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n");
+    g_free(written);
+    g_remove(target.c_str());
+    g_rmdir(dir.c_str());
 }
 
 // Real pointer input through XTest: the title bar moves and maximises the window, its edges

@@ -25,5 +25,7 @@ mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/home/data"
 export XDG_CACHE_HOME="$work/home/cache" GDK_BACKEND=x11 NO_AT_BRIDGE=1
+# The file dialogs keep their settings in memory rather than ask for a session bus.
+export GSETTINGS_BACKEND=memory
 export OVIX_BROWSER="$browser"
 "$e2e"

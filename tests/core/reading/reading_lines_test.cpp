@@ -1,6 +1,7 @@
 // Reading mode, page in, lines out: the text of each line box, in order.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ std::vector<std::string> lines_of(std::string_view html, float width) {
 // A width that `text` at 16 px just fits in, whatever the faces' advances.
 float fits(std::string_view text) {
     ComputedStyle s;
-    return reading_text_width(text, reading_font(s)) + 0.5f;
+    return reading_text_width(text, reading_font(s, AdvanceGrid::Fractional)) + 0.5f;
 }
 
 struct Case {
@@ -201,6 +202,13 @@ TEST(ReadingLayout, FragmentsKeepTheirOwnStyleAndLinksGetARegionPerLine) {
          at = doc.find("\"href\":\"x\"", at + 1))
         ++regions;
     EXPECT_EQ(regions, 2u) << doc;
+
+    // A link that is a block (here a flex item) has its box as its one region.
+    const std::string button =
+        render_page("<div style='display:flex'><a href=y style='padding:10px'>go there</a></div>",
+                    800, {.mode = RenderMode::Reading})
+            .document;
+    EXPECT_EQ(button.find("\"href\":\"y\""), button.rfind("\"href\":\"y\"")) << button;
 }
 
 }  // namespace
@@ -225,6 +233,32 @@ TEST(ReadingLayout, AFlexItemIsAsWideAsItsCollapsedText) {
     ASSERT_EQ(widths.size(), 2u);
     EXPECT_FLOAT_EQ(widths[0], fits("aa bb") - 0.5f);
     EXPECT_FLOAT_EQ(widths[1], fits("dddddd") - 0.5f);
+}
+
+}  // namespace
+}  // namespace ovix
+
+namespace ovix {
+namespace {
+
+// On the whole-pixel grid every run starts where whole advances put it, and the document says so.
+TEST(ReadingLayout, WholePixelAdvancesPlaceRunsOnWholePixels) {
+    const std::string html = "<p>Hi <b>bold</b> <i>it</i> and <code>x()</code> 中文，标点。</p>";
+    const RenderedPage fractional = render_page(html, 800, {.mode = RenderMode::Reading});
+    const RenderedPage whole =
+        render_page(html, 800, {.mode = RenderMode::Reading, .grid = AdvanceGrid::WholePixels});
+    EXPECT_NE(fractional.document, whole.document);
+    const LaidOutPage laid =
+        lay_out_page(html, 800, RenderMode::Reading, nullptr, AdvanceGrid::WholePixels);
+    int fragments = 0;
+    for (const TextFragment& f : laid.page.tree.fragments) {
+        EXPECT_EQ(f.x, std::floor(f.x)) << laid.doc.nodes[f.node].text;
+        ++fragments;
+    }
+    EXPECT_GE(fragments, 4);
+    // Exact mode knows no grid.
+    EXPECT_EQ(render_page(html, 800, {.grid = AdvanceGrid::WholePixels}).document,
+              render_page(html, 800).document);
 }
 
 }  // namespace
