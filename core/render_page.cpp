@@ -53,7 +53,7 @@ LaidOutPage lay_out_page(std::string_view html, float viewport_width, RenderMode
     if (stop()) return out;
     out.styles = compute_styles(out.doc, sheet, mode, cancel);
     if (stop()) return out;
-    const std::vector<bool> hidden = compute_hidden(out.doc, out.styles);
+    const std::vector<bool> hidden = compute_hidden(out.doc, out.styles, mode);
     if (stop()) return out;
     out.page = layout_page(out.doc, out.styles, hidden, viewport_width, mode, grid);
     if (stop()) return out;

@@ -33,7 +33,9 @@ inline StyleTable compute_styles(const Document& doc, const Stylesheet& sheet,
     return compute_styles(doc, sheet, RenderMode::Exact, cancel, counts);
 }
 
-// One flag per node: the node or an ancestor has display none.
-std::vector<bool> compute_hidden(const Document& doc, const StyleTable& styles);
+// One flag per node: the node or an ancestor has display none; in reading mode also an element
+// with the `hidden` attribute and what a closed `details` holds besides its first summary.
+std::vector<bool> compute_hidden(const Document& doc, const StyleTable& styles,
+                                 RenderMode mode = RenderMode::Exact);
 
 }  // namespace ovix

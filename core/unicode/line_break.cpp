@@ -52,9 +52,10 @@ bool line_break_allowed(LineBreakClass a, bool a_wide, LineBreakClass b, bool b_
     // Inside words and numbers, the common case.
     if (!spaces && (a == C::AL || a == C::NU) && (b == C::AL || b == C::NU)) return false;
     // Never before closing punctuation, marks that attach, or glue; never after glue or
-    // opening punctuation, spaces or not.
-    if (is_one_of(b, {C::CL, C::CP, C::EX, C::IS, C::SY, C::WJ, C::ZW, C::CM, C::ZWJ}))
-        return false;
+    // opening punctuation, spaces or not. Browsers do break at spaces before "!", "?" and "/"
+    // ("a !b", "a / b").
+    if (is_one_of(b, {C::CL, C::CP, C::IS, C::WJ, C::ZW, C::CM, C::ZWJ})) return false;
+    if ((b == C::EX || b == C::SY) && !spaces) return false;
     if (a == C::OP || a == C::WJ) return false;
     // An initial quote opens: nothing breaks after it. A final quote closes.
     if (a == C::QU_Pi || b == C::QU_Pf) return false;
@@ -75,6 +76,8 @@ bool line_break_allowed(LineBreakClass a, bool a_wide, LineBreakClass b, bool b_
     const bool a_letter = a == C::AL || a == C::HL;
     const bool b_letter = b == C::AL || b == C::HL;
     if ((a_letter && b == C::NU) || (a == C::NU && b_letter)) return false;
+    // As browsers set them, a solidus stays with the letters after it ("/usr/bin", "i/o").
+    if (a == C::SY && !a_wide && b_letter) return false;
     if (a == C::PR && (b == C::ID || b == C::EB || b == C::EM)) return false;
     if ((a == C::ID || a == C::EB || a == C::EM) && b == C::PO) return false;
     if ((a == C::PR || a == C::PO) && b_letter) return false;

@@ -158,6 +158,15 @@ TEST(ReadingLines, Breaking) {
          fits("aaa bb"),
          {"aaa", "bbbb", "ccc"}},
         {"wbr offers a break", "<p>aaaa<wbr>bbbb</p>", fits("aaaa"), {"aaaa", "bbbb"}},
+        {"a path stays whole after its slashes",
+         "<p>run /usr/bin/python on i/o</p>",
+         fits("run /usr/"),
+         {"run", "/usr/bin/python", "on i/o"}},
+        {"a space before a slash breaks", "<p>aaaa / b</p>", fits("aaaa"), {"aaaa", "/ b"}},
+        {"an address may break after its question mark",
+         "<p>x http://a.b/c?d=e</p>",
+         fits("http://a.b/c?"),
+         {"x", "http://a.b/c?", "d=e"}},
         {"a no-break space does not break",
          "<p>aa&nbsp;bb cc</p>",
          fits("aa\u00a0b"),
@@ -259,6 +268,28 @@ TEST(ReadingLayout, WholePixelAdvancesPlaceRunsOnWholePixels) {
     // Exact mode knows no grid.
     EXPECT_EQ(render_page(html, 800, {.grid = AdvanceGrid::WholePixels}).document,
               render_page(html, 800).document);
+}
+
+}  // namespace
+}  // namespace ovix
+
+namespace ovix {
+namespace {
+
+// What browsers hide without a style rule: the hidden attribute and a closed details' content.
+TEST(ReadingLines, HiddenAttributeAndClosedDetails) {
+    expect_lines({
+        {"the hidden attribute", "<p hidden>gone</p><p>shown</p>", 800, {"shown"}},
+        {"a closed details shows its first summary",
+         "<details>text<summary>Sum</summary><p>body</p><summary>again</summary></details>"
+         "<p>after</p>",
+         800,
+         {"Sum", "after"}},
+        {"an open details shows everything",
+         "<details open><summary>Sum</summary><p>body</p></details>",
+         800,
+         {"Sum", "body"}},
+    });
 }
 
 }  // namespace
