@@ -8,6 +8,7 @@
 
 #include "html/document.h"
 #include "layout/layout_tree.h"
+#include "render/paint_borders.h"
 #include "style/computed_style.h"
 #include "style/style_table.h"
 
@@ -62,11 +63,15 @@ inline void set_text_style(TextPaint& t, const ComputedStyle& s, std::uint32_t s
     t.style = style;
 }
 
-// What a Block box paints: its background, then its border.
+// What a Block box paints: its background, then its border (reading mode's side by side).
 template <class Sink>
 void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
     const ComputedStyle& s = styles[box.node];
     if (s.background) sink.bg(box.x, box.y, box.w, box.h, *s.background, s.border_radius);
+    if (has_side_borders(s)) {
+        paint_side_borders(box.x, box.y, box.w, box.h, s, sink);
+        return;
+    }
     const Sides& bw = s.border_width;
     if (bw[kTop] > 0 || bw[kRight] > 0 || bw[kBottom] > 0 || bw[kLeft] > 0)
         sink.border(box.x, box.y, box.w, box.h, s.border_color, bw);

@@ -9,10 +9,12 @@
 
 namespace ovix {
 
+// Alpha below 255 comes only from reading mode's colour forms; exact mode's are opaque.
 struct Color {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
+    std::uint8_t a = 255;
     friend bool operator==(const Color&, const Color&) = default;
 };
 
@@ -39,6 +41,12 @@ enum Side : std::uint8_t { kTop = 0, kRight = 1, kBottom = 2, kLeft = 3 };
 using Sides = std::array<float, 4>;
 
 using SideFlags = std::array<bool, 4>;
+
+// How a border side is drawn (read in reading mode only); the other CSS styles draw as Solid.
+enum class BorderStyle : std::uint8_t { None, Solid, Dashed, Dotted };
+using SideBorderStyles = std::array<BorderStyle, 4>;
+// A side's border colour; absent stands for currentColor, the element's own text colour.
+using SideColors = std::array<std::optional<Color>, 4>;
 
 // Whether the cascade copies a field from the parent element before the rules apply.
 enum class Inheritance : std::uint8_t { Inherited, NotInherited };
@@ -79,7 +87,11 @@ enum class Inheritance : std::uint8_t { Inherited, NotInherited };
     /* px (em and % of the element's own size), inherited as that length; 0 when */      \
     /* line_height is the factor. */                                                     \
     FIELD(WhiteSpace, white_space, WhiteSpace::Normal, Inherited)                        \
-    FIELD(float, line_height_px, 0, Inherited)
+    FIELD(float, line_height_px, 0, Inherited)                                           \
+    /* Reading mode's borders, side by side; exact mode leaves every style None and */   \
+    /* paints border_width in border_color. */                                           \
+    FIELD(SideBorderStyles, border_style, (SideBorderStyles{}), NotInherited)            \
+    FIELD(SideColors, border_side_color, (SideColors{}), NotInherited)
 
 struct ComputedStyle {
 #define OVIX_DECLARE_STYLE_FIELD(type, name, initial, inheritance) type name = initial;

@@ -5,6 +5,8 @@
 #include <iterator>
 
 #include "style/number_reader.h"
+#include "style/reading_borders.h"
+#include "style/reading_values.h"
 #include "style/user_agent_style.h"
 #include "style/value_readers.h"
 
@@ -58,6 +60,41 @@ bool apply_font_size_keyword(ComputedStyle& style, std::string_view lower, FontS
     return true;
 }
 
+// background-color's colour, or the colour among the background shorthand's pieces; a
+// shorthand with an image or none but no colour leaves none, its initial value being
+// transparent. Anything else unreadable changes nothing.
+void apply_background(ComputedStyle& style, std::string_view lower, bool shorthand) {
+    std::optional<Color> color;
+    bool understood = false;
+    const std::vector<std::string_view> pieces =
+        shorthand ? css_value_tokens(lower) : std::vector<std::string_view>{lower};
+    for (std::string_view piece : pieces) {
+        if (auto c = parse_reading_color(piece)) {
+            color = c;
+            understood = true;
+        } else if (shorthand && (piece == "none" || piece.starts_with("url(") ||
+                                 piece.find("gradient(") != std::string_view::npos)) {
+            understood = true;
+        }
+    }
+    if (!understood) return;
+    if (color && color->a == 0) color.reset();
+    style.background = color;
+}
+
+// hr as browsers draw it: a 1px inset rule in grey, half an em above and below.
+void start_reading_rule(ComputedStyle& style) {
+    constexpr Color kGray{128, 128, 128};
+    style.color = kGray;
+    style.height = Length{};
+    style.border_width = {1, 1, 1, 1};
+    style.border_style.fill(BorderStyle::Solid);
+    style.border_side_color = {};
+    const float margin = style.font_size * 0.5f;
+    style.margin = {margin, 0, margin, 0};
+    style.margin_auto = {false, true, false, true};
+}
+
 }  // namespace
 
 void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
@@ -65,12 +102,26 @@ void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
     if (!keeps_own_size(tag))
         style.font_size = parent.font_size * (style.font_size / kUserAgentBaseSize);
     if (pre_by_default(tag)) style.white_space = WhiteSpace::Pre;
+    start_reading_borders(style);
+    if (tag == "hr") start_reading_rule(style);
 }
 
 bool apply_reading_property(ComputedStyle& style, Property property, std::string_view lower_value,
                             FontSizeBases bases, PendingLineHeight& pending) {
     static const Property font_size = property_from_name("font-size");
     static const Property line_height = property_from_name("line-height");
+    static const Property color = property_from_name("color");
+    static const Property background = property_from_name("background");
+    static const Property background_color = property_from_name("background-color");
+    if (property == color) {
+        if (auto c = parse_reading_color(lower_value)) style.color = *c;
+        return true;
+    }
+    if (property == background || property == background_color) {
+        apply_background(style, lower_value, property == background);
+        return true;
+    }
+    if (apply_reading_border(style, property, lower_value)) return true;
     if (property == font_size) return apply_font_size_keyword(style, lower_value, bases);
     if (property != line_height) return false;
     if (lower_value == "normal") {
@@ -103,6 +154,7 @@ void finish_reading_style(ComputedStyle& style, const ComputedStyle& parent,
         // what a tiny positive length gives.
         style.line_height_px = px > 0 ? px : 1e-6f;
     }
+    finish_reading_borders(style);
     // Decorations reach every descendant's text, whatever it says itself; not into an
     // atomic inline, whose content is its own.
     if (parent.underline && style.display != Display::InlineBlock) style.underline = true;

@@ -1,0 +1,257 @@
+// Reading mode's boxes as browsers draw them: colours with alpha, borders side by side.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fuzz/invariants.h"
+#include "reference/reference.h"
+#include "render/paint_borders.h"
+#include "render_page.h"
+
+namespace ovix {
+namespace {
+
+using reference::CommandKind;
+using reference::DisplayCommand;
+
+std::string hex(Color c) {
+    char buf[16];
+    if (c.a == 255)
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+    else
+        std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", c.r, c.g, c.b, c.a);
+    return buf;
+}
+
+std::vector<DisplayCommand> commands(std::string_view html, float width, RenderMode mode) {
+    const LaidOutPage laid = lay_out_page(html, width, mode);
+    return reference::build_display_list(laid.page.tree, laid.doc, laid.styles);
+}
+
+// Every command but the text runs, one line each: "bg x y w h colour".
+std::vector<std::string> boxes(std::string_view html, float width = 200,
+                               RenderMode mode = RenderMode::Reading) {
+    std::vector<std::string> out;
+    for (const DisplayCommand& c : commands(html, width, mode)) {
+        char buf[160];
+        switch (c.kind) {
+            case CommandKind::Bg:
+                std::snprintf(buf, sizeof buf, "bg %g %g %g %g %s", c.x, c.y, c.w, c.h,
+                              hex(c.color).c_str());
+                break;
+            case CommandKind::Border:
+                std::snprintf(buf, sizeof buf, "border %g %g %g %g %s %g %g %g %g", c.x, c.y, c.w,
+                              c.h, hex(c.color).c_str(), c.widths[0], c.widths[1], c.widths[2],
+                              c.widths[3]);
+                break;
+            case CommandKind::Img:
+                std::snprintf(buf, sizeof buf, "img %g %g %g %g %s", c.x, c.y, c.w, c.h,
+                              c.text.c_str());
+                break;
+            case CommandKind::Text:
+                continue;
+        }
+        out.emplace_back(buf);
+    }
+    return out;
+}
+
+// The colour of the first text command.
+std::string text_color(std::string_view html, RenderMode mode = RenderMode::Reading) {
+    for (const DisplayCommand& c : commands(html, 800, mode))
+        if (c.kind == CommandKind::Text) return hex(c.color);
+    return "no text";
+}
+
+TEST(ReadingColours, AlphaIsKeptInEveryForm) {
+    struct Case {
+        const char* value;
+        const char* reading;
+    };
+    const Case cases[] = {
+        {"#abc", "#aabbcc"},
+        {"#f008", "#ff000088"},
+        {"#11223344", "#11223344"},
+        {"#112233ff", "#112233"},
+        {"rgb(1, 2, 3)", "#010203"},
+        {"rgba(255, 0, 0, 0.5)", "#ff000080"},
+        {"rgba(255,0,0,50%)", "#ff000080"},
+        {"rgb(255 0 0 / .25)", "#ff000040"},
+        {"rgb(100%, 0%, 50%)", "#ff0080"},
+        {"rgb(300, -5, 0)", "#ff0000"},
+        {"hsl(120, 100%, 50%)", "#00ff00"},
+        {"hsla(240 100% 50% / 0.5)", "#0000ff80"},
+        {"hsl(0.5turn, 100%, 25%)", "#008080"},
+        {"transparent", "#00000000"},
+        {"RED", "#ff0000"},
+        // Unreadable: the inherited colour stays.
+        {"#12345", "#181a20"},
+        {"rgba(1, 2)", "#181a20"},
+        {"rgb(1, 2, 3", "#181a20"},
+        {"hsl(x, 1%, 1%)", "#181a20"},
+        {"currentcolor", "#181a20"},
+    };
+    for (const Case& c : cases) {
+        const std::string html = std::string("<p style='color:") + c.value + "'>x</p>";
+        EXPECT_EQ(text_color(html), c.reading) << c.value;
+    }
+    // Exact mode reads only its opaque forms.
+    EXPECT_EQ(text_color("<p style='color:rgba(255,0,0,.5)'>x</p>", RenderMode::Exact), "#181a20");
+    EXPECT_EQ(text_color("<p style='color:#f008'>x</p>", RenderMode::Exact), "#181a20");
+}
+
+TEST(ReadingColours, DocumentWritesAlphaAsEightDigits) {
+    const std::string html = "<p style='color:rgba(255,0,0,.5);background:#00ff0080'>x</p>";
+    const std::string reading = render_page(html, 800, {.mode = RenderMode::Reading}).document;
+    EXPECT_NE(reading.find(R"("c":"#ff000080")"), std::string::npos) << reading;
+    EXPECT_NE(reading.find(R"("c":"#00ff0080")"), std::string::npos) << reading;
+    EXPECT_EQ(checks::check_document_room(html, 800, RenderMode::Reading), "");
+    const std::string exact = render_page(html, 800).document;
+    EXPECT_EQ(exact.find("#ff000080"), std::string::npos) << exact;
+}
+
+TEST(ReadingColours, BackgroundShorthandTakesItsColour) {
+    struct Case {
+        const char* style;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"background:url(a.png) #ff0 no-repeat", {"bg 0 0 200 19.2 #ffff00"}},
+        {"background:rgba(0, 0, 255, .5)", {"bg 0 0 200 19.2 #0000ff80"}},
+        {"background:red;background:url(a.png)", {}},
+        {"background:red;background:none", {}},
+        {"background:red;background:rgba(0,0,0,0)", {}},
+        {"background:red;background-color:nonsense", {"bg 0 0 200 19.2 #ff0000"}},
+        {"background:red;background:what ever", {"bg 0 0 200 19.2 #ff0000"}},
+    };
+    for (const Case& c : cases) {
+        const std::string html = std::string("<p style='margin:0;") + c.style + "'>x</p>";
+        EXPECT_EQ(boxes(html), c.boxes) << c.style;
+    }
+}
+
+TEST(ReadingBorders, EachSideHasItsOwnWidthStyleAndColour) {
+    struct Case {
+        const char* style;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"border:2px solid red",
+         {"bg 0 0 200 2 #ff0000", "bg 198 2 2 10 #ff0000", "bg 0 12 200 2 #ff0000",
+          "bg 0 2 2 10 #ff0000"}},
+        {"border-width:1px 2px 3px 4px;border-style:solid;border-color:red lime blue black",
+         {"bg 0 0 200 1 #ff0000", "bg 198 1 2 10 #00ff00", "bg 0 11 200 3 #0000ff",
+          "bg 0 1 4 10 #000000"}},
+        {"border-bottom:2px solid red", {"bg 0 10 200 2 #ff0000"}},
+        {"border-top:solid 1px rgba(0,0,255,.5)", {"bg 0 0 200 1 #0000ff80"}},
+        // Without a style there is no border, and no room for one.
+        {"border:3px", {}},
+        {"border:5px none red", {}},
+        {"border-width:4px;border-color:red", {}},
+        // A style alone is a medium border in the text colour.
+        {"color:#123456;border-top-style:solid", {"bg 0 0 200 3 #123456"}},
+        {"color:#123456;border:dotted;border-style:solid none none", {"bg 0 0 200 3 #123456"}},
+        {"border:thick double green;border-left:none;border-right:0",
+         {"bg 0 0 200 5 #008000", "bg 0 15 200 5 #008000"}},
+        {"border:1px solid red;border-top-color:blue;border-bottom-width:2px",
+         {"bg 0 0 200 1 #0000ff", "bg 199 1 1 10 #ff0000", "bg 0 11 200 2 #ff0000",
+          "bg 0 1 1 10 #ff0000"}},
+        {"font-size:8px;border-left:1em solid red", {"bg 0 0 8 10 #ff0000"}},
+        // Unreadable declarations change nothing.
+        {"border-top:1px solid red;border-top:1px solid red blue", {"bg 0 0 200 1 #ff0000"}},
+        {"border-top:1px solid red;border-top-width:1px 2px", {"bg 0 0 200 1 #ff0000"}},
+        {"border-top:1px solid red;border-top-width:-1px", {"bg 0 0 200 1 #ff0000"}},
+        {"border-top:1px solid red;border-color:red green blue black pink",
+         {"bg 0 0 200 1 #ff0000"}},
+        {"border:1px solid transparent", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string html = std::string("<div style='padding:5px;") + c.style + "'></div>";
+        EXPECT_EQ(boxes(html), c.boxes) << c.style;
+    }
+}
+
+// The pieces of a dashed or dotted top border, as (x, w) pairs.
+std::vector<std::pair<float, float>> top_pieces(const char* style, float width) {
+    const std::string html =
+        std::string("<div style='width:") + std::to_string(width) + "px;" + style + "'></div>";
+    std::vector<std::pair<float, float>> out;
+    for (const DisplayCommand& c : commands(html, 200, RenderMode::Reading))
+        if (c.kind == CommandKind::Bg && c.y == 0) out.emplace_back(c.x, c.w);
+    return out;
+}
+
+TEST(ReadingBorders, DashesAndDotsFillTheSideEndToEnd) {
+    struct Case {
+        const char* style;
+        float width;
+        std::size_t pieces;
+        float piece;
+    };
+    const Case cases[] = {
+        {"border-top:2px dashed red", 200, 17, 6},  // 3 × width, gaps as long
+        {"border-top:1px dotted red", 200, 100, 1},
+        {"border-top:4px dotted red", 10, 1, 4},  // one dot, centred
+        {"border-top:4px dashed red", 8, 1, 8},   // shorter than a dash: the whole side
+        // A long side gets longer pieces instead of more: 256 dots, 255 gaps.
+        {"border-top:1px dotted red", 100000, kMostBorderPieces, 100000.0f / 511},
+    };
+    for (const Case& c : cases) {
+        const auto pieces = top_pieces(c.style, c.width);
+        ASSERT_EQ(pieces.size(), c.pieces) << c.style;
+        EXPECT_NEAR(pieces.front().second, c.piece, 0.01) << c.style;
+        if (c.pieces > 1) {
+            EXPECT_EQ(pieces.front().first, 0) << c.style;
+            EXPECT_NEAR(pieces.back().first + pieces.back().second, c.width, 0.01) << c.style;
+        } else {
+            EXPECT_NEAR(pieces[0].first, (c.width - c.piece) / 2, 0.01) << c.style;
+        }
+    }
+}
+
+TEST(ReadingBorders, WidthsTakeRoomAndRulesAreInset) {
+    // The text starts inside the border; the box is as tall as its borders and content.
+    const LaidOutPage laid = lay_out_page(
+        "<div style='border:3px solid;border-left-width:10px'>x</div>", 200, RenderMode::Reading);
+    const std::vector<DisplayCommand> cmds =
+        reference::build_display_list(laid.page.tree, laid.doc, laid.styles);
+    ASSERT_FALSE(cmds.empty());
+    EXPECT_EQ(cmds.back().kind, CommandKind::Text);
+    EXPECT_EQ(cmds.back().x, 10);
+    EXPECT_FLOAT_EQ(laid.page.height, 3 + 19.2f + 3);
+
+    // hr: half an em above and below, a 1px grey border on every side.
+    EXPECT_EQ(boxes("<body><hr>"),
+              (std::vector<std::string>{"bg 0 8 200 1 #808080", "bg 0 9 200 1 #808080"}));
+    EXPECT_EQ(boxes("<body><hr style='border:0;border-top:2px dashed red;width:auto'>").size(),
+              17u);
+    EXPECT_EQ(boxes("<body><hr style='color:red'>").front(), "bg 0 8 200 1 #ff0000");
+    EXPECT_FLOAT_EQ(lay_out_page("<body><hr>", 200, RenderMode::Reading).page.height, 18);
+}
+
+TEST(ReadingBorders, ExactModeKeepsItsOwnBorders) {
+    EXPECT_EQ(boxes("<div style='border:1px solid #000'></div>", 200, RenderMode::Exact),
+              std::vector<std::string>{});
+    EXPECT_EQ(
+        boxes("<div style='border:2px;border-bottom:1px solid red'></div>", 200, RenderMode::Exact),
+        std::vector<std::string>{"border 0 0 200 2 #000000 2 2 0 2"});
+    EXPECT_EQ(boxes("<body><hr>", 200, RenderMode::Exact),
+              std::vector<std::string>{"border 0 16 200 1 #d2d2d7 1 0 0 0"});
+}
+
+TEST(ReadingBorders, DocumentRoomCoversThePieces) {
+    for (const char* html : {
+             "<div style='border:1px dotted red;height:50px'>x</div>",
+             "<div style='border:2px dashed rgba(0,0,0,.5)'><p style='border:thin "
+             "solid'>y</p></div>",
+             "<hr><hr style='border-style:dotted'>",
+         }) {
+        EXPECT_EQ(checks::check_document_room(html, 1000, RenderMode::Reading), "") << html;
+    }
+}
+
+
+}  // namespace
+}  // namespace ovix
