@@ -45,7 +45,7 @@ std::size_t relative_byte_limit(std::size_t input_bytes) {
 }
 
 LaidOutPage lay_out_page(std::string_view html, float viewport_width, RenderMode mode,
-                         const std::atomic<bool>* cancel) {
+                         const std::atomic<bool>* cancel, const ImageSizes* images) {
     LaidOutPage out{parse_html_borrowed(html, mode), {}, {}};
     const auto stop = [&] { return out.cancelled = cancel_requested(cancel); };
     if (stop()) return out;
@@ -55,7 +55,7 @@ LaidOutPage lay_out_page(std::string_view html, float viewport_width, RenderMode
     if (stop()) return out;
     const std::vector<bool> hidden = compute_hidden(out.doc, out.styles);
     if (stop()) return out;
-    out.page = layout_page(out.doc, out.styles, hidden, viewport_width, mode);
+    out.page = layout_page(out.doc, out.styles, hidden, viewport_width, mode, images);
     if (stop()) return out;
     if (mode == RenderMode::Reading) out.styles.rename_families(reading_font_family);
     return out;
@@ -63,7 +63,8 @@ LaidOutPage lay_out_page(std::string_view html, float viewport_width, RenderMode
 
 RenderedPage render_page(std::string_view html, float viewport_width,
                          const RenderControl& control) {
-    const LaidOutPage p = lay_out_page(html, viewport_width, control.mode, control.cancel);
+    const LaidOutPage p =
+        lay_out_page(html, viewport_width, control.mode, control.cancel, control.images);
     if (p.cancelled) return cancelled_page();
     return write_page(p.doc, p.styles, p.page, limits_for(html, control));
 }
@@ -71,7 +72,8 @@ RenderedPage render_page(std::string_view html, float viewport_width,
 RenderStatus render_page_to(std::string_view html, float viewport_width,
                             const std::function<void(std::string_view)>& sink,
                             const RenderControl& control) {
-    const LaidOutPage p = lay_out_page(html, viewport_width, control.mode, control.cancel);
+    const LaidOutPage p =
+        lay_out_page(html, viewport_width, control.mode, control.cancel, control.images);
     if (p.cancelled) {
         sink(cancelled_page().document);
         return RenderStatus::Cancelled;

@@ -54,6 +54,9 @@ struct RenderControl {
     std::size_t byte_limit = kResultByteLimit;
     // Reading mode keeps the document's form and keys, and the same caps and cancel flag.
     RenderMode mode = RenderMode::Exact;
+    // Reading mode: the natural sizes of the page's images the caller has loaded, by src as
+    // written; images without one are sized as if none had loaded.
+    const ImageSizes* images = nullptr;
 };
 
 struct RenderedPage {
@@ -73,7 +76,8 @@ struct LaidOutPage {
 };
 LaidOutPage lay_out_page(std::string_view html, float viewport_width,
                          RenderMode mode = RenderMode::Exact,
-                         const std::atomic<bool>* cancel = nullptr);
+                         const std::atomic<bool>* cancel = nullptr,
+                         const ImageSizes* images = nullptr);
 
 // The result document, or the failure form when the document's size bound passes the
 // absolute cap or the one relative to `html`, or when the render is cancelled. `html` must

@@ -7,7 +7,8 @@
 namespace ovix {
 
 PageLayout layout_page(const Document& doc, const StyleTable& styles,
-                       const std::vector<bool>& hidden, float viewport_width, RenderMode mode) {
+                       const std::vector<bool>& hidden, float viewport_width, RenderMode mode,
+                       const ImageSizes* images) {
     assert(check_document_arena(doc) && styles.size() == doc.nodes.size() &&
            hidden.size() == doc.nodes.size());
     PageLayout page;
@@ -16,6 +17,7 @@ PageLayout layout_page(const Document& doc, const StyleTable& styles,
 
     LayoutContext ctx = make_layout_context(doc, styles, hidden);
     ctx.reading = mode == RenderMode::Reading;
+    if (ctx.reading) ctx.images = images;
     LayoutTree& tree = page.tree;
     tree.reading = ctx.reading;
     tree.node_count = doc.nodes.size();

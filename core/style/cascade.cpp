@@ -101,8 +101,8 @@ class CascadeWalk {
         collect_runs(node);
         const std::optional<std::string_view> attribute = get_attr(doc_, node, "style");
         // Reading mode finishes a style only after its style attribute, so only elements
-        // without one share a result.
-        if (reading_ && (attribute || run_selectors_ < kSharedFrom))
+        // without one (and without size attributes) share a result.
+        if (reading_ && (attribute || run_selectors_ < kSharedFrom || takes_dimension_hints(tag)))
             return styles_.intern(reading_cascade(node, tag, parent, attribute));
         if (run_selectors_ < kSharedFrom) {
             ComputedStyle style = cascade(tag, parent);
@@ -162,6 +162,9 @@ class CascadeWalk {
         ComputedStyle style = user_agent_style(tag);
         inherit(style, parent, user_agent_own_inherited_fields(tag));
         inherit_reading_fields(style, parent, tag);
+        if (takes_dimension_hints(tag))
+            apply_dimension_hints(style, get_attr(doc_, node, "width"),
+                                  get_attr(doc_, node, "height"));
         PendingLineHeight pending;
         const FontSizeBases bases{parent.font_size, node == doc_.root ? 16.0f : root_font_size_};
         const auto apply = [&](Property property, std::string_view value,

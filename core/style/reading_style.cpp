@@ -95,7 +95,41 @@ void start_reading_rule(ComputedStyle& style) {
     style.margin_auto = {false, true, false, true};
 }
 
+// An HTML dimension value: leading white space, digits with an optional fraction, then a
+// percent sign or anything else (ignored).
+std::optional<Length> parse_dimension(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                               text[i] == '\f' || text[i] == '\r'))
+        ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == start) return std::nullopt;
+    if (i + 1 < text.size() && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    }
+    const auto number = parse_number(text.substr(start, i - start));
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    const bool percent = i < text.size() && text[i] == '%';
+    return Length{percent ? LengthUnit::Percent : LengthUnit::Px, *number};
+}
+
 }  // namespace
+
+bool takes_dimension_hints(std::string_view tag) {
+    return tag == "img";
+}
+
+void apply_dimension_hints(ComputedStyle& style, std::optional<std::string_view> width,
+                           std::optional<std::string_view> height) {
+    if (width) {
+        if (auto w = parse_dimension(*width)) style.width = *w;
+    }
+    if (height) {
+        if (auto h = parse_dimension(*height)) style.height = *h;
+    }
+}
 
 void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
                             std::string_view tag) {
@@ -104,6 +138,8 @@ void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
     if (pre_by_default(tag)) style.white_space = WhiteSpace::Pre;
     start_reading_borders(style);
     if (tag == "hr") start_reading_rule(style);
+    // An image's size comes from its attributes, its rules or the image itself (layout).
+    if (tag == "img") style.width = style.height = Length{};
 }
 
 bool apply_reading_property(ComputedStyle& style, Property property, std::string_view lower_value,

@@ -252,6 +252,74 @@ TEST(ReadingBorders, DocumentRoomCoversThePieces) {
     }
 }
 
+// The img commands of a page laid out in reading mode, knowing `images`' natural sizes.
+std::vector<std::string> images_of(std::string_view html, const ImageSizes* images = nullptr) {
+    const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading, nullptr, images);
+    std::vector<std::string> out;
+    for (const DisplayCommand& c :
+         reference::build_display_list(laid.page.tree, laid.doc, laid.styles)) {
+        if (c.kind != CommandKind::Img) continue;
+        char buf[120];
+        std::snprintf(buf, sizeof buf, "%s %gx%g", c.text.c_str(), c.w, c.h);
+        out.emplace_back(buf);
+    }
+    return out;
+}
+
+TEST(ReadingImages, SizeFromAttributesRulesAndNaturalSize) {
+    const ImageSizes natural{{"wide.png", {400, 100}}, {"broken.png", {0, 50}}};
+    struct Case {
+        const char* img;
+        const char* no_natural;
+        const char* with_natural;
+    };
+    const Case cases[] = {
+        {"<img src=wide.png>", "wide.png 120x90", "wide.png 400x100"},
+        {"<img src=wide.png width=60>", "wide.png 60x45", "wide.png 60x15"},
+        {"<img src=wide.png height=30>", "wide.png 40x30", "wide.png 120x30"},
+        {"<img src=wide.png width=50 height=70>", "wide.png 50x70", "wide.png 50x70"},
+        {"<img src=wide.png width=' 64.5px' height=x>", "wide.png 64.5x48.375",
+         "wide.png 64.5x16.125"},
+        // CSS wins over the attributes, and one given side keeps the ratio.
+        {"<img src=wide.png width=10 height=10 style='width:200px'>", "wide.png 200x10",
+         "wide.png 200x10"},
+        {"<img src=wide.png width=10 height=10 style='width:200px;height:auto'>",
+         "wide.png 200x150", "wide.png 200x50"},
+        {"<img src=wide.png style='height:2em;font-size:10px'>", "wide.png 26.6667x20",
+         "wide.png 80x20"},
+        {"<img src=wide.png style='max-width:100px'>", "wide.png 100x75", "wide.png 100x25"},
+        {"<img src=wide.png style='width:300px'>", "wide.png 300x225", "wide.png 300x75"},
+        // A natural size that is not one is ignored.
+        {"<img src=broken.png width=60>", "broken.png 60x45", "broken.png 60x45"},
+    };
+    for (const Case& c : cases) {
+        const std::string html = std::string("<p>") + c.img;
+        EXPECT_EQ(images_of(html), std::vector<std::string>{c.no_natural}) << c.img;
+        EXPECT_EQ(images_of(html, &natural), std::vector<std::string>{c.with_natural}) << c.img;
+    }
+    // The caller hands the sizes in through the render's controls.
+    const std::string document =
+        render_page("<p><img src=wide.png>", 800, {.mode = RenderMode::Reading, .images = &natural})
+            .document;
+    EXPECT_NE(document.find(R"("w":400,"h":100,"src":"wide.png")"), std::string::npos) << document;
+    // Exact mode reads no attributes and keeps its own size.
+    EXPECT_EQ(boxes("<p><img src=a width=60></p>", 800, RenderMode::Exact),
+              std::vector<std::string>{"img 0 16 120 90 a"});
+}
+
+TEST(ReadingImages, ImagesInsideInlineElementsAreDrawn) {
+    EXPECT_EQ(images_of("<p><a href=x><img src=a.png width=40 height=30></a> "
+                        "<span><b><img src=b.png width=20 height=20></b></span></p>"),
+              (std::vector<std::string>{"a.png 40x30", "b.png 20x20"}));
+}
+
+TEST(ReadingImages, SizeAttributesDoNotShareStyles) {
+    // Enough matching rules for elements to share cascade results: the attributes still count.
+    std::string html = "<style>";
+    for (int i = 0; i < 20; ++i) html += "img{border-radius:1px}";
+    html += "</style><p><img src=a width=10 height=10><img src=b width=20 height=20></p>";
+    EXPECT_EQ(images_of(html), (std::vector<std::string>{"a 10x10", "b 20x20"}));
+}
 
 }  // namespace
 }  // namespace ovix
