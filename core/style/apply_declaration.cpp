@@ -241,7 +241,8 @@ constexpr PropertyRow kProperties[] = {
      [](ComputedStyle& s, const Value& v) {
          if (auto mode = parse_white_space(v.lower)) s.white_space = *mode;
      }},
-    // Read by reading mode only (style/reading_borders.cpp); exact mode ignores them.
+    // Read by reading mode only (style/reading_borders.cpp, style/reading_style.cpp); exact
+    // mode ignores them.
     {"border-style", nullptr},
     {"border-top-width", nullptr},
     {"border-right-width", nullptr},
@@ -255,6 +256,8 @@ constexpr PropertyRow kProperties[] = {
     {"border-right-color", nullptr},
     {"border-bottom-color", nullptr},
     {"border-left-color", nullptr},
+    {"list-style-type", nullptr},
+    {"list-style", nullptr},
 };
 static_assert(std::size(kProperties) < kUnknownProperty);
 

@@ -48,6 +48,21 @@ using SideBorderStyles = std::array<BorderStyle, 4>;
 // A side's border colour; absent stands for currentColor, the element's own text colour.
 using SideColors = std::array<std::optional<Color>, 4>;
 
+// A list item's marker (read in reading mode only). Initial is CSS's initial value, drawn as
+// a disc; a ul tells it from a disc set inside a list to pick its own bullet.
+enum class ListStyle : std::uint8_t {
+    Initial,
+    None,
+    Disc,
+    Circle,
+    Square,
+    Decimal,
+    LowerAlpha,
+    UpperAlpha,
+    LowerRoman,
+    UpperRoman,
+};
+
 // Whether the cascade copies a field from the parent element before the rules apply.
 enum class Inheritance : std::uint8_t { Inherited, NotInherited };
 
@@ -91,7 +106,8 @@ enum class Inheritance : std::uint8_t { Inherited, NotInherited };
     /* Reading mode's borders, side by side; exact mode leaves every style None and */   \
     /* paints border_width in border_color. */                                           \
     FIELD(SideBorderStyles, border_style, (SideBorderStyles{}), NotInherited)            \
-    FIELD(SideColors, border_side_color, (SideColors{}), NotInherited)
+    FIELD(SideColors, border_side_color, (SideColors{}), NotInherited)                   \
+    FIELD(ListStyle, list_style, ListStyle::Initial, Inherited)
 
 struct ComputedStyle {
 #define OVIX_DECLARE_STYLE_FIELD(type, name, initial, inheritance) type name = initial;

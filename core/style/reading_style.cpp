@@ -82,6 +82,59 @@ void apply_background(ComputedStyle& style, std::string_view lower, bool shortha
     style.background = color;
 }
 
+std::optional<ListStyle> parse_list_style(std::string_view lower) {
+    struct Keyword {
+        std::string_view name;
+        ListStyle style;
+    };
+    constexpr Keyword kKeywords[] = {
+        {"none", ListStyle::None},
+        {"disc", ListStyle::Disc},
+        {"circle", ListStyle::Circle},
+        {"square", ListStyle::Square},
+        {"decimal", ListStyle::Decimal},
+        {"lower-alpha", ListStyle::LowerAlpha},
+        {"lower-latin", ListStyle::LowerAlpha},
+        {"upper-alpha", ListStyle::UpperAlpha},
+        {"upper-latin", ListStyle::UpperAlpha},
+        {"lower-roman", ListStyle::LowerRoman},
+        {"upper-roman", ListStyle::UpperRoman},
+        // Drawn as decimal: numbered styles without a table of their own here.
+        {"decimal-leading-zero", ListStyle::Decimal},
+        {"cjk-decimal", ListStyle::Decimal},
+    };
+    for (const Keyword& k : kKeywords)
+        if (k.name == lower) return k.style;
+    return std::nullopt;
+}
+
+// list-style: the marker keyword among its pieces (position and image are not drawn).
+void apply_list_style_shorthand(ComputedStyle& style, std::string_view lower) {
+    for (std::string_view piece : css_value_tokens(lower)) {
+        if (auto type = parse_list_style(piece)) {
+            style.list_style = *type;
+            return;
+        }
+    }
+}
+
+// The user agent's list markers: ol numbers, ul bullets by nesting (disc, circle, square).
+// A list inside another has no margins above and below, as in browsers.
+void start_list_style(ComputedStyle& style, const ComputedStyle& parent, std::string_view tag) {
+    const bool list = tag == "ol" || tag == "ul" || tag == "menu";
+    if (list && parent.list_style != ListStyle::Initial)
+        style.margin[kTop] = style.margin[kBottom] = 0;
+    if (tag == "ol") {
+        style.list_style = ListStyle::Decimal;
+    } else if (tag == "ul" || tag == "menu") {
+        const ListStyle outer = parent.list_style;
+        style.list_style = outer == ListStyle::Initial ? ListStyle::Disc
+                           : outer == ListStyle::Circle || outer == ListStyle::Square
+                               ? ListStyle::Square
+                               : ListStyle::Circle;
+    }
+}
+
 // hr as browsers draw it: a 1px inset rule in grey, half an em above and below.
 void start_reading_rule(ComputedStyle& style) {
     constexpr Color kGray{128, 128, 128};
@@ -138,6 +191,7 @@ void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
     if (pre_by_default(tag)) style.white_space = WhiteSpace::Pre;
     start_reading_borders(style);
     if (tag == "hr") start_reading_rule(style);
+    start_list_style(style, parent, tag);
     // An image's size comes from its attributes, its rules or the image itself (layout).
     if (tag == "img") style.width = style.height = Length{};
 }
@@ -158,6 +212,16 @@ bool apply_reading_property(ComputedStyle& style, Property property, std::string
         return true;
     }
     if (apply_reading_border(style, property, lower_value)) return true;
+    static const Property list_style_type = property_from_name("list-style-type");
+    static const Property list_style = property_from_name("list-style");
+    if (property == list_style_type) {
+        if (auto type = parse_list_style(lower_value)) style.list_style = *type;
+        return true;
+    }
+    if (property == list_style) {
+        apply_list_style_shorthand(style, lower_value);
+        return true;
+    }
     if (property == font_size) return apply_font_size_keyword(style, lower_value, bases);
     if (property != line_height) return false;
     if (lower_value == "normal") {

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include "fuzz/invariants.h"
+#include "layout/list_marker.h"
 #include "reference/reference.h"
 #include "render/paint_borders.h"
 #include "render_page.h"
@@ -319,6 +322,85 @@ TEST(ReadingImages, SizeAttributesDoNotShareStyles) {
     for (int i = 0; i < 20; ++i) html += "img{border-radius:1px}";
     html += "</style><p><img src=a width=10 height=10><img src=b width=20 height=20></p>";
     EXPECT_EQ(images_of(html), (std::vector<std::string>{"a 10x10", "b 20x20"}));
+}
+
+// The markers of a page in reading order, joined by spaces; each checked to end where its
+// item's content starts (with the space after it) on its item's first line.
+std::string markers(std::string_view html) {
+    const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
+    const LayoutTree& tree = laid.page.tree;
+    std::vector<std::pair<std::pair<float, float>, std::string>> found;
+    for (BoxId id = 0; id < tree.boxes.size(); ++id) {
+        const LayoutBox& m = tree.boxes[id];
+        if (m.kind != BoxKind::Marker) continue;
+        const ComputedStyle& s = laid.styles[m.node];
+        const LayoutBox& item = tree.boxes[m.parent];
+        EXPECT_FLOAT_EQ(m.x + m.w, item.x + s.border_width[kLeft] + s.padding[kLeft]) << html;
+        const auto first_line =
+            std::find_if(tree.boxes.begin() + m.parent, tree.boxes.end(),
+                         [](const LayoutBox& b) { return b.kind == BoxKind::Line; });
+        EXPECT_EQ(m.baseline, first_line->baseline) << html;
+        found.push_back(
+            {{m.baseline, m.x},
+             list_marker_text(s.list_style, static_cast<std::int32_t>(m.first_fragment))});
+    }
+    std::sort(found.begin(), found.end());
+    std::string out;
+    for (const auto& f : found) out += (out.empty() ? "" : " ") + f.second;
+    return out;
+}
+
+TEST(ReadingLists, MarkersAndNumbers) {
+    struct Case {
+        const char* html;
+        const char* markers;
+    };
+    const Case cases[] = {
+        {"<ul><li>a<li>b</ul>", "\u2022 \u2022"},
+        {"<ul><li>a<ul><li>b<ul><li>c<ol><li>d</ol></ul></ul></ul>", "\u2022 \u25E6 \u25AA 1."},
+        {"<ol><li>a<ul><li>b</ul></ol>", "1. \u25E6"},
+        {"<ol start=3><li>a<li value=10>b<li>c</ol>", "3. 10. 11."},
+        {"<ol reversed><li>a<li>b<li>c</ol>", "3. 2. 1."},
+        {"<ol reversed start=10><li>a<li>b</ol>", "10. 9."},
+        {"<ol start=' -2x'><li>a<li>b</ol>", "-2. -1."},
+        {"<ol style='list-style-type:upper-roman'><li>a<li>b<li>c<li>d<li>e</ol>",
+         "I. II. III. IV. V."},
+        {"<ol start=3999 style='list-style-type:lower-roman'><li>a<li>b</ol>", "mmmcmxcix. 4000."},
+        {"<ol start=26 style='list-style:lower-alpha inside'><li>a<li>b</ol>", "z. aa."},
+        {"<ol start=0 style='list-style-type:upper-alpha'><li>a<li>b</ol>", "0. A."},
+        {"<ul style='list-style:none'><li>a</ul>", ""},
+        {"<ul style='list-style-type:square'><li>a<li style='list-style-type:circle'>b</ul>",
+         "\u25AA \u25E6"},
+        // Hidden items are not counted; items without a marker are.
+        {"<ol><li>a<li style='display:none'>b<li>c</ol>", "1. 2."},
+        {"<ol><li>a<li style='list-style:none'>b<li>c</ol>", "1. 3."},
+        // The marker sits on the first line, however deep.
+        {"<ol><li><div style='padding-top:7px'><p>deep</p></div></ol>", "1."},
+        {"<ol><li style='padding-left:9px;border-left:2px solid'>a</ol>", "1."},
+        // An item without lines has no marker here.
+        {"<ul><li></li></ul>", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(markers(c.html), c.markers) << c.html;
+    // Exact mode draws no markers.
+    EXPECT_EQ(boxes("<ul><li>a</ul>", 800, RenderMode::Exact), std::vector<std::string>{});
+    const std::string exact = render_page("<ol><li>a</ol>", 800).document;
+    EXPECT_EQ(exact.find("\"1.\""), std::string::npos) << exact;
+}
+
+TEST(ReadingLists, NestedListsSitInTheirItems) {
+    const LaidOutPage laid =
+        lay_out_page("<ul><li>a<ul><li>b</ul><li>c</ul>", 800, RenderMode::Reading);
+    std::vector<const LayoutBox*> lines;
+    for (const LayoutBox& b : laid.page.tree.boxes)
+        if (b.kind == BoxKind::Line) lines.push_back(&b);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]->x, 40);
+    EXPECT_EQ(lines[1]->x, 80);                               // inside its item, not after it
+    EXPECT_FLOAT_EQ(lines[1]->y, lines[0]->y + lines[0]->h);  // no margins inside a list
+    EXPECT_EQ(lines[2]->x, 40);
+    EXPECT_EQ(
+        checks::check_document_room("<ol><li>a<li>b<ol><li>c</ol></ol>", 800, RenderMode::Reading),
+        "");
 }
 
 }  // namespace
