@@ -6,6 +6,7 @@
 #include "layout/line_filling.h"
 #include "layout/reading_inline.h"
 #include "layout/reading_list.h"
+#include "layout/reading_used_box.h"
 #include "layout/used_box.h"
 #include "unicode/unicode.h"
 
@@ -133,7 +134,8 @@ float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
     if (ctx.is_hidden(node)) return 0;
     const ComputedStyle& s = ctx.style(node);
 
-    const UsedBox used = used_block_box(s, x, y, available);
+    const UsedBox used = ctx.reading ? used_reading_block_box(s, x, y, available)
+                                     : used_block_box(s, x, y, available);
     {
         LayoutBox& b = tree.boxes[box];
         b.x = used.x;
@@ -149,8 +151,8 @@ float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
                          ? ReadingFlow(ctx, tree, box, cx, cy, cw, s, node).run(node)
                          : layout_block_flow(ctx, tree, node, box, cx, cy, cw, s.text_align);
 
-    // Blocks ignore `height` on purpose: only the content and min-height set it.
-    const float bh = used_block_height(s, ch);
+    // Exact mode's blocks ignore `height` on purpose: only the content and min-height set it.
+    const float bh = ctx.reading ? used_reading_block_height(s, ch) : used_block_height(s, ch);
     tree.boxes[box].h = bh;
     return s.margin[kTop] + bh + s.margin[kBottom];
 }

@@ -258,6 +258,7 @@ constexpr PropertyRow kProperties[] = {
     {"border-left-color", nullptr},
     {"list-style-type", nullptr},
     {"list-style", nullptr},
+    {"box-sizing", nullptr},
 };
 static_assert(std::size(kProperties) < kUnknownProperty);
 

@@ -173,15 +173,24 @@ class CascadeWalk {
                 apply_property(style, property, value, lower_value, parent.font_size);
         };
         order_matches();
-        for (const MatchedSelector& match : matched_) {
-            for (const PreparedDeclaration& d : index_.rule_declarations[match.rule]) {
-                apply(d.property, d.value, d.lower_value);
-                ++counts_.declarations_applied;
+        const std::vector<Declaration> own =
+            attribute ? parse_declarations(*attribute) : std::vector<Declaration>{};
+        // The font size first, in cascade order, so that em lengths of every other
+        // declaration take the element's own size wherever they stand.
+        static const Property font_size = property_from_name("font-size");
+        for (const bool size_pass : {true, false}) {
+            for (const MatchedSelector& match : matched_) {
+                for (const PreparedDeclaration& d : index_.rule_declarations[match.rule]) {
+                    if ((d.property == font_size) != size_pass) continue;
+                    apply(d.property, d.value, d.lower_value);
+                    ++counts_.declarations_applied;
+                }
             }
-        }
-        if (attribute) {
-            for (const Declaration& d : parse_declarations(*attribute))
-                apply(property_from_name(d.property), d.value, to_lower(d.value));
+            for (const Declaration& d : own) {
+                const Property property = property_from_name(d.property);
+                if ((property == font_size) != size_pass) continue;
+                apply(property, d.value, to_lower(d.value));
+            }
         }
         finish_reading_style(style, parent, pending);
         if (node == doc_.root) root_font_size_ = style.font_size;

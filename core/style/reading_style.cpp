@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "style/number_reader.h"
 #include "style/reading_borders.h"
@@ -135,6 +136,36 @@ void start_list_style(ComputedStyle& style, const ComputedStyle& parent, std::st
     }
 }
 
+// min-width or max-width: a length (em of the element's size) or, for max-width, a percentage
+// of the containing block; none (and, for min-width, auto) lifts the bound.
+void apply_width_bound(ComputedStyle& style, bool is_max, std::string_view lower) {
+    if (lower == "none" || (!is_max && lower == "auto")) {
+        if (is_max) {
+            style.max_width = std::numeric_limits<float>::max();
+            style.max_width_percent = -1;
+        } else {
+            style.min_width = 0;
+        }
+        return;
+    }
+    const Length l = parse_length(lower);
+    if (l.unit == LengthUnit::Auto || !(l.value >= 0) || std::isinf(l.value)) return;
+    if (l.unit == LengthUnit::Percent) {
+        if (is_max) {
+            style.max_width = std::numeric_limits<float>::max();
+            style.max_width_percent = l.value;
+        }
+        return;
+    }
+    const float px = l.unit == LengthUnit::Em ? l.value * style.font_size : l.value;
+    if (is_max) {
+        style.max_width = px;
+        style.max_width_percent = -1;
+    } else {
+        style.min_width = px;
+    }
+}
+
 // hr as browsers draw it: a 1px inset rule in grey, half an em above and below.
 void start_reading_rule(ComputedStyle& style) {
     constexpr Color kGray{128, 128, 128};
@@ -212,6 +243,18 @@ bool apply_reading_property(ComputedStyle& style, Property property, std::string
         return true;
     }
     if (apply_reading_border(style, property, lower_value)) return true;
+    static const Property box_sizing = property_from_name("box-sizing");
+    static const Property min_width = property_from_name("min-width");
+    static const Property max_width = property_from_name("max-width");
+    if (property == box_sizing) {
+        if (lower_value == "border-box") style.border_box = true;
+        if (lower_value == "content-box") style.border_box = false;
+        return true;
+    }
+    if (property == min_width || property == max_width) {
+        apply_width_bound(style, property == max_width, lower_value);
+        return true;
+    }
     static const Property list_style_type = property_from_name("list-style-type");
     static const Property list_style = property_from_name("list-style");
     if (property == list_style_type) {

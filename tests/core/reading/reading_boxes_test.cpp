@@ -161,7 +161,7 @@ TEST(ReadingBorders, EachSideHasItsOwnWidthStyleAndColour) {
         {"border:1px solid red;border-top-color:blue;border-bottom-width:2px",
          {"bg 0 0 200 1 #0000ff", "bg 199 1 1 10 #ff0000", "bg 0 11 200 2 #ff0000",
           "bg 0 1 1 10 #ff0000"}},
-        {"font-size:8px;border-left:1em solid red", {"bg 0 0 8 10 #ff0000"}},
+        {"border-left:1em solid red;font-size:8px", {"bg 0 0 8 10 #ff0000"}},
         // Unreadable declarations change nothing.
         {"border-top:1px solid red;border-top:1px solid red blue", {"bg 0 0 200 1 #ff0000"}},
         {"border-top:1px solid red;border-top-width:1px 2px", {"bg 0 0 200 1 #ff0000"}},
@@ -401,6 +401,59 @@ TEST(ReadingLists, NestedListsSitInTheirItems) {
     EXPECT_EQ(
         checks::check_document_room("<ol><li>a<li>b<ol><li>c</ol></ol>", 800, RenderMode::Reading),
         "");
+}
+
+// The border box of the page's first div, as "x w h".
+std::string div_box(const std::string& style, RenderMode mode = RenderMode::Reading) {
+    const std::string html = "<body style='margin:0'><div style='" + style + "'></div>";
+    const LaidOutPage laid = lay_out_page(html, 800, mode);
+    for (const LayoutBox& b : laid.page.tree.boxes) {
+        if (b.kind != BoxKind::Block || tag_name(laid.doc, b.node) != "div") continue;
+        char buf[80];
+        std::snprintf(buf, sizeof buf, "%g %g %g", b.x, b.w, b.h);
+        return buf;
+    }
+    return "no div";
+}
+
+TEST(ReadingSizing, WidthHeightBoundsAndAutoMargins) {
+    struct Case {
+        const char* style;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"width:200px;height:50px", "0 200 50"},
+        {"width:200px;height:50px;padding:10px;border:5px solid", "0 230 80"},
+        {"width:200px;height:50px;padding:10px;border:5px solid;box-sizing:border-box", "0 200 50"},
+        {"width:50%;padding:0 10px;box-sizing:border-box", "0 400 0"},
+        {"width:10em;height:2em;font-size:10px", "0 100 20"},
+        {"height:50%", "0 800 0"},  // no definite containing height: auto
+        {"min-height:30px", "0 800 30"},
+        {"height:20px;max-height:5px", "0 800 5"},
+        {"height:20px;min-height:30px;max-height:5px", "0 800 30"},
+        // Auto margins take the room left: both centre, one pushes the box over.
+        {"width:200px;margin:0 auto", "300 200 0"},
+        {"width:200px;margin-left:auto", "600 200 0"},
+        {"width:200px;margin-left:auto;margin-right:100px", "500 200 0"},
+        {"width:200px;margin-right:auto;margin-left:10px", "10 200 0"},
+        {"margin:0 auto", "0 800 0"},
+        {"width:900px;margin:0 auto", "0 900 0"},
+        {"display:flex;width:200px;margin:0 auto", "300 200 0"},
+        // Bounds on the content box, min over max.
+        {"max-width:50%", "0 400 0"},
+        {"max-width:300px;margin:auto", "250 300 0"},
+        {"max-width:300px;max-width:none", "0 800 0"},
+        {"width:100px;min-width:150px", "0 150 0"},
+        {"width:100px;min-width:150px;max-width:120px", "0 150 0"},
+        {"max-width:100px;padding:0 10px;box-sizing:border-box", "0 100 0"},
+        {"max-width:10em;font-size:8px", "0 80 0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(div_box(c.style), c.box) << c.style;
+    // Exact mode keeps its own rules: no block height, em widths as auto, percent bounds unread.
+    EXPECT_EQ(div_box("width:200px;height:50px", RenderMode::Exact), "0 200 0");
+    EXPECT_EQ(div_box("width:10em", RenderMode::Exact), "0 800 0");
+    EXPECT_EQ(div_box("max-width:50%", RenderMode::Exact), "0 800 0");
+    EXPECT_EQ(div_box("width:200px;margin-left:auto", RenderMode::Exact), "0 200 0");
 }
 
 }  // namespace
