@@ -217,6 +217,11 @@ void apply_dimension_hints(ComputedStyle& style, std::optional<std::string_view>
 
 void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
                             std::string_view tag) {
+    // The user agent's other monospace tags, set as code and kbd are.
+    if (tag == "samp" || tag == "tt") {
+        style.font_family = "monospace";
+        style.font_size = 14;
+    }
     if (!keeps_own_size(tag))
         style.font_size = parent.font_size * (style.font_size / kUserAgentBaseSize);
     if (pre_by_default(tag)) style.white_space = WhiteSpace::Pre;

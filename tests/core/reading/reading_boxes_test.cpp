@@ -456,5 +456,18 @@ TEST(ReadingSizing, WidthHeightBoundsAndAutoMargins) {
     EXPECT_EQ(div_box("width:200px;margin-left:auto", RenderMode::Exact), "0 200 0");
 }
 
+TEST(ReadingInline, CodeKbdSampAreMonospace) {
+    for (const char* tag : {"code", "kbd", "samp", "tt"}) {
+        const std::string html = std::string("<p style='font-size:20px;font-family:serif'><") +
+                                 tag + ">x</" + tag + "></p>";
+        const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
+        const std::vector<DisplayCommand> cmds =
+            reference::build_display_list(laid.page.tree, laid.doc, laid.styles);
+        ASSERT_EQ(cmds.size(), 1u) << tag;
+        EXPECT_NE(cmds[0].family.find("Mono"), std::string::npos) << tag << " " << cmds[0].family;
+        EXPECT_FLOAT_EQ(cmds[0].size, 20 * 14 / 16.0f) << tag;
+    }
+}
+
 }  // namespace
 }  // namespace ovix
