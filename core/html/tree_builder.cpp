@@ -211,12 +211,19 @@ std::string_view TreeBuilder::start_tag(std::string_view raw_name,
         return {};
     }
     const std::uint8_t flags = name_flags_[id];
+    const NameId top = stack_.back().name;
+    const bool starts_body = !(flags & kHeadContentElement) && (top == kHead || top == kHtml);
     if (flags & kVoidElement) {
+        // Reading mode: an img or hr before any body content starts the body, as other
+        // elements do, instead of staying in the head where nothing shows it.
+        if (reading_ && starts_body) {
+            cut_to_root();
+            push(kBodyNode, kBody);
+        }
         add_element(id, attrs);
         return {};
     }
-    const NameId top = stack_.back().name;
-    if (!(flags & kHeadContentElement) && (top == kHead || top == kHtml)) {
+    if (starts_body) {
         cut_to_root();
         push(kBodyNode, kBody);
     }

@@ -469,5 +469,22 @@ TEST(ReadingInline, CodeKbdSampAreMonospace) {
     }
 }
 
+TEST(ReadingImages, VoidElementsBeforeAnyContentStartTheBody) {
+    EXPECT_EQ(images_of("<img src=a width=10 height=10>"), std::vector<std::string>{"a 10x10"});
+    EXPECT_EQ(boxes("<meta charset=utf-8><link rel=x><hr>").size(), 2u);
+    const LaidOutPage laid =
+        lay_out_page("<meta charset=utf-8><br><p>x</p>", 800, RenderMode::Reading);
+    for (NodeId id = 0; id < laid.doc.nodes.size(); ++id) {
+        const std::string_view tag = tag_name(laid.doc, id);
+        if (tag == "meta") {
+            EXPECT_EQ(laid.doc.nodes.parent(id), kHeadNode);
+        } else if (tag == "br" || tag == "p") {
+            EXPECT_EQ(laid.doc.nodes.parent(id), kBodyNode) << tag;
+        }
+    }
+    // Exact mode keeps its own reading: the image stays out of the body.
+    EXPECT_EQ(boxes("<img src=a>", 800, RenderMode::Exact), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace ovix
