@@ -87,6 +87,9 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
             case BoxKind::InlineBlock:
                 paint_inline_block(box, doc, other);
                 break;
+            case BoxKind::Marker:
+                paint_marker(box, styles, other);
+                break;
         }
     }
     other.begin_links();

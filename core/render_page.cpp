@@ -45,7 +45,8 @@ std::size_t relative_byte_limit(std::size_t input_bytes) {
 }
 
 LaidOutPage lay_out_page(std::string_view html, float viewport_width, RenderMode mode,
-                         const std::atomic<bool>* cancel, AdvanceGrid grid) {
+                         const std::atomic<bool>* cancel, const ImageSizes* images,
+                         AdvanceGrid grid) {
     LaidOutPage out{parse_html_borrowed(html, mode), {}, {}};
     const auto stop = [&] { return out.cancelled = cancel_requested(cancel); };
     if (stop()) return out;
@@ -55,7 +56,7 @@ LaidOutPage lay_out_page(std::string_view html, float viewport_width, RenderMode
     if (stop()) return out;
     const std::vector<bool> hidden = compute_hidden(out.doc, out.styles, mode);
     if (stop()) return out;
-    out.page = layout_page(out.doc, out.styles, hidden, viewport_width, mode, grid);
+    out.page = layout_page(out.doc, out.styles, hidden, viewport_width, mode, images, grid);
     if (stop()) return out;
     if (mode == RenderMode::Reading) out.styles.rename_families(reading_font_family);
     return out;
@@ -63,8 +64,8 @@ LaidOutPage lay_out_page(std::string_view html, float viewport_width, RenderMode
 
 RenderedPage render_page(std::string_view html, float viewport_width,
                          const RenderControl& control) {
-    const LaidOutPage p =
-        lay_out_page(html, viewport_width, control.mode, control.cancel, control.grid);
+    const LaidOutPage p = lay_out_page(html, viewport_width, control.mode, control.cancel,
+                                       control.images, control.grid);
     if (p.cancelled) return cancelled_page();
     return write_page(p.doc, p.styles, p.page, limits_for(html, control));
 }
@@ -72,8 +73,8 @@ RenderedPage render_page(std::string_view html, float viewport_width,
 RenderStatus render_page_to(std::string_view html, float viewport_width,
                             const std::function<void(std::string_view)>& sink,
                             const RenderControl& control) {
-    const LaidOutPage p =
-        lay_out_page(html, viewport_width, control.mode, control.cancel, control.grid);
+    const LaidOutPage p = lay_out_page(html, viewport_width, control.mode, control.cancel,
+                                       control.images, control.grid);
     if (p.cancelled) {
         sink(cancelled_page().document);
         return RenderStatus::Cancelled;

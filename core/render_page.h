@@ -56,6 +56,9 @@ struct RenderControl {
     RenderMode mode = RenderMode::Exact;
     // Reading mode only: how the shell's canvas places glyphs.
     AdvanceGrid grid = AdvanceGrid::Fractional;
+    // Reading mode: the natural sizes of the page's images the caller has loaded, by src as
+    // written; images without one are sized as if none had loaded.
+    const ImageSizes* images = nullptr;
 };
 
 struct RenderedPage {
@@ -76,6 +79,7 @@ struct LaidOutPage {
 LaidOutPage lay_out_page(std::string_view html, float viewport_width,
                          RenderMode mode = RenderMode::Exact,
                          const std::atomic<bool>* cancel = nullptr,
+                         const ImageSizes* images = nullptr,
                          AdvanceGrid grid = AdvanceGrid::Fractional);
 
 // The result document, or the failure form when the document's size bound passes the

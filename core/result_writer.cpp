@@ -300,16 +300,26 @@ void append_json_body(std::string& out, std::string_view text) {
     out.append(text.data() + run, text.size() - run);
 }
 
+constexpr std::size_t kMaxColorLength = 9;
+
+// #rrggbb, or #rrggbbaa for a colour that is not opaque (only reading mode makes those).
+std::size_t color_length(Color color) {
+    return color.a == 255 ? 7 : kMaxColorLength;
+}
+
 char* write_color(char* p, Color color) {
-    const char hex[7] = {'#',
-                         kHex[color.r >> 4],
-                         kHex[color.r & 15],
-                         kHex[color.g >> 4],
-                         kHex[color.g & 15],
-                         kHex[color.b >> 4],
-                         kHex[color.b & 15]};
-    std::memcpy(p, hex, 7);
-    return p + 7;
+    const char hex[kMaxColorLength] = {'#',
+                                       kHex[color.r >> 4],
+                                       kHex[color.r & 15],
+                                       kHex[color.g >> 4],
+                                       kHex[color.g & 15],
+                                       kHex[color.b >> 4],
+                                       kHex[color.b & 15],
+                                       kHex[color.a >> 4],
+                                       kHex[color.a & 15]};
+    const std::size_t length = color_length(color);
+    std::memcpy(p, hex, length);
+    return p + length;
 }
 
 char* copy(char* p, std::string_view text) {
@@ -352,7 +362,7 @@ namespace keys = result_keys;
 //   literal(text)       bytes as they stand
 //   number(v)           a number by the number rule
 //   repeated_number(v)  the same, for a value that often repeats from one item to the next
-//   color(c)            a colour as #rrggbb
+//   color(c)            a colour as #rrggbb (#rrggbbaa when not opaque)
 //   json_body(text)     a string's escaped characters, without the quotes
 
 // x, y, w and h of a rectangle item, after its start.
@@ -482,7 +492,7 @@ struct StringOut {
         s.append(buf, write_number(buf, v) - buf);
     }
     void color(Color c) {
-        char buf[7];
+        char buf[kMaxColorLength];
         s.append(buf, write_color(buf, c) - buf);
     }
     void json_body(std::string_view text) { append_json_body(s, text); }
@@ -495,7 +505,7 @@ struct RoomOut {
     void literal(std::string_view text) { bytes += text.size(); }
     void number(float) { bytes += kMaxNumberLength; }
     void repeated_number(float) { bytes += kMaxNumberLength; }
-    void color(Color) { bytes += 7; }
+    void color(Color c) { bytes += color_length(c); }
     void json_body(std::string_view text) { bytes += 6 * text.size(); }
 };
 
@@ -549,7 +559,7 @@ struct BoundOut {
     void literal(std::string_view text) { bytes += text.size(); }
     void number(float v) { bytes += number_bound(v); }
     void repeated_number(float v) { bytes += bound_of(repeated, v); }
-    void color(Color) { bytes += 7; }
+    void color(Color c) { bytes += color_length(c); }
     void json_body(std::string_view text) { bytes += json_body_length(text); }
 };
 
@@ -641,7 +651,7 @@ std::size_t text_command_frame() {
         void literal(std::string_view text) { bytes += text.size(); }
         void number(float) {}
         void repeated_number(float) {}
-        void color(Color) { bytes += 7; }
+        void color(Color c) { bytes += color_length(c); }
         void json_body(std::string_view) {}
     };
     FrameOut out;
@@ -668,7 +678,7 @@ struct ResultWriter::PieceOut {
     }
     void repeated_number(float v) { w.put(text_of(w.last_y_, v)); }
     void color(Color c) {
-        char buf[7];
+        char buf[kMaxColorLength];
         w.put(std::string_view(buf, write_color(buf, c) - buf));
     }
     void json_body(std::string_view text) { w.put_json_body(text); }

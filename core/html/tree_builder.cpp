@@ -138,6 +138,20 @@ void TreeBuilder::close_element(NameId name) {
     pop();
 }
 
+void TreeBuilder::close_list_item() {
+    if (!is_open(kLi)) return;
+    // A new item closes the open one of its own list, not one a nested list sits in.
+    for (std::size_t i = stack_.size(); i-- > 1;) {
+        const NameId name = stack_[i].name;
+        if (name == kLi) {
+            close_element(kLi);
+            return;
+        }
+        const std::string_view tag = builder_.name(name);
+        if (tag == "ul" || tag == "ol" || tag == "menu") return;
+    }
+}
+
 void TreeBuilder::cut_to_root() {
     while (stack_.size() > 1) pop();
 }
@@ -197,16 +211,29 @@ std::string_view TreeBuilder::start_tag(std::string_view raw_name,
         return {};
     }
     const std::uint8_t flags = name_flags_[id];
+    const NameId top = stack_.back().name;
+    const bool starts_body = !(flags & kHeadContentElement) && (top == kHead || top == kHtml);
     if (flags & kVoidElement) {
+        // Reading mode: an img or hr before any body content starts the body, as other
+        // elements do, instead of staying in the head where nothing shows it.
+        if (reading_ && starts_body) {
+            cut_to_root();
+            push(kBodyNode, kBody);
+        }
         add_element(id, attrs);
         return {};
     }
-    const NameId top = stack_.back().name;
-    if (!(flags & kHeadContentElement) && (top == kHead || top == kHtml)) {
+    if (starts_body) {
         cut_to_root();
         push(kBodyNode, kBody);
     }
-    if (id == kLi) close_element(kLi);
+    if (id == kLi) {
+        if (reading_) {
+            close_list_item();
+        } else {
+            close_element(kLi);
+        }
+    }
     if (id == kP) close_element(kP);
     if (flags & kBlockElement) close_element(kP);
     if (id == kTr) close_element(kTr);

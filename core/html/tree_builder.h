@@ -69,6 +69,8 @@ class TreeBuilder {
     void push(NodeId node, NameId name);
     void pop();
     void close_element(NameId name);
+    // Reading mode: closes the open li of the innermost list, as an li start tag does.
+    void close_list_item();
     void cut_to_root();
     bool is_open(NameId name) const { return name < open_count_.size() && open_count_[name] != 0; }
 

@@ -5,6 +5,8 @@
 #include "layout/flex_layout.h"
 #include "layout/line_filling.h"
 #include "layout/reading_inline.h"
+#include "layout/reading_list.h"
+#include "layout/reading_used_box.h"
 #include "layout/used_box.h"
 #include "unicode/unicode.h"
 
@@ -55,8 +57,15 @@ float layout_block_flow(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId
 class ReadingFlow {
   public:
     ReadingFlow(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy, float cw,
-                const ComputedStyle& style)
-        : ctx_(ctx), tree_(tree), box_(box), cx_(cx), py_(cy), cw_(cw), style_(style) {}
+                const ComputedStyle& style, NodeId node)
+        : ctx_(ctx),
+          tree_(tree),
+          box_(box),
+          cx_(cx),
+          py_(cy),
+          cw_(cw),
+          style_(style),
+          numbering_(ctx, node) {}
 
     float run(NodeId node) {
         visit_children(node);
@@ -79,6 +88,8 @@ class ReadingFlow {
                 flush();
                 const BoxId child_box = push_box(tree_, BoxKind::Block, child, box_);
                 add(layout_block(ctx_, tree_, child, child_box, cx_, py_, cw_));
+                if (display == Display::Block && is_list_item(ctx_, child))
+                    place_list_marker(ctx_, tree_, child, child_box, numbering_.next(ctx_, child));
             } else if (display == Display::InlineBlock) {
                 leaves_.push_back(child);
             } else {
@@ -113,6 +124,7 @@ class ReadingFlow {
     const ComputedStyle& style_;
     float height_ = 0;
     LargeVector<NodeId> leaves_;
+    ListNumbering numbering_;
 };
 
 }  // namespace
@@ -122,7 +134,8 @@ float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
     if (ctx.is_hidden(node)) return 0;
     const ComputedStyle& s = ctx.style(node);
 
-    const UsedBox used = used_block_box(s, x, y, available);
+    const UsedBox used = ctx.reading ? used_reading_block_box(s, x, y, available)
+                                     : used_block_box(s, x, y, available);
     {
         LayoutBox& b = tree.boxes[box];
         b.x = used.x;
@@ -135,11 +148,11 @@ float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
     const float cw = used.content_width;
     const float ch = s.display == Display::Flex ? layout_flex(ctx, tree, box, cx, cy, cw, s)
                      : ctx.reading
-                         ? ReadingFlow(ctx, tree, box, cx, cy, cw, s).run(node)
+                         ? ReadingFlow(ctx, tree, box, cx, cy, cw, s, node).run(node)
                          : layout_block_flow(ctx, tree, node, box, cx, cy, cw, s.text_align);
 
-    // Blocks ignore `height` on purpose: only the content and min-height set it.
-    const float bh = used_block_height(s, ch);
+    // Exact mode's blocks ignore `height` on purpose: only the content and min-height set it.
+    const float bh = ctx.reading ? used_reading_block_height(s, ch) : used_block_height(s, ch);
     tree.boxes[box].h = bh;
     return s.margin[kTop] + bh + s.margin[kBottom];
 }

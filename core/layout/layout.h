@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "html/document.h"
+#include "layout/image_sizes.h"
 #include "layout/layout_tree.h"
 #include "render_mode.h"
 #include "style/computed_style.h"
@@ -19,7 +20,7 @@ struct PageLayout {
 
 PageLayout layout_page(const Document& doc, const StyleTable& styles,
                        const std::vector<bool>& hidden, float viewport_width,
-                       RenderMode mode = RenderMode::Exact,
+                       RenderMode mode = RenderMode::Exact, const ImageSizes* images = nullptr,
                        AdvanceGrid grid = AdvanceGrid::Fractional);
 
 }  // namespace ovix

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "html/document.h"
+#include "layout/image_sizes.h"
 #include "layout/inline_item.h"
 #include "layout/reading_atom.h"
 #include "layout/reading_measure.h"
@@ -36,6 +37,8 @@ struct LayoutContext {
     LargeVector<ReadingAtom> reading_atoms;
     std::vector<ReadingFont> fonts;
     std::vector<bool> font_known;
+    // Reading mode: the natural sizes of loaded images, when the caller knows them.
+    const ImageSizes* images = nullptr;
 
     const ReadingFont& font(NodeId node) {
         const std::uint32_t id = styles.style_id(node);

@@ -8,7 +8,7 @@ namespace ovix {
 
 PageLayout layout_page(const Document& doc, const StyleTable& styles,
                        const std::vector<bool>& hidden, float viewport_width, RenderMode mode,
-                       AdvanceGrid grid) {
+                       const ImageSizes* images, AdvanceGrid grid) {
     assert(check_document_arena(doc) && styles.size() == doc.nodes.size() &&
            hidden.size() == doc.nodes.size());
     PageLayout page;
@@ -17,6 +17,7 @@ PageLayout layout_page(const Document& doc, const StyleTable& styles,
 
     LayoutContext ctx = make_layout_context(doc, styles, hidden);
     ctx.reading = mode == RenderMode::Reading;
+    if (ctx.reading) ctx.images = images;
     LayoutTree& tree = page.tree;
     ctx.grid = grid;
     tree.reading = ctx.reading;

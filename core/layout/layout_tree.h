@@ -18,7 +18,8 @@ namespace ovix {
 using BoxId = std::uint32_t;
 inline constexpr BoxId kNoBox = std::numeric_limits<BoxId>::max();
 
-enum class BoxKind : std::uint8_t { Root, Block, Line, InlineBlock };
+// Marker: a list item's marker (reading mode), a child of the item's box.
+enum class BoxKind : std::uint8_t { Root, Block, Line, InlineBlock, Marker };
 
 // A run of text on a line. The characters are a slice of the text node's
 // text (`begin`, `length` in bytes), so no text is copied during layout. Its y is
@@ -43,7 +44,8 @@ struct LayoutBox {
     BoxId parent = kNoBox;
     std::uint32_t child_count = 0;
     // Line boxes only: tree.fragments[first_fragment, first_fragment + fragment_count),
-    // all on the baseline.
+    // all on the baseline. Marker boxes (on the baseline too) keep their item's number in
+    // first_fragment, as a two's complement int32.
     std::uint32_t first_fragment = 0;
     std::uint32_t fragment_count = 0;
     float baseline = 0;

@@ -1,6 +1,7 @@
 #include "layout/reading_atoms.h"
 
 #include "layout/inline_items.h"
+#include "layout/reading_replaced.h"
 #include "unicode/line_break.h"
 #include "unicode/unicode.h"
 
@@ -107,13 +108,13 @@ class AtomBuilder {
         opportunity_ = true;
     }
 
-    void inline_box(NodeId node, const ComputedStyle& s) {
+    void inline_box(NodeId node) {
         close_all();
         flush_pending();
         ReadingAtom a;
         a.kind = ReadingAtomKind::Box;
         a.node = node;
-        a.width = inline_block_width(s);
+        a.width = reading_inline_block_size(ctx_, node).width;
         a.break_before = has_prev_;
         push(a);
         set_prev(LineBreakClass::ID, true);
@@ -259,7 +260,7 @@ void build_reading_atoms(LayoutContext& ctx, std::span<const NodeId> leaves,
         } else if (n.text == "wbr") {
             builder.break_opportunity();
         } else {
-            builder.inline_box(leaf, ctx.style(leaf));
+            builder.inline_box(leaf);
         }
     }
     builder.finish();

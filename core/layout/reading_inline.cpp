@@ -4,6 +4,7 @@
 
 #include "layout/inline_items.h"
 #include "layout/reading_atoms.h"
+#include "layout/reading_replaced.h"
 #include "layout/text_measure.h"
 
 namespace ovix {
@@ -57,7 +58,7 @@ class LineSetter {
             const ReadingAtom& a = atoms_[i];
             if (a.kind == Kind::Box) {
                 // An inline block sits on the baseline.
-                extent.above = larger(extent.above, inline_block_height(ctx_.style(a.node)));
+                extent.above = larger(extent.above, reading_inline_block_size(ctx_, a.node).height);
                 extent.below = larger(extent.below, 0.0f);
             } else {
                 extent.add_text(ctx_.style(a.node));
@@ -116,7 +117,7 @@ class LineSetter {
                     break;
                 }
                 case Kind::Box: {
-                    const float h = inline_block_height(ctx_.style(a.node));
+                    const float h = reading_inline_block_size(ctx_, a.node).height;
                     const BoxId b = push_box(tree_, BoxKind::InlineBlock, a.node, line);
                     LayoutBox& box = tree_.boxes[b];
                     box.x = pen;

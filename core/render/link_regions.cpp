@@ -46,6 +46,7 @@ LinkRegions reading_link_regions(const LayoutTree& tree, const Document& doc,
     for (const LayoutBox& box : tree.boxes) {
         switch (box.kind) {
             case BoxKind::Root:
+            case BoxKind::Marker:
                 break;
             case BoxKind::Block: {
                 // The outermost block inside a link covers the blocks within it.
@@ -128,6 +129,7 @@ LinkRegions collect_link_regions(const LayoutTree& tree, const Document& doc,
     for (const LayoutBox& box : tree.boxes) {
         switch (box.kind) {
             case BoxKind::Root:
+            case BoxKind::Marker:
                 break;
             case BoxKind::Block:
                 if (box.child_count != 0)

@@ -8,6 +8,8 @@
 
 #include "html/document.h"
 #include "layout/layout_tree.h"
+#include "layout/list_marker.h"
+#include "render/paint_borders.h"
 #include "style/computed_style.h"
 #include "style/style_table.h"
 
@@ -62,11 +64,15 @@ inline void set_text_style(TextPaint& t, const ComputedStyle& s, std::uint32_t s
     t.style = style;
 }
 
-// What a Block box paints: its background, then its border.
+// What a Block box paints: its background, then its border (reading mode's side by side).
 template <class Sink>
 void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
     const ComputedStyle& s = styles[box.node];
     if (s.background) sink.bg(box.x, box.y, box.w, box.h, *s.background, s.border_radius);
+    if (has_side_borders(s)) {
+        paint_side_borders(box.x, box.y, box.w, box.h, s, sink);
+        return;
+    }
     const Sides& bw = s.border_width;
     if (bw[kTop] > 0 || bw[kRight] > 0 || bw[kBottom] > 0 || bw[kLeft] > 0)
         sink.border(box.x, box.y, box.w, box.h, s.border_color, bw);
@@ -76,6 +82,19 @@ void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
 template <class Sink>
 void paint_inline_block(const LayoutBox& box, const Document& doc, Sink& sink) {
     if (const auto src = box_source(doc, box)) sink.img(box.x, box.y, box.w, box.h, *src);
+}
+
+// What a Marker box paints: its item's marker, in the item's font.
+template <class Sink>
+void paint_marker(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
+    const std::string text = list_marker_text(styles[box.node].list_style,
+                                              static_cast<std::int32_t>(box.first_fragment));
+    TextPaint t;
+    set_text_style(t, styles[box.node], styles.style_id(box.node));
+    t.x = box.x;
+    t.y = box.baseline;
+    t.text = text;
+    sink.text(t);
 }
 
 // Calls, in painting order, sink.bg(x, y, w, h, color, radius),
@@ -106,6 +125,9 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
             }
             case BoxKind::InlineBlock:
                 paint_inline_block(box, doc, sink);
+                break;
+            case BoxKind::Marker:
+                paint_marker(box, styles, sink);
                 break;
         }
     }

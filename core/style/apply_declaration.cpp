@@ -241,6 +241,24 @@ constexpr PropertyRow kProperties[] = {
      [](ComputedStyle& s, const Value& v) {
          if (auto mode = parse_white_space(v.lower)) s.white_space = *mode;
      }},
+    // Read by reading mode only (style/reading_borders.cpp, style/reading_style.cpp); exact
+    // mode ignores them.
+    {"border-style", nullptr},
+    {"border-top-width", nullptr},
+    {"border-right-width", nullptr},
+    {"border-bottom-width", nullptr},
+    {"border-left-width", nullptr},
+    {"border-top-style", nullptr},
+    {"border-right-style", nullptr},
+    {"border-bottom-style", nullptr},
+    {"border-left-style", nullptr},
+    {"border-top-color", nullptr},
+    {"border-right-color", nullptr},
+    {"border-bottom-color", nullptr},
+    {"border-left-color", nullptr},
+    {"list-style-type", nullptr},
+    {"list-style", nullptr},
+    {"box-sizing", nullptr},
 };
 static_assert(std::size(kProperties) < kUnknownProperty);
 
@@ -254,7 +272,7 @@ Property property_from_name(std::string_view name) {
 
 void apply_property(ComputedStyle& style, Property property, std::string_view value,
                     std::string_view lower_value, float parent_font_size) {
-    if (property == kUnknownProperty) return;
+    if (property == kUnknownProperty || kProperties[property].apply == nullptr) return;
     kProperties[property].apply(style, {value, lower_value, parent_font_size});
 }
 

@@ -101,8 +101,8 @@ class CascadeWalk {
         collect_runs(node);
         const std::optional<std::string_view> attribute = get_attr(doc_, node, "style");
         // Reading mode finishes a style only after its style attribute, so only elements
-        // without one share a result.
-        if (reading_ && (attribute || run_selectors_ < kSharedFrom))
+        // without one (and without size attributes) share a result.
+        if (reading_ && (attribute || run_selectors_ < kSharedFrom || takes_dimension_hints(tag)))
             return styles_.intern(reading_cascade(node, tag, parent, attribute));
         if (run_selectors_ < kSharedFrom) {
             ComputedStyle style = cascade(tag, parent);
@@ -162,6 +162,9 @@ class CascadeWalk {
         ComputedStyle style = user_agent_style(tag);
         inherit(style, parent, user_agent_own_inherited_fields(tag));
         inherit_reading_fields(style, parent, tag);
+        if (takes_dimension_hints(tag))
+            apply_dimension_hints(style, get_attr(doc_, node, "width"),
+                                  get_attr(doc_, node, "height"));
         PendingLineHeight pending;
         const FontSizeBases bases{parent.font_size, node == doc_.root ? 16.0f : root_font_size_};
         const auto apply = [&](Property property, std::string_view value,
@@ -170,15 +173,24 @@ class CascadeWalk {
                 apply_property(style, property, value, lower_value, parent.font_size);
         };
         order_matches();
-        for (const MatchedSelector& match : matched_) {
-            for (const PreparedDeclaration& d : index_.rule_declarations[match.rule]) {
-                apply(d.property, d.value, d.lower_value);
-                ++counts_.declarations_applied;
+        const std::vector<Declaration> own =
+            attribute ? parse_declarations(*attribute) : std::vector<Declaration>{};
+        // The font size first, in cascade order, so that em lengths of every other
+        // declaration take the element's own size wherever they stand.
+        static const Property font_size = property_from_name("font-size");
+        for (const bool size_pass : {true, false}) {
+            for (const MatchedSelector& match : matched_) {
+                for (const PreparedDeclaration& d : index_.rule_declarations[match.rule]) {
+                    if ((d.property == font_size) != size_pass) continue;
+                    apply(d.property, d.value, d.lower_value);
+                    ++counts_.declarations_applied;
+                }
             }
-        }
-        if (attribute) {
-            for (const Declaration& d : parse_declarations(*attribute))
-                apply(property_from_name(d.property), d.value, to_lower(d.value));
+            for (const Declaration& d : own) {
+                const Property property = property_from_name(d.property);
+                if ((property == font_size) != size_pass) continue;
+                apply(property, d.value, to_lower(d.value));
+            }
         }
         finish_reading_style(style, parent, pending);
         if (node == doc_.root) root_font_size_ = style.font_size;

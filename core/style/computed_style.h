@@ -9,10 +9,12 @@
 
 namespace ovix {
 
+// Alpha below 255 comes only from reading mode's colour forms; exact mode's are opaque.
 struct Color {
     std::uint8_t r = 0;
     std::uint8_t g = 0;
     std::uint8_t b = 0;
+    std::uint8_t a = 255;
     friend bool operator==(const Color&, const Color&) = default;
 };
 
@@ -40,6 +42,27 @@ using Sides = std::array<float, 4>;
 
 using SideFlags = std::array<bool, 4>;
 
+// How a border side is drawn (read in reading mode only); the other CSS styles draw as Solid.
+enum class BorderStyle : std::uint8_t { None, Solid, Dashed, Dotted };
+using SideBorderStyles = std::array<BorderStyle, 4>;
+// A side's border colour; absent stands for currentColor, the element's own text colour.
+using SideColors = std::array<std::optional<Color>, 4>;
+
+// A list item's marker (read in reading mode only). Initial is CSS's initial value, drawn as
+// a disc; a ul tells it from a disc set inside a list to pick its own bullet.
+enum class ListStyle : std::uint8_t {
+    Initial,
+    None,
+    Disc,
+    Circle,
+    Square,
+    Decimal,
+    LowerAlpha,
+    UpperAlpha,
+    LowerRoman,
+    UpperRoman,
+};
+
 // Whether the cascade copies a field from the parent element before the rules apply.
 enum class Inheritance : std::uint8_t { Inherited, NotInherited };
 
@@ -47,39 +70,48 @@ enum class Inheritance : std::uint8_t { Inherited, NotInherited };
 // StyleField, the style table's keys and the cascade's inheritance are all made from this
 // list, so a new field is one row here. font_size is not inherited (core/README.md,
 // deliberate differences).
-#define OVIX_STYLE_FIELDS(FIELD)                                                         \
-    FIELD(Display, display, Display::Inline, NotInherited)                               \
-    FIELD(Color, color, (Color{24, 26, 32}), Inherited)                                  \
-    FIELD(std::optional<Color>, background, std::nullopt, NotInherited)                  \
-    FIELD(std::string, font_family, "system-ui", Inherited)                              \
-    FIELD(float, font_size, 16, NotInherited)                                            \
-    FIELD(std::uint16_t, font_weight, 400, Inherited)                                    \
-    FIELD(bool, underline, false, NotInherited)                                          \
-    FIELD(float, line_height, 1.4f, Inherited)                                           \
-    FIELD(TextAlign, text_align, TextAlign::Left, Inherited)                             \
-    FIELD(Length, width, Length{}, NotInherited)                                         \
-    FIELD(Length, height, Length{}, NotInherited)                                        \
-    FIELD(float, min_width, 0, NotInherited)                                             \
-    FIELD(float, max_width, std::numeric_limits<float>::max(), NotInherited)             \
-    FIELD(float, min_height, 0, NotInherited)                                            \
-    FIELD(float, max_height, std::numeric_limits<float>::max(), NotInherited)            \
-    FIELD(Sides, margin, (Sides{0, 0, 0, 0}), NotInherited)                              \
-    FIELD(SideFlags, margin_auto, (SideFlags{false, false, false, false}), NotInherited) \
-    FIELD(Sides, padding, (Sides{0, 0, 0, 0}), NotInherited)                             \
-    FIELD(Sides, border_width, (Sides{0, 0, 0, 0}), NotInherited)                        \
-    FIELD(Color, border_color, (Color{0, 0, 0}), NotInherited)                           \
-    FIELD(float, border_radius, 0, NotInherited)                                         \
-    FIELD(bool, flex_row, true, NotInherited)                                            \
-    FIELD(float, flex_grow, 0, NotInherited)                                             \
-    FIELD(float, column_gap, 0, NotInherited)                                            \
-    FIELD(float, row_gap, 0, NotInherited)                                               \
-    FIELD(FlexAlign, justify_content, FlexAlign::Start, NotInherited)                    \
-    FIELD(FlexAlign, align_items, FlexAlign::Start, NotInherited)                        \
-    /* Read by reading mode only. line_height_px: a line-height given as a length, in */ \
-    /* px (em and % of the element's own size), inherited as that length; 0 when */      \
-    /* line_height is the factor. */                                                     \
-    FIELD(WhiteSpace, white_space, WhiteSpace::Normal, Inherited)                        \
-    FIELD(float, line_height_px, 0, Inherited)
+#define OVIX_STYLE_FIELDS(FIELD)                                                          \
+    FIELD(Display, display, Display::Inline, NotInherited)                                \
+    FIELD(Color, color, (Color{24, 26, 32}), Inherited)                                   \
+    FIELD(std::optional<Color>, background, std::nullopt, NotInherited)                   \
+    FIELD(std::string, font_family, "system-ui", Inherited)                               \
+    FIELD(float, font_size, 16, NotInherited)                                             \
+    FIELD(std::uint16_t, font_weight, 400, Inherited)                                     \
+    FIELD(bool, underline, false, NotInherited)                                           \
+    FIELD(float, line_height, 1.4f, Inherited)                                            \
+    FIELD(TextAlign, text_align, TextAlign::Left, Inherited)                              \
+    FIELD(Length, width, Length{}, NotInherited)                                          \
+    FIELD(Length, height, Length{}, NotInherited)                                         \
+    FIELD(float, min_width, 0, NotInherited)                                              \
+    FIELD(float, max_width, std::numeric_limits<float>::max(), NotInherited)              \
+    FIELD(float, min_height, 0, NotInherited)                                             \
+    FIELD(float, max_height, std::numeric_limits<float>::max(), NotInherited)             \
+    FIELD(Sides, margin, (Sides{0, 0, 0, 0}), NotInherited)                               \
+    FIELD(SideFlags, margin_auto, (SideFlags{false, false, false, false}), NotInherited)  \
+    FIELD(Sides, padding, (Sides{0, 0, 0, 0}), NotInherited)                              \
+    FIELD(Sides, border_width, (Sides{0, 0, 0, 0}), NotInherited)                         \
+    FIELD(Color, border_color, (Color{0, 0, 0}), NotInherited)                            \
+    FIELD(float, border_radius, 0, NotInherited)                                          \
+    FIELD(bool, flex_row, true, NotInherited)                                             \
+    FIELD(float, flex_grow, 0, NotInherited)                                              \
+    FIELD(float, column_gap, 0, NotInherited)                                             \
+    FIELD(float, row_gap, 0, NotInherited)                                                \
+    FIELD(FlexAlign, justify_content, FlexAlign::Start, NotInherited)                     \
+    FIELD(FlexAlign, align_items, FlexAlign::Start, NotInherited)                         \
+    /* Read by reading mode only. line_height_px: a line-height given as a length, in */  \
+    /* px (em and % of the element's own size), inherited as that length; 0 when */       \
+    /* line_height is the factor. */                                                      \
+    FIELD(WhiteSpace, white_space, WhiteSpace::Normal, Inherited)                         \
+    FIELD(float, line_height_px, 0, Inherited)                                            \
+    /* Reading mode's borders, side by side; exact mode leaves every style None and */    \
+    /* paints border_width in border_color. */                                            \
+    FIELD(SideBorderStyles, border_style, (SideBorderStyles{}), NotInherited)             \
+    FIELD(SideColors, border_side_color, (SideColors{}), NotInherited)                    \
+    FIELD(ListStyle, list_style, ListStyle::Initial, Inherited)                           \
+    /* Reading mode's sizing: box-sizing border-box, and a max-width in percent of the */ \
+    /* containing block (negative: none). */                                              \
+    FIELD(bool, border_box, false, NotInherited)                                          \
+    FIELD(float, max_width_percent, -1, NotInherited)
 
 struct ComputedStyle {
 #define OVIX_DECLARE_STYLE_FIELD(type, name, initial, inheritance) type name = initial;

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "style/number_reader.h"
+#include "style/reading_borders.h"
+#include "style/reading_values.h"
 #include "style/user_agent_style.h"
 #include "style/value_readers.h"
 
@@ -58,19 +61,215 @@ bool apply_font_size_keyword(ComputedStyle& style, std::string_view lower, FontS
     return true;
 }
 
+// background-color's colour, or the colour among the background shorthand's pieces; a
+// shorthand with an image or none but no colour leaves none, its initial value being
+// transparent. Anything else unreadable changes nothing.
+void apply_background(ComputedStyle& style, std::string_view lower, bool shorthand) {
+    std::optional<Color> color;
+    bool understood = false;
+    const std::vector<std::string_view> pieces =
+        shorthand ? css_value_tokens(lower) : std::vector<std::string_view>{lower};
+    for (std::string_view piece : pieces) {
+        if (auto c = parse_reading_color(piece)) {
+            color = c;
+            understood = true;
+        } else if (shorthand && (piece == "none" || piece.starts_with("url(") ||
+                                 piece.find("gradient(") != std::string_view::npos)) {
+            understood = true;
+        }
+    }
+    if (!understood) return;
+    if (color && color->a == 0) color.reset();
+    style.background = color;
+}
+
+std::optional<ListStyle> parse_list_style(std::string_view lower) {
+    struct Keyword {
+        std::string_view name;
+        ListStyle style;
+    };
+    constexpr Keyword kKeywords[] = {
+        {"none", ListStyle::None},
+        {"disc", ListStyle::Disc},
+        {"circle", ListStyle::Circle},
+        {"square", ListStyle::Square},
+        {"decimal", ListStyle::Decimal},
+        {"lower-alpha", ListStyle::LowerAlpha},
+        {"lower-latin", ListStyle::LowerAlpha},
+        {"upper-alpha", ListStyle::UpperAlpha},
+        {"upper-latin", ListStyle::UpperAlpha},
+        {"lower-roman", ListStyle::LowerRoman},
+        {"upper-roman", ListStyle::UpperRoman},
+        // Drawn as decimal: numbered styles without a table of their own here.
+        {"decimal-leading-zero", ListStyle::Decimal},
+        {"cjk-decimal", ListStyle::Decimal},
+    };
+    for (const Keyword& k : kKeywords)
+        if (k.name == lower) return k.style;
+    return std::nullopt;
+}
+
+// list-style: the marker keyword among its pieces (position and image are not drawn).
+void apply_list_style_shorthand(ComputedStyle& style, std::string_view lower) {
+    for (std::string_view piece : css_value_tokens(lower)) {
+        if (auto type = parse_list_style(piece)) {
+            style.list_style = *type;
+            return;
+        }
+    }
+}
+
+// The user agent's list markers: ol numbers, ul bullets by nesting (disc, circle, square).
+// A list inside another has no margins above and below, as in browsers.
+void start_list_style(ComputedStyle& style, const ComputedStyle& parent, std::string_view tag) {
+    const bool list = tag == "ol" || tag == "ul" || tag == "menu";
+    if (list && parent.list_style != ListStyle::Initial)
+        style.margin[kTop] = style.margin[kBottom] = 0;
+    if (tag == "ol") {
+        style.list_style = ListStyle::Decimal;
+    } else if (tag == "ul" || tag == "menu") {
+        const ListStyle outer = parent.list_style;
+        style.list_style = outer == ListStyle::Initial ? ListStyle::Disc
+                           : outer == ListStyle::Circle || outer == ListStyle::Square
+                               ? ListStyle::Square
+                               : ListStyle::Circle;
+    }
+}
+
+// min-width or max-width: a length (em of the element's size) or, for max-width, a percentage
+// of the containing block; none (and, for min-width, auto) lifts the bound.
+void apply_width_bound(ComputedStyle& style, bool is_max, std::string_view lower) {
+    if (lower == "none" || (!is_max && lower == "auto")) {
+        if (is_max) {
+            style.max_width = std::numeric_limits<float>::max();
+            style.max_width_percent = -1;
+        } else {
+            style.min_width = 0;
+        }
+        return;
+    }
+    const Length l = parse_length(lower);
+    if (l.unit == LengthUnit::Auto || !(l.value >= 0) || std::isinf(l.value)) return;
+    if (l.unit == LengthUnit::Percent) {
+        if (is_max) {
+            style.max_width = std::numeric_limits<float>::max();
+            style.max_width_percent = l.value;
+        }
+        return;
+    }
+    const float px = l.unit == LengthUnit::Em ? l.value * style.font_size : l.value;
+    if (is_max) {
+        style.max_width = px;
+        style.max_width_percent = -1;
+    } else {
+        style.min_width = px;
+    }
+}
+
+// hr as browsers draw it: a 1px inset rule in grey, half an em above and below.
+void start_reading_rule(ComputedStyle& style) {
+    constexpr Color kGray{128, 128, 128};
+    style.color = kGray;
+    style.height = Length{};
+    style.border_width = {1, 1, 1, 1};
+    style.border_style.fill(BorderStyle::Solid);
+    style.border_side_color = {};
+    const float margin = style.font_size * 0.5f;
+    style.margin = {margin, 0, margin, 0};
+    style.margin_auto = {false, true, false, true};
+}
+
+// An HTML dimension value: leading white space, digits with an optional fraction, then a
+// percent sign or anything else (ignored).
+std::optional<Length> parse_dimension(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                               text[i] == '\f' || text[i] == '\r'))
+        ++i;
+    const std::size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == start) return std::nullopt;
+    if (i + 1 < text.size() && text[i] == '.' && text[i + 1] >= '0' && text[i + 1] <= '9') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    }
+    const auto number = parse_number(text.substr(start, i - start));
+    if (!number || !std::isfinite(*number)) return std::nullopt;
+    const bool percent = i < text.size() && text[i] == '%';
+    return Length{percent ? LengthUnit::Percent : LengthUnit::Px, *number};
+}
+
 }  // namespace
+
+bool takes_dimension_hints(std::string_view tag) {
+    return tag == "img";
+}
+
+void apply_dimension_hints(ComputedStyle& style, std::optional<std::string_view> width,
+                           std::optional<std::string_view> height) {
+    if (width) {
+        if (auto w = parse_dimension(*width)) style.width = *w;
+    }
+    if (height) {
+        if (auto h = parse_dimension(*height)) style.height = *h;
+    }
+}
 
 void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
                             std::string_view tag) {
+    // The user agent's other monospace tags, set as code and kbd are.
+    if (tag == "samp" || tag == "tt") {
+        style.font_family = "monospace";
+        style.font_size = 14;
+    }
     if (!keeps_own_size(tag))
         style.font_size = parent.font_size * (style.font_size / kUserAgentBaseSize);
     if (pre_by_default(tag)) style.white_space = WhiteSpace::Pre;
+    start_reading_borders(style);
+    if (tag == "hr") start_reading_rule(style);
+    start_list_style(style, parent, tag);
+    // An image's size comes from its attributes, its rules or the image itself (layout).
+    if (tag == "img") style.width = style.height = Length{};
 }
 
 bool apply_reading_property(ComputedStyle& style, Property property, std::string_view lower_value,
                             FontSizeBases bases, PendingLineHeight& pending) {
     static const Property font_size = property_from_name("font-size");
     static const Property line_height = property_from_name("line-height");
+    static const Property color = property_from_name("color");
+    static const Property background = property_from_name("background");
+    static const Property background_color = property_from_name("background-color");
+    if (property == color) {
+        if (auto c = parse_reading_color(lower_value)) style.color = *c;
+        return true;
+    }
+    if (property == background || property == background_color) {
+        apply_background(style, lower_value, property == background);
+        return true;
+    }
+    if (apply_reading_border(style, property, lower_value)) return true;
+    static const Property box_sizing = property_from_name("box-sizing");
+    static const Property min_width = property_from_name("min-width");
+    static const Property max_width = property_from_name("max-width");
+    if (property == box_sizing) {
+        if (lower_value == "border-box") style.border_box = true;
+        if (lower_value == "content-box") style.border_box = false;
+        return true;
+    }
+    if (property == min_width || property == max_width) {
+        apply_width_bound(style, property == max_width, lower_value);
+        return true;
+    }
+    static const Property list_style_type = property_from_name("list-style-type");
+    static const Property list_style = property_from_name("list-style");
+    if (property == list_style_type) {
+        if (auto type = parse_list_style(lower_value)) style.list_style = *type;
+        return true;
+    }
+    if (property == list_style) {
+        apply_list_style_shorthand(style, lower_value);
+        return true;
+    }
     if (property == font_size) return apply_font_size_keyword(style, lower_value, bases);
     if (property != line_height) return false;
     if (lower_value == "normal") {
@@ -103,6 +302,7 @@ void finish_reading_style(ComputedStyle& style, const ComputedStyle& parent,
         // what a tiny positive length gives.
         style.line_height_px = px > 0 ? px : 1e-6f;
     }
+    finish_reading_borders(style);
     // Decorations reach every descendant's text, whatever it says itself; not into an
     // atomic inline, whose content is its own.
     if (parent.underline && style.display != Display::InlineBlock) style.underline = true;

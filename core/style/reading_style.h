@@ -25,6 +25,15 @@ struct PendingLineHeight {
 void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
                             std::string_view tag);
 
+// Whether the tag's width and height attributes are presentational hints (img).
+bool takes_dimension_hints(std::string_view tag);
+
+// The width and height attributes as the lowest-ranked author rules: a number, in pixels, or
+// a percentage, with anything after it ignored (HTML's dimension values); absent or
+// unreadable attributes change nothing.
+void apply_dimension_hints(ComputedStyle& style, std::optional<std::string_view> width,
+                           std::optional<std::string_view> height);
+
 // What a font-size in reading mode is relative to besides the parent: the root's size (rem).
 struct FontSizeBases {
     float parent = 16;

@@ -28,10 +28,14 @@ struct StyleKey {
         put(c.r);
         put(c.g);
         put(c.b);
+        put(c.a);
     }
     void put(const std::optional<Color>& c) {
         put(c.has_value());
         put(c.value_or(Color{}));
+    }
+    void put(const SideColors& colors) {
+        for (const std::optional<Color>& c : colors) put(c);
     }
     void put(const Length& l) {
         put(l.unit);

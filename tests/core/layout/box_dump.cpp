@@ -29,6 +29,8 @@ std::string_view kind_name(BoxKind kind) {
             return "line";
         case BoxKind::InlineBlock:
             return "inline-block";
+        case BoxKind::Marker:
+            return "marker";
     }
     return "?";
 }

@@ -258,7 +258,7 @@ TEST(ReadingLayout, WholePixelAdvancesPlaceRunsOnWholePixels) {
         render_page(html, 800, {.mode = RenderMode::Reading, .grid = AdvanceGrid::WholePixels});
     EXPECT_NE(fractional.document, whole.document);
     const LaidOutPage laid =
-        lay_out_page(html, 800, RenderMode::Reading, nullptr, AdvanceGrid::WholePixels);
+        lay_out_page(html, 800, RenderMode::Reading, nullptr, nullptr, AdvanceGrid::WholePixels);
     int fragments = 0;
     for (const TextFragment& f : laid.page.tree.fragments) {
         EXPECT_EQ(f.x, std::floor(f.x)) << laid.doc.nodes[f.node].text;

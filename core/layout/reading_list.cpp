@@ -1,0 +1,92 @@
+#include "layout/reading_list.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "layout/list_marker.h"
+
+namespace ovix {
+
+namespace {
+
+// HTML's rules for parsing integers: white space, a sign, digits; anything after is ignored.
+std::optional<std::int64_t> parse_html_integer(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                               text[i] == '\f' || text[i] == '\r'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    const std::size_t start = i;
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::int64_t{1} << 40);
+    if (i == start) return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::int32_t clamp_number(std::int64_t n) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        n, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+bool is_list_item(const LayoutContext& ctx, NodeId node) {
+    return tag_name(ctx.doc, node) == "li";
+}
+
+ListNumbering::ListNumbering(const LayoutContext& ctx, NodeId list) {
+    const bool reversed = tag_name(ctx.doc, list) == "ol" && get_attr(ctx.doc, list, "reversed");
+    step_ = reversed ? -1 : 1;
+    std::optional<std::int64_t> start;
+    if (tag_name(ctx.doc, list) == "ol") {
+        if (const auto attr = get_attr(ctx.doc, list, "start")) start = parse_html_integer(*attr);
+    }
+    if (start) {
+        next_ = *start;
+    } else if (reversed) {
+        // Counting down to 1 from the number of items.
+        next_ = 0;
+        for (NodeId child : ctx.doc.nodes.children(list))
+            if (!ctx.is_hidden(child) && is_list_item(ctx, child)) ++next_;
+    }
+}
+
+std::int32_t ListNumbering::next(const LayoutContext& ctx, NodeId item) {
+    if (const auto attr = get_attr(ctx.doc, item, "value")) {
+        if (const auto value = parse_html_integer(*attr)) next_ = *value;
+    }
+    const std::int32_t number = clamp_number(next_);
+    next_ = clamp_number(next_) + static_cast<std::int64_t>(step_);
+    return number;
+}
+
+void place_list_marker(LayoutContext& ctx, LayoutTree& tree, NodeId item, BoxId item_box,
+                       std::int32_t number) {
+    const ComputedStyle& s = ctx.style(item);
+    if (s.list_style == ListStyle::None) return;
+    BoxId line = kNoBox;
+    for (BoxId b = item_box + 1; b < tree.boxes.size(); ++b) {
+        if (tree.boxes[b].kind == BoxKind::Line) {
+            line = b;
+            break;
+        }
+    }
+    if (line == kNoBox) return;
+    const float width =
+        reading_text_width(list_marker_text(s.list_style, number, true), ctx.font(item));
+    const float content_x = tree.boxes[item_box].x + s.border_width[kLeft] + s.padding[kLeft];
+    const LayoutBox first_line = tree.boxes[line];
+    const BoxId marker = push_box(tree, BoxKind::Marker, item, item_box);
+    LayoutBox& box = tree.boxes[marker];
+    box.x = content_x - width;
+    box.y = first_line.y;
+    box.w = width;
+    box.h = first_line.h;
+    box.baseline = first_line.baseline;
+    box.first_fragment = static_cast<std::uint32_t>(number);
+}
+
+}  // namespace ovix

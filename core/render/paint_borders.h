@@ -1,0 +1,86 @@
+// Reading mode's borders: each side in its own colour and style, drawn as filled rectangles
+// (a solid side one, a dashed or dotted side a row of short ones).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "style/computed_style.h"
+
+namespace ovix {
+
+// Whether the style's borders are reading mode's (a side has a style); exact mode's never are.
+inline bool has_side_borders(const ComputedStyle& s) {
+    return std::any_of(s.border_style.begin(), s.border_style.end(),
+                       [](BorderStyle b) { return b != BorderStyle::None; });
+}
+
+// A dashed or dotted side has at most this many pieces; a longer side gets longer pieces, so
+// that what a box paints stays in proportion to the page.
+inline constexpr std::size_t kMostBorderPieces = 256;
+
+// Fills `length` along one axis from `start` with pieces of `piece` and gaps of `gap`, the
+// first and last piece at the ends, calling fill(offset, piece length).
+template <class Fill>
+void fill_pattern(float start, float length, float piece, float gap, Fill&& fill) {
+    if (!(length > 0) || !(piece > 0)) return;
+    if (length <= piece) {
+        fill(start, length);
+        return;
+    }
+    const auto fitting = static_cast<std::size_t>(std::floor((length + gap) / (piece + gap)));
+    const std::size_t count = std::clamp<std::size_t>(fitting, 1, kMostBorderPieces);
+    if (count == 1) {
+        fill(start + (length - piece) * 0.5f, piece);
+        return;
+    }
+    // Past the cap the pieces and gaps grow together; otherwise the gaps take up the rest.
+    if (count < fitting)
+        piece = length * piece /
+                (static_cast<float>(count) * piece + static_cast<float>(count - 1) * gap);
+    const float spread =
+        (length - static_cast<float>(count) * piece) / static_cast<float>(count - 1);
+    for (std::size_t i = 0; i < count; ++i)
+        fill(start + static_cast<float>(i) * (piece + spread), piece);
+}
+
+// One side's rectangle (x, y, w, h) along its length: across for top and bottom.
+template <class Sink>
+void paint_border_side(float x, float y, float w, float h, bool across, BorderStyle style,
+                       float thickness, Color color, Sink& sink) {
+    if (!(w > 0) || !(h > 0) || color.a == 0) return;
+    if (style == BorderStyle::Solid) {
+        sink.bg(x, y, w, h, color, 0);
+        return;
+    }
+    const float piece = style == BorderStyle::Dotted ? thickness : 3 * thickness;
+    const float gap = piece;
+    if (across) {
+        fill_pattern(x, w, piece, gap,
+                     [&](float at, float len) { sink.bg(at, y, len, h, color, 0); });
+    } else {
+        fill_pattern(y, h, piece, gap,
+                     [&](float at, float len) { sink.bg(x, at, w, len, color, 0); });
+    }
+}
+
+// The four sides of a border box at (x, y, w, h): top and bottom across its whole width, left
+// and right between them.
+template <class Sink>
+void paint_side_borders(float x, float y, float w, float h, const ComputedStyle& s, Sink& sink) {
+    const Sides& bw = s.border_width;
+    const auto color = [&](Side side) { return s.border_side_color[side].value_or(s.color); };
+    const auto side = [&](Side which, float sx, float sy, float sw, float sh, bool across) {
+        if (s.border_style[which] == BorderStyle::None || !(bw[which] > 0)) return;
+        paint_border_side(sx, sy, sw, sh, across, s.border_style[which], bw[which], color(which),
+                          sink);
+    };
+    const float inner_h = h - bw[kTop] - bw[kBottom];
+    side(kTop, x, y, w, bw[kTop], true);
+    side(kRight, x + w - bw[kRight], y + bw[kTop], bw[kRight], inner_h, false);
+    side(kBottom, x, y + h - bw[kBottom], w, bw[kBottom], true);
+    side(kLeft, x, y + bw[kTop], bw[kLeft], inner_h, false);
+}
+
+}  // namespace ovix
