@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "file_replace.h"
 #include "result_writer.h"
 
 namespace ovix::host {
@@ -45,19 +46,6 @@ std::string base64(std::string_view bytes) {
         out += '=';
     }
     return out;
-}
-
-bool write_all(int fd, std::string_view text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return ::fsync(fd) == 0;
 }
 
 }  // namespace
@@ -127,22 +115,7 @@ std::optional<std::string> write_local_file(const fs::path& path, std::string_vi
     // Written beside the chosen file, then renamed over it: a failed write leaves the old one.
     const fs::path temporary =
         path.parent_path() / ("." + shown + ".part-" + std::to_string(::getpid()));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return system_error("无法保存 " + shown, errno);
-    const bool written = write_all(fd, text);
-    const int write_error = errno;
-    ::close(fd);
-    std::error_code ignored;
-    if (!written) {
-        fs::remove(temporary, ignored);
-        return system_error("无法保存 " + shown, write_error);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int rename_error = errno;
-        fs::remove(temporary, ignored);
-        return system_error("无法保存 " + shown, rename_error);
-    }
-    return std::nullopt;
+    return replace_file(path, temporary, text, 0644, shown);
 }
 
 }  // namespace ovix::host

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_replace.h"
 #include "result_writer.h"
 
 namespace ovix::host {
@@ -25,20 +26,6 @@ std::string utc_stamp(std::time_t now) {
 
 std::string system_error(const std::string& what, int code) {
     return what + "：" + std::strerror(code);
-}
-
-// Writes all of `text` to `fd` and flushes it to the disk.
-bool write_all(int fd, std::string_view text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return ::fsync(fd) == 0;
 }
 
 }  // namespace
@@ -102,21 +89,7 @@ std::optional<std::string> write_stored(const fs::path& folder, const std::strin
     fs::create_directories(folder, error);
     const fs::path file = folder / name;
     const fs::path temporary = folder / (name + ".tmp-" + std::to_string(::getpid()));
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return system_error("无法保存 " + name, errno);
-    const bool written = write_all(fd, text);
-    const int write_error = errno;
-    ::close(fd);
-    if (!written) {
-        fs::remove(temporary, error);
-        return system_error("无法保存 " + name, write_error);
-    }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int rename_error = errno;
-        fs::remove(temporary, error);
-        return system_error("无法保存 " + name, rename_error);
-    }
-    return std::nullopt;
+    return replace_file(file, temporary, text, 0600, name);
 }
 
 std::string stored_read_json(const StoredRead& read) {

@@ -148,8 +148,8 @@ TEST_F(LocalFiles, ExportWritesOnlyWhereTheUserChose) {
     ASSERT_EQ(reply.kind, CommandReply::Kind::Value) << reply.text;
     EXPECT_EQ(reply.text, chosen.string());
     EXPECT_EQ(get(chosen), "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n");
-    // The shell's name is only offered, and only as a plain name.
-    EXPECT_EQ(desktop_.offered, std::vector<std::string>{"save as bashrc"});
+    // The shell's name is only offered, and only as a plain name (the rule of downloaded files).
+    EXPECT_EQ(desktop_.offered, std::vector<std::string>{"save as _.._.bashrc"});
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1)
         << "no temporary file left";
 }
