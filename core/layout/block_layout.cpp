@@ -1,5 +1,8 @@
 #include "layout/block_layout.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <vector>
 
 #include "layout/flex_layout.h"
@@ -86,8 +89,10 @@ class ReadingFlow {
             const Display display = ctx_.style(child).display;
             if (is_block_level(display)) {
                 flush();
+                collapse_with_previous(ctx_.style(child).margin[kTop]);
                 const BoxId child_box = push_box(tree_, BoxKind::Block, child, box_);
                 add(layout_block(ctx_, tree_, child, child_box, cx_, py_, cw_));
+                previous_bottom_ = ctx_.style(child).margin[kBottom];
                 if (display == Display::Block && is_list_item(ctx_, child))
                     place_list_marker(ctx_, tree_, child, child_box, numbering_.next(ctx_, child));
             } else if (display == Display::InlineBlock) {
@@ -106,8 +111,26 @@ class ReadingFlow {
 
     void flush() {
         if (leaves_.empty()) return;
-        add(layout_reading_run(ctx_, tree_, box_, cx_, py_, cw_, leaves_, style_));
+        const float h = layout_reading_run(ctx_, tree_, box_, cx_, py_, cw_, leaves_, style_);
+        add(h);
+        // Lines between two blocks keep their margins apart; white space alone makes none.
+        if (h > 0) previous_bottom_.reset();
         leaves_.clear();
+    }
+
+    // Adjoining vertical margins of siblings collapse into one, as CSS 2.1 has it: the larger
+    // of the positive ones plus the most negative of the negative ones. The next block starts
+    // that much higher than the two margins added up.
+    void collapse_with_previous(float top) {
+        if (!previous_bottom_) return;
+        const float bottom = *previous_bottom_;
+        const float positive = std::max({bottom, top, 0.0f});
+        const float negative = std::min({bottom, top, 0.0f});
+        const float overlap = bottom + top - (positive + negative);
+        if (std::isfinite(overlap)) {
+            py_ -= overlap;
+            height_ -= overlap;
+        }
     }
 
     void add(float h) {
@@ -123,6 +146,8 @@ class ReadingFlow {
     float cw_;
     const ComputedStyle& style_;
     float height_ = 0;
+    // The bottom margin of the block just placed, while nothing has come after it.
+    std::optional<float> previous_bottom_;
     LargeVector<NodeId> leaves_;
     ListNumbering numbering_;
 };

@@ -294,3 +294,38 @@ TEST(ReadingLines, HiddenAttributeAndClosedDetails) {
 
 }  // namespace
 }  // namespace ovix
+
+namespace ovix {
+namespace {
+
+// Where the second block of `html` starts: its box's top edge.
+float second_block_top(const std::string& html) {
+    const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
+    int blocks = 0;
+    for (const LayoutBox& box : laid.page.tree.boxes) {
+        if (box.kind != BoxKind::Block || box.node == kBodyNode || box.node == kNoNode) continue;
+        if (++blocks == 2) return box.y;
+    }
+    return -1;
+}
+
+// Adjoining margins of siblings collapse; lines between them keep them apart.
+TEST(ReadingLayout, SiblingMarginsCollapse) {
+    const struct {
+        const char* html;
+        float top;
+    } cases[] = {
+        {"<p>a</p><p>b</p>", 16 + 19.2f + 16},
+        {"<div style='margin:0 0 10px'>a</div><div style='margin:30px 0 0'>b</div>", 19.2f + 30},
+        {"<div style='margin:0 0 20px'>a</div><div style='margin:-5px 0 0'>b</div>", 19.2f + 15},
+        {"<div style='margin:0 0 -4px'>a</div><div style='margin:-8px 0 0'>b</div>", 19.2f - 8},
+        {"<div style='margin:0 0 10px'>a</div>\n  <!-- x -->\n<div style='margin:10px 0 0'>b</div>",
+         19.2f + 10},
+        {"<div style='margin:0 0 10px'>a</div>text<div style='margin:10px 0 0'>b</div>",
+         19.2f + 10 + 19.2f + 10},
+    };
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(second_block_top(c.html), c.top) << c.html;
+}
+
+}  // namespace
+}  // namespace ovix
