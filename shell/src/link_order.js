@@ -90,7 +90,7 @@ export const linkOrder = (function () {
       if (goesOn) {
         head[i] = prev;
         rank[i] = rank[prev];
-        text[prev] = (text[prev] + ' ' + text[i]).trim();
+        text[prev] = joined(text[prev], text[i]);
       } else {
         head[i] = i;
         rank[i] = order.length;
@@ -102,6 +102,13 @@ export const linkOrder = (function () {
     return { order: order, rank: rank, at: at, text: text, owner: owner, head: head };
   }
 
+  // The text of a link's two lines: the space a line break took, except between ideographs,
+  // kana, hangul or full-width forms, which break without one.
+  const WIDE = /[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef]/;
+  function joined(a, b) {
+    if (!a || !b) return a || b;
+    return WIDE.test(a[a.length - 1]) || WIDE.test(b[0]) ? a + b : a + ' ' + b;
+  }
 
   return { of };
 })();
