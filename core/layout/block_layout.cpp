@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -54,13 +55,81 @@ float layout_block_flow(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId
     return height;
 }
 
+// Reading mode's vertical margins, as CSS 2.1 collapses them: adjoining margins of siblings,
+// and of a block and its first or last child where no border, padding or content lies
+// between, become one: the largest positive margin plus the most negative one.
+class MarginSet {
+  public:
+    void add(float m) {
+        if (!std::isfinite(m)) return;
+        positive_ = std::max(positive_, m);
+        negative_ = std::min(negative_, m);
+    }
+    float collapsed() const { return positive_ + negative_; }
+
+  private:
+    float positive_ = 0;
+    float negative_ = 0;
+};
+
+// Whether a block's top margin adjoins its first child's: a block in a flow (not a flex
+// container) with no top border or padding.
+bool top_adjoins(const ComputedStyle& s) {
+    return s.display == Display::Block && s.border_width[kTop] == 0 && s.padding[kTop] == 0;
+}
+
+// The same for the bottom margin and the last child's, which also needs the height to come
+// from the content.
+bool bottom_adjoins(const ComputedStyle& s) {
+    return s.display == Display::Block && s.border_width[kBottom] == 0 && s.padding[kBottom] == 0 &&
+           s.height.unit == LengthUnit::Auto && s.min_height <= 0 &&
+           s.max_height == std::numeric_limits<float>::max();
+}
+
+// The first child of `node` that takes part in its flow, when it is a block; kNoNode when
+// the flow starts with anything else (text that is not all collapsible white space, an
+// inline box or element with content).
+NodeId first_flow_block(const LayoutContext& ctx, NodeId node) {
+    const bool keeps_spaces = ctx.style(node).white_space != WhiteSpace::Normal &&
+                              ctx.style(node).white_space != WhiteSpace::NoWrap;
+    for (NodeId child : ctx.doc.nodes.children(node)) {
+        if (ctx.is_hidden(child)) continue;
+        const NodeKind kind = ctx.doc.nodes.kind(child);
+        if (kind == NodeKind::Text) {
+            if (keeps_spaces || !trim_white_space(ctx.doc.nodes[child].text).empty())
+                return kNoNode;
+            continue;
+        }
+        if (kind != NodeKind::Element) continue;
+        return is_block_level(ctx.style(child).display) ? child : kNoNode;
+    }
+    return kNoNode;
+}
+
+// The top margin of `node` with those of its first children it adjoins, collapsed.
+float leading_margin(const LayoutContext& ctx, NodeId node) {
+    MarginSet set;
+    // Bounded by the parser's depth cap.
+    for (NodeId n = node; n != kNoNode;) {
+        const ComputedStyle& s = ctx.style(n);
+        set.add(s.margin[kTop]);
+        n = top_adjoins(s) ? first_flow_block(ctx, n) : kNoNode;
+    }
+    return set.collapsed();
+}
+
 // Reading mode: inline elements are not units of their own but their content is, so the
 // run is the inline leaves below them; a block inside an inline element ends the run
 // before it, as in CSS.
+float layout_reading_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x,
+                           float y, float available, float top, bool first_absorbed, float& bottom);
+
 class ReadingFlow {
   public:
+    // `absorbed_first`: the top margin of the flow's first block was taken above this block;
+    // `carries_last`: the last block's bottom margin goes out with this block's own.
     ReadingFlow(LayoutContext& ctx, LayoutTree& tree, BoxId box, float cx, float cy, float cw,
-                const ComputedStyle& style, NodeId node)
+                const ComputedStyle& style, NodeId node, bool absorbed_first, bool carries_last)
         : ctx_(ctx),
           tree_(tree),
           box_(box),
@@ -68,13 +137,22 @@ class ReadingFlow {
           py_(cy),
           cw_(cw),
           style_(style),
+          absorbed_child_(absorbed_first ? first_flow_block(ctx, node) : kNoNode),
+          carries_last_(carries_last),
           numbering_(ctx, node) {}
 
+    // The content height. A bottom margin that goes out with the block is in carried().
     float run(NodeId node) {
         visit_children(node);
         flush();
+        if (pending_ && !carries_last_) {
+            add(*pending_);
+            pending_.reset();
+        }
         return height_;
     }
+
+    std::optional<float> carried() const { return pending_; }
 
   private:
     void visit_children(NodeId node) {
@@ -89,12 +167,7 @@ class ReadingFlow {
             const Display display = ctx_.style(child).display;
             if (is_block_level(display)) {
                 flush();
-                collapse_with_previous(ctx_.style(child).margin[kTop]);
-                const BoxId child_box = push_box(tree_, BoxKind::Block, child, box_);
-                add(layout_block(ctx_, tree_, child, child_box, cx_, py_, cw_));
-                previous_bottom_ = ctx_.style(child).margin[kBottom];
-                if (display == Display::Block && is_list_item(ctx_, child))
-                    place_list_marker(ctx_, tree_, child, child_box, numbering_.next(ctx_, child));
+                place_block(child, display);
             } else if (display == Display::InlineBlock) {
                 leaves_.push_back(child);
             } else {
@@ -109,28 +182,39 @@ class ReadingFlow {
         }
     }
 
-    void flush() {
-        if (leaves_.empty()) return;
-        const float h = layout_reading_run(ctx_, tree_, box_, cx_, py_, cw_, leaves_, style_);
-        add(h);
-        // Lines between two blocks keep their margins apart; white space alone makes none.
-        if (h > 0) previous_bottom_.reset();
-        leaves_.clear();
+    // A block child, below the margins that collapse above it (none when an ancestor took
+    // them); its bottom margin waits for what comes next.
+    void place_block(NodeId child, Display display) {
+        const ComputedStyle& s = ctx_.style(child);
+        float top = 0;
+        if (child != absorbed_child_ || started_) {
+            MarginSet set;
+            if (pending_) set.add(*pending_);
+            set.add(leading_margin(ctx_, child));
+            top = set.collapsed();
+        }
+        pending_.reset();
+        started_ = true;
+        const BoxId child_box = push_box(tree_, BoxKind::Block, child, box_);
+        float bottom = 0;
+        add(layout_reading_block(ctx_, tree_, child, child_box, cx_, py_, cw_, top, top_adjoins(s),
+                                 bottom));
+        pending_ = bottom;
+        if (display == Display::Block && is_list_item(ctx_, child))
+            place_list_marker(ctx_, tree_, child, child_box, numbering_.next(ctx_, child));
     }
 
-    // Adjoining vertical margins of siblings collapse into one, as CSS 2.1 has it: the larger
-    // of the positive ones plus the most negative of the negative ones. The next block starts
-    // that much higher than the two margins added up.
-    void collapse_with_previous(float top) {
-        if (!previous_bottom_) return;
-        const float bottom = *previous_bottom_;
-        const float positive = std::max({bottom, top, 0.0f});
-        const float negative = std::min({bottom, top, 0.0f});
-        const float overlap = bottom + top - (positive + negative);
-        if (std::isfinite(overlap)) {
-            py_ -= overlap;
-            height_ -= overlap;
+    // Lines end a block's margin: they go below it. White space alone makes no lines.
+    void flush() {
+        if (leaves_.empty()) return;
+        const float gap = pending_.value_or(0.0f);
+        const float h = layout_reading_run(ctx_, tree_, box_, cx_, py_ + gap, cw_, leaves_, style_);
+        if (h > 0) {
+            add(gap + h);
+            pending_.reset();
+            started_ = true;
         }
+        leaves_.clear();
     }
 
     void add(float h) {
@@ -146,11 +230,53 @@ class ReadingFlow {
     float cw_;
     const ComputedStyle& style_;
     float height_ = 0;
+    // The first block, when its top margin was taken above this block.
+    NodeId absorbed_child_;
+    bool carries_last_;
+    // Something took room in the flow.
+    bool started_ = false;
     // The bottom margin of the block just placed, while nothing has come after it.
-    std::optional<float> previous_bottom_;
+    std::optional<float> pending_;
     LargeVector<NodeId> leaves_;
     ListNumbering numbering_;
 };
+
+// A block in a reading flow whose margin box starts at (x, y): `top` is its top margin (the
+// margins that collapse above it, or 0 when an ancestor took them), `first_absorbed` says its
+// first child's top margin is among them. Returns the height from y to its border bottom and
+// sets `bottom` to its bottom margin, collapsed with its last child's where they adjoin.
+float layout_reading_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x,
+                           float y, float available, float top, bool first_absorbed,
+                           float& bottom) {
+    const ComputedStyle& s = ctx.style(node);
+    UsedBox used = used_reading_block_box(s, x, y, available);
+    const float shift = top - s.margin[kTop];
+    used.y += shift;
+    used.content_y += shift;
+    {
+        LayoutBox& b = tree.boxes[box];
+        b.x = used.x;
+        b.y = used.y;
+        b.w = used.width;
+    }
+    std::optional<float> carried;
+    float ch = 0;
+    if (s.display == Display::Flex) {
+        ch = layout_flex(ctx, tree, box, used.content_x, used.content_y, used.content_width, s);
+    } else {
+        ReadingFlow flow(ctx, tree, box, used.content_x, used.content_y, used.content_width, s,
+                         node, first_absorbed && top_adjoins(s), bottom_adjoins(s));
+        ch = flow.run(node);
+        carried = flow.carried();
+    }
+    const float bh = used_reading_block_height(s, ch);
+    tree.boxes[box].h = bh;
+    MarginSet set;
+    set.add(s.margin[kBottom]);
+    if (carried) set.add(*carried);
+    bottom = set.collapsed();
+    return top + bh;
+}
 
 }  // namespace
 
@@ -158,9 +284,15 @@ float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
                    float available) {
     if (ctx.is_hidden(node)) return 0;
     const ComputedStyle& s = ctx.style(node);
+    if (ctx.reading) {
+        // The page's body and flex items keep their children's margins inside.
+        float bottom = 0;
+        const float h = layout_reading_block(ctx, tree, node, box, x, y, available, s.margin[kTop],
+                                             false, bottom);
+        return h + bottom;
+    }
 
-    const UsedBox used = ctx.reading ? used_reading_block_box(s, x, y, available)
-                                     : used_block_box(s, x, y, available);
+    const UsedBox used = used_block_box(s, x, y, available);
     {
         LayoutBox& b = tree.boxes[box];
         b.x = used.x;
@@ -171,13 +303,12 @@ float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
     const float cx = used.content_x;
     const float cy = used.content_y;
     const float cw = used.content_width;
-    const float ch = s.display == Display::Flex ? layout_flex(ctx, tree, box, cx, cy, cw, s)
-                     : ctx.reading
-                         ? ReadingFlow(ctx, tree, box, cx, cy, cw, s, node).run(node)
+    const float ch = s.display == Display::Flex
+                         ? layout_flex(ctx, tree, box, cx, cy, cw, s)
                          : layout_block_flow(ctx, tree, node, box, cx, cy, cw, s.text_align);
 
     // Exact mode's blocks ignore `height` on purpose: only the content and min-height set it.
-    const float bh = ctx.reading ? used_reading_block_height(s, ch) : used_block_height(s, ch);
+    const float bh = used_block_height(s, ch);
     tree.boxes[box].h = bh;
     return s.margin[kTop] + bh + s.margin[kBottom];
 }

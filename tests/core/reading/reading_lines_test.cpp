@@ -298,19 +298,18 @@ TEST(ReadingLines, HiddenAttributeAndClosedDetails) {
 namespace ovix {
 namespace {
 
-// Where the second block of `html` starts: its box's top edge.
-float second_block_top(const std::string& html) {
+// Where the last block of `html` starts: its box's top edge.
+float last_block_top(const std::string& html) {
     const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
-    int blocks = 0;
-    for (const LayoutBox& box : laid.page.tree.boxes) {
-        if (box.kind != BoxKind::Block || box.node == kBodyNode || box.node == kNoNode) continue;
-        if (++blocks == 2) return box.y;
-    }
-    return -1;
+    float top = -1;
+    for (const LayoutBox& box : laid.page.tree.boxes)
+        if (box.kind == BoxKind::Block && box.node != kBodyNode) top = box.y;
+    return top;
 }
 
-// Adjoining margins of siblings collapse; lines between them keep them apart.
-TEST(ReadingLayout, SiblingMarginsCollapse) {
+// Adjoining margins collapse: of siblings, and of a block and its first or last child where no
+// border, padding or line lies between; lines between two blocks keep them apart.
+TEST(ReadingLayout, AdjoiningMarginsCollapse) {
     const struct {
         const char* html;
         float top;
@@ -323,8 +322,18 @@ TEST(ReadingLayout, SiblingMarginsCollapse) {
          19.2f + 10},
         {"<div style='margin:0 0 10px'>a</div>text<div style='margin:10px 0 0'>b</div>",
          19.2f + 10 + 19.2f + 10},
+        // Parent and first child: the child's margin goes through the parent (whose box then
+        // starts below it), unless a border or padding lies between.
+        {"<div style='margin:5px 0 0'><p style='margin:20px 0 0'>a</p></div>", 20},
+        {"<div style='margin:5px 0 0;padding-top:1px'><p style='margin:20px 0 0'>a</p></div>", 26},
+        {"<div style='margin:0'><p style='margin:0 0 20px'>a</p></div><p style='margin:8px "
+         "0'>b</p>",
+         19.2f + 20},
+        {"<div style='margin:0;padding-bottom:2px'><p style='margin:0 0 20px'>a</p></div>"
+         "<p style='margin:8px 0'>b</p>",
+         19.2f + 20 + 2 + 8},
     };
-    for (const auto& c : cases) EXPECT_FLOAT_EQ(second_block_top(c.html), c.top) << c.html;
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(last_block_top(c.html), c.top) << c.html;
 }
 
 }  // namespace
