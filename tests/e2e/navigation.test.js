@@ -181,6 +181,7 @@ test('a failed load becomes an error entry whose button opens the exact address,
   const button = (await hits(page)).find((h) => h.href.startsWith('action:open?url='));
   assert.ok(button, 'the error page has its button');
   assert.equal(button.href, 'action:open?url=' + encodeURIComponent(dead));
+  await waitIdle(page); // a second layout (the scroll bar's) would replace the button under the click
   await page.click('.hit[data-href^="action:open"]');
   await page.waitForFunction(() => window.__opened.length === 1);
   assert.equal(await page.evaluate(() => window.__opened[0].url), dead);
