@@ -1144,7 +1144,8 @@ TEST_F(Host, FileDialogsReadAndWriteOnlyWhatTheUserChose) {
               json_string(target));
     if (!a.done) g_source_remove(source);
     EXPECT_EQ(a.title, "导出书签");
-    EXPECT_EQ(offered, "书签.html");
+    // Offered by the rule of downloaded files: separators become "_".
+    EXPECT_EQ(offered, "_x_书签.html");
     gchar* written = nullptr;
     ASSERT_TRUE(g_file_get_contents(target.c_str(), &written, nullptr, nullptr));
     EXPECT_STREQ(written, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n");
