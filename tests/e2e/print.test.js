@@ -54,12 +54,16 @@ before(async () => {
 });
 after(() => world && world.close());
 
-// The print container's pages: for each, its text runs and whether each lies wholly inside it.
+// The print container's pages: for each, its text runs and whether each lies wholly inside it,
+// and whether its images have loaded.
 function printedPages(page) {
   return page.evaluate(() => Array.from(document.querySelectorAll('#print-view .print-page'), (sheet) => {
     const box = sheet.getBoundingClientRect();
     const runs = Array.from(sheet.querySelectorAll('.print-text'), (span) => {
-      const r = span.getBoundingClientRect();
+      // The glyphs' box: the text's own, not the span's (which stands on the baseline).
+      const range = document.createRange();
+      range.selectNodeContents(span);
+      const r = range.getBoundingClientRect();
       return { text: span.textContent, inside: r.top >= box.top - 0.5 && r.bottom <= box.bottom + 0.5, top: r.top - box.top, bottom: r.bottom - box.top };
     });
     const imgs = Array.from(sheet.querySelectorAll('img'), (i) => ({ loaded: i.complete && i.naturalWidth > 0 }));
