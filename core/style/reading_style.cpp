@@ -61,11 +61,36 @@ bool apply_font_size_keyword(ComputedStyle& style, std::string_view lower, FontS
     return true;
 }
 
+// The first colour stop of a gradient, which stands in for the gradient: gradients are not
+// painted, and a button or a logo drawn with one keeps its colour.
+std::optional<Color> gradient_stand_in(std::string_view piece) {
+    const std::size_t open = piece.find('(');
+    if (open == std::string_view::npos) return std::nullopt;
+    std::string_view inside = piece.substr(open + 1);
+    if (!inside.empty() && inside.back() == ')') inside.remove_suffix(1);
+    // Its arguments, split at the commas outside parentheses; a colour stop's colour is a
+    // piece of its own.
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= inside.size(); ++i) {
+        const char c = i < inside.size() ? inside[i] : ',';
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c != ',' || depth > 0) continue;
+        for (std::string_view token : css_value_tokens(inside.substr(start, i - start)))
+            if (auto color = parse_reading_color(token)) return color;
+        start = i + 1;
+    }
+    return std::nullopt;
+}
+
 // background-color's colour, or the colour among the background shorthand's pieces; a
 // shorthand with an image or none but no colour leaves none, its initial value being
-// transparent. Anything else unreadable changes nothing.
+// transparent, except that a gradient's first colour stands in for it. Anything else
+// unreadable changes nothing.
 void apply_background(ComputedStyle& style, std::string_view lower, bool shorthand) {
     std::optional<Color> color;
+    std::optional<Color> stand_in;
     bool understood = false;
     const std::vector<std::string_view> pieces =
         shorthand ? css_value_tokens(lower) : std::vector<std::string_view>{lower};
@@ -73,12 +98,15 @@ void apply_background(ComputedStyle& style, std::string_view lower, bool shortha
         if (auto c = parse_reading_color(piece)) {
             color = c;
             understood = true;
-        } else if (shorthand && (piece == "none" || piece.starts_with("url(") ||
-                                 piece.find("gradient(") != std::string_view::npos)) {
+        } else if (shorthand && piece.find("gradient(") != std::string_view::npos) {
+            if (!stand_in) stand_in = gradient_stand_in(piece);
+            understood = true;
+        } else if (shorthand && (piece == "none" || piece.starts_with("url("))) {
             understood = true;
         }
     }
     if (!understood) return;
+    if (!color) color = stand_in;
     if (color && color->a == 0) color.reset();
     style.background = color;
 }

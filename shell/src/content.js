@@ -81,8 +81,8 @@ export const content = (function () {
     const room = Math.max(50, pageW - 16);
     if (w > room) { h = Math.round(h * room / w); w = room; }
     return '<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + engineText(nameOf(url)) +
-      ' (' + naturalW + '×' + naturalH + ')</title></head><body style="margin:0;padding:8px;background:#ffffff">' +
-      '<img src="' + engineHref(url) + '" style="display:block;width:' + w + 'px;height:' + h + 'px"></body></html>';
+      ' (' + naturalW + '×' + naturalH + ')</title></head><body style="margin:0;padding:8px;background:#ffffff;line-height:0">' +
+      '<img src="' + engineHref(url) + '" style="width:' + w + 'px;height:' + h + 'px"></body></html>';
   }
 
   // A byte count as people read it.

@@ -1,4 +1,5 @@
 import { addresses } from './addresses.js';
+import { content } from './content.js';
 import { downloadLinks } from './download_links.js';
 import { sourceView } from './source_view.js';
 import { strings } from './strings.js';
@@ -65,9 +66,8 @@ export function createLinkActions(deps) {
   function openImage(url) {
     const img = new Image();
     const done = (w, h) => {
-      const size = w > 0 && h > 0 ? 'width:' + w + 'px;height:' + h + 'px' : '';
-      const html = '<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + strings.engineText(addresses.hostOf(url)) +
-        '</title></head><body style="margin:0;background:#ffffff"><img src="' + strings.engineHref(url) + '" style="' + size + '"></body></html>';
+      // The same page as an image address opened from the address bar.
+      const html = content.imagePage(url, w, h, Math.max(200, pagebox.clientWidth));
       tabs.openPage(url, strings.titleFromHtml(html), html, { background: false });
     };
     let settled = false;

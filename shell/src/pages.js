@@ -66,7 +66,7 @@ export const pages = (function () {
       'a{color:' + c.ink + ';text-decoration:none}a:hover{color:#dc2626}' +
       '</style></head><body>' +
       '<div style="max-width:720px;margin:0 auto;padding:36px 28px 60px">' +
-      '<div style="width:64px;min-height:64px;padding:20px 0 14px;border-radius:18px;background:#dc2626;background:linear-gradient(135deg,#ef4444,#b91c1c);' +
+      '<div style="width:64px;height:30px;padding:20px 0 14px;border-radius:18px;background:#dc2626;' +
       'color:#fff;font-weight:bold;font-size:30px;line-height:1;text-align:center;margin:0 auto 16px">览</div>' +
       '<h1 style="text-align:center;font-size:24px;font-weight:bold;margin:0">' + greeting(o.hour) + '，欢迎使用澄屿浏览器</h1>' +
       '<p style="text-align:center;font-size:13.5px;color:' + c.ink2 + ';margin:0 0 30px">' + EDITION_LINES[o.desktop ? 'desktop' : 'web'] + '</p>' +
@@ -104,7 +104,7 @@ export const pages = (function () {
     return head + text.slice(m ? m[0].length : 0).replace(TOKEN, (t) => (t.trim().length <= 32 ? '<span>' + t + '</span>' : t));
   }
 
-  const BUTTON = 'background:#dc2626;background:linear-gradient(135deg,#ef4444,#b91c1c);color:#fff;font-size:14px;font-weight:600;' +
+  const BUTTON = 'background:#dc2626;color:#fff;font-size:14px;font-weight:600;' +
     'padding:13px 26px 12px;line-height:1;border-radius:10px;text-decoration:none';
   const QUIET_BUTTON = 'background:#e2e8f0;color:#1e293b;font-size:14px;font-weight:600;' +
     'padding:13px 26px 12px;line-height:1;border-radius:10px;text-decoration:none';
@@ -118,7 +118,7 @@ export const pages = (function () {
       '</style></head><body>' +
       '<div style="max-width:560px;margin:0 auto;text-align:center">' +
       '<div style="width:62px;margin:0 auto 18px;padding:1px;border-radius:18px;background:' + c.tileLine + '">' +
-      '<div style="min-height:62px;padding:18px 0 14px;border-radius:17px;background:' + c.tile + ';color:' + c.mark + ';' +
+      '<div style="height:30px;padding:18px 0 14px;border-radius:17px;background:' + c.tile + ';color:' + c.mark + ';' +
       'font-weight:bold;font-size:30px;line-height:1;text-align:center">!</div></div>' +
       '<h1 style="font-size:20px;margin:0 0 10px">' + engineText(title) + '</h1>' +
       '<p class="msg" style="font-size:14px;color:' + c.ink2 + ';line-height:1.8;margin:0;word-break:break-all">' + messageHtml(msg) + '</p>';

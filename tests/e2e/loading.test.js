@@ -136,7 +136,7 @@ test('images, plain text and other types get their own pages; oversized bodies s
   const o = world.standin.origin;
 
   await go(page, o + '/cors/pic.png');
-  assert.match(await last(), new RegExp(`<img src="${o}/cors/pic\\.png" style="display:block;width:40px;height:30px">`));
+  assert.match(await last(), new RegExp(`<img src="${o}/cors/pic\\.png" style="width:40px;height:30px">`));
   assert.equal(await tabTitle(page), 'pic.png (40×30)');
 
   await go(page, o + '/cors/notes.txt');

@@ -83,7 +83,7 @@ describe('history titles', () => {
     const url = 'http://127.0.0.1:8000/page.html';
     store.recordHistory(url, '');
     assert.equal(stored()[0].title, '127.0.0.1');
-    store.setHistoryTitle(url, strings.laidOutTitle('  Fixture &amp; \n Page  '));
+    store.setHistoryTitle(url, strings.laidOutTitle('  Fixture & \n Page  '));
     assert.equal(stored()[0].title, 'Fixture & Page');
     store.recordHistory('https://other.example/', '');
     store.recordHistory(url, '');
@@ -104,7 +104,9 @@ describe('history titles', () => {
     const cases = [
       ['', ''],
       ['   ', ''],
-      ['a &lt; b &amp; &quot;c&quot;', 'a < b & "c"'],
+      // The engine has decoded the title's references; what is left stays as it is.
+      ['a < b & "c" &amp;', 'a < b & "c" &amp;'],
+      [' two\n\tlines ', 'two lines'],
       ['x'.repeat(100), 'x'.repeat(80)],
       ['lone \ud800 surrogate', 'lone \ufffd surrogate']
     ];

@@ -128,6 +128,12 @@ TEST(ReadingColours, BackgroundShorthandTakesItsColour) {
         {"background:red;background:rgba(0,0,0,0)", {}},
         {"background:red;background-color:nonsense", {"bg 0 0 200 19.2 #ff0000"}},
         {"background:red;background:what ever", {"bg 0 0 200 19.2 #ff0000"}},
+        // A gradient is not painted: its first colour stands in for it.
+        {"background:red;background:linear-gradient(135deg,#ef4444,#b91c1c)",
+         {"bg 0 0 200 19.2 #ef4444"}},
+        {"background:linear-gradient(to right, rgba(0,0,255,.5) 10%, red)",
+         {"bg 0 0 200 19.2 #0000ff80"}},
+        {"background:linear-gradient(#0f0,red) #00f", {"bg 0 0 200 19.2 #0000ff"}},
     };
     for (const Case& c : cases) {
         const std::string html = std::string("<p style='margin:0;") + c.style + "'>x</p>";
