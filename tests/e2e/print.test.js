@@ -41,7 +41,7 @@ const PAGE = '<html><head><title>Print me</title></head><body style="margin:0">'
   '<div style="height:985px;background:#cfe3ff">Top block words</div>' +
   '<p style="margin:0;font-size:40px;line-height:48px">Crossing line</p>' +
   '<p style="margin:0"><img src="/cors/green.png" width="24" height="24"></p>' +
-  LINES + '<div style="height:700px"></div><p style="margin:0">End words</p></body></html>';
+  LINES + '<div style="height:300px"></div><p style="margin:0">End words</p></body></html>';
 
 let world;
 before(async () => {
@@ -83,8 +83,16 @@ test('Ctrl+P prints the page in pages of its own, no line cut, no chrome, its te
   // What the screen shows is untouched.
   assert.equal(await page.$eval('#viewclip', (e) => e.style.width), shownWidth);
 
+  // Under print media only the pages show.
+  await page.emulateMedia({ media: 'print' });
+  const shown = await page.evaluate(() => Array.from(document.body.children)
+    .filter((e) => e.id !== 'print-view' && e.getClientRects().length > 0).map((e) => e.id || e.className || e.tagName));
+  assert.deepEqual(shown, []);
+  assert.equal(await page.$eval('#print-view', (e) => getComputedStyle(e).display), 'block');
+
   // Page 1 holds the block; the large line moves to page 2 instead of being cut; the run of
-  // ordinary lines fills page 2 and reaches page 3, which ends with the last words.
+  // ordinary lines fills page 2 and reaches page 3, which ends with the last words. Measured
+  // under print media: on screen the container has no boxes.
   const pages = await printedPages(page);
   assert.equal(pages.length, 3);
   const where = (text) => pages.findIndex((p) => p.runs.some((r) => r.text.includes(text)));
@@ -97,13 +105,6 @@ test('Ctrl+P prints the page in pages of its own, no line cut, no chrome, its te
   }
   // The image was in before printing began.
   assert.deepEqual(pages[1].imgs, [{ loaded: true }]);
-
-  // Under print media only the pages show.
-  await page.emulateMedia({ media: 'print' });
-  const shown = await page.evaluate(() => Array.from(document.body.children)
-    .filter((e) => e.id !== 'print-view' && e.getClientRects().length > 0).map((e) => e.id || e.className || e.tagName));
-  assert.deepEqual(shown, []);
-  assert.equal(await page.$eval('#print-view', (e) => getComputedStyle(e).display), 'block');
 
   const pdf = await page.pdf({ format: 'A4', preferCSSPageSize: true, printBackground: true });
   const sheets = (pdf.toString('latin1').match(/\/Type\s*\/Page\b/g) || []).length;
