@@ -112,7 +112,7 @@ test('Ctrl+P prints the page in pages of its own, no line cut, no chrome, its te
   for (const words of ['Top block words', 'Crossing line', 'Ordinary line 37', 'End words']) {
     assert.ok(pdfShows(pdf, words), words + ' in the PDF');
   }
-  assert.ok(!pdfShows(pdf, '打印'), 'no chrome text in the PDF');
+  assert.ok(!pdfShows(pdf, 'Print me'), 'no chrome (the tab\'s title) in the PDF');
 
   // On screen the container stays out of sight.
   await page.emulateMedia({ media: 'screen' });

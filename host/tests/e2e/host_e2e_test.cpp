@@ -1222,10 +1222,16 @@ TEST_F(Host, CtrlPOpensThePrintDialogOnThePagesAndAPdfHoldsTheirText) {
     });
     ASSERT_TRUE(wait_until([&] { return done; }, 60));
     EXPECT_FALSE(error) << *error;
-    EXPECT_EQ(file_text(pdf).substr(0, 5), "%PDF-");
+    const std::string bytes = file_text(pdf);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    int sheets = 0;  // "/Type /Page" objects, not "/Type /Pages"
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1))
+        sheets += bytes.compare(at, 12, "/Type /Pages") != 0;
+    EXPECT_EQ(sheets, 2);
     EXPECT_TRUE(pdf_shows(pdf, "Printed on the desktop"));
     EXPECT_TRUE(pdf_shows(pdf, "Second sheet words"));
-    EXPECT_FALSE(pdf_shows(pdf, "起始页"));  // the menu's text: no chrome on the paper
+    EXPECT_FALSE(pdf_shows(pdf, "Print me"));  // the tab's title: no chrome on the paper
     g_remove(pdf.c_str());
     g_rmdir(dir.c_str());
 }
