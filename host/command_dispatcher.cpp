@@ -334,6 +334,10 @@ CommandReply save_file(ArgReader& args, Desktop& desktop, const Cancel*) {
     return CommandReply::value(saved);
 }
 
+CommandReply print_page(ArgReader&, Desktop& desktop, const Cancel*) {
+    return done(desktop.print_page());
+}
+
 struct Command {
     std::string_view name;
     Handler run;
@@ -359,6 +363,7 @@ constexpr Command kCommands[] = {
     {"ovixSR_download_list", download_list},
     {"ovixSR_download_control", download_control},
     {"ovixSR_save_file", save_file},
+    {"ovixSR_print", print_page},
 };
 
 }  // namespace

@@ -63,6 +63,9 @@ class Desktop {
         (void)name, (void)bytes, (void)saved;
         return std::string("此版本不支持保存");
     }
+    // Prints the shell's print container through the system's print dialog; returns once the
+    // user has closed the dialog.
+    virtual OpError print_page() { return std::string("此版本不支持打印"); }
     // `action` is one of kDownloadActions.
     virtual OpError download_control(const std::string& id, const std::string& action) {
         (void)id, (void)action;

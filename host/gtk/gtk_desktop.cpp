@@ -11,6 +11,7 @@
 #include "gtk/downloads.h"
 #include "gtk/file_dialogs.h"
 #include "gtk/main_thread.h"
+#include "gtk/page_printing.h"
 
 namespace ovix::host {
 namespace {
@@ -121,6 +122,15 @@ OpError GtkDesktop::choose_file_to_open(const std::string& suggested, std::strin
         if (!window) return std::string(kNoMainWindow);
         chosen = ask_file_to_open(window, suggested);
         return std::nullopt;
+    });
+}
+
+OpError GtkDesktop::print_page() {
+    return on_main_thread<OpError>([]() -> OpError {
+        GtkWindow* window = find_main_gtk_window();
+        WebKitWebView* view = main_web_view();
+        if (!window || !view) return std::string(kNoMainWindow);
+        return print_with_dialog(view, window);
     });
 }
 

@@ -21,6 +21,7 @@ class GtkDesktop final : public Desktop {
     OpError save_file(const std::string& name, const std::string& bytes,
                       std::string& saved) override;
     OpError download_control(const std::string& id, const std::string& action) override;
+    OpError print_page() override;
 };
 
 // Where the shell's settings, favorites and history are kept (the web context's data folder).

@@ -23,6 +23,7 @@ class FakeDesktop final : public Desktop, public MainWindow {
     OpError failure;             // returned by every window operation when set
     OpError state_read_failure;  // returned by is_maximized only
     std::vector<std::string> calls;
+    OpError print_error;
 
     MainWindow* main_window() override { return has_window ? this : nullptr; }
     OpError open_url(const std::string& url) override {
@@ -37,6 +38,10 @@ class FakeDesktop final : public Desktop, public MainWindow {
         calls.push_back("download " + url + " as '" + name + "'");
         id = "7";
         return std::nullopt;
+    }
+    OpError print_page() override {
+        calls.push_back("print");
+        return print_error;
     }
     OpError download_control(const std::string& id, const std::string& action) override {
         calls.push_back(action + " " + id);
@@ -501,6 +506,16 @@ TEST(CommandDispatcher, SavedPagesArriveAsTheirBytes) {
             << bad;
         EXPECT_TRUE(desktop.calls.empty());
     }
+}
+
+TEST(CommandDispatcher, PrintRunsTheDesktopsPrintAndPassesOnItsFailure) {
+    FakeDesktop desktop;
+    EXPECT_EQ(run("ovixSR_print", args({}), desktop).kind, CommandReply::Kind::Null);
+    desktop.print_error = std::string("找不到主窗口");
+    const CommandReply failed = run("ovixSR_print", args({}), desktop);
+    EXPECT_EQ(failed.kind, CommandReply::Kind::Failure);
+    EXPECT_EQ(failed.text, "找不到主窗口");
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"print", "print"}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ import { createLocalFiles } from './local_files.js';
 import { createNotices } from './notices.js';
 import { createPageText } from './page_text.js';
 import { createPainter } from './painter.js';
+import { createPrintView } from './print_view.js';
 import { createPositions } from './positions.js';
 import { createRenderer } from './render.js';
 import { createSelection } from './selection.js';
@@ -116,9 +117,17 @@ async function boot() {
   // For tests: no render running, waiting or due, and no tab loading.
   window.__ovixRendersIdle = () => renderer.idle() && !tabs.list().some(tabs.busy);
   tabs.onClose((tab) => renderer.closed(tab));
+  const printView = createPrintView({
+    host, container: document.getElementById('print-view'), renderer,
+    activeTab: () => tabs.activeTab(), entryHtml: loader.entryHtml,
+    resolveRef: (ref) => tabs.resolveRef(ref),
+    imageNeedsProxy: loader.imageNeedsProxy, proxiedImage: loader.proxiedImage,
+    setStatus: notices.setStatus, toast: notices.toast, print: () => window.print()
+  });
   const chrome = createChrome({
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
-    checkUpdate: update.checkUpdate, openExternal: loader.openExternal, openFile: () => localFiles.open('')
+    checkUpdate: update.checkUpdate, openExternal: loader.openExternal, openFile: () => localFiles.open(''),
+    print: printView.print
   });
   positions = createPositions({
     pagebox: el.pagebox, addr: el.addr, painter, pageText, anyModalOpen: dialogs.anyOpen
@@ -148,7 +157,7 @@ async function boot() {
     links: { hasFocus: hitLayer.hasFocus, step: hitLayer.step, follow: hitLayer.followFocused },
     pages: {
       viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle, openFile: () => localFiles.open(''),
-      savePage: downloads.savePage, openDownloads: downloads.openPanel
+      savePage: downloads.savePage, print: printView.print, openDownloads: downloads.openPanel
     },
     linux: /Linux/i.test(navigator.platform || navigator.userAgent || '')
   });

@@ -1,6 +1,6 @@
 // The window chrome around the page: title bar with the window buttons and version, the
 // configured links and placeholder, and the menu panel.
-// deps: el, config, host, navigate(url), openModal(id), checkUpdate(), openExternal(url), openFile().
+// deps: el, config, host, navigate(url), openModal(id), checkUpdate(), openExternal(url), openFile(), print().
 export function createChrome(deps) {
   const { el, config, host } = deps;
 
@@ -56,6 +56,7 @@ export function createChrome(deps) {
       case 'update': deps.checkUpdate(); break;
       case 'toolbox': deps.openExternal(config.portalUrl); break;
       case 'open-file': deps.openFile(); break;
+      case 'print': deps.print(); break;
     }
   }
 

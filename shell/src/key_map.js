@@ -58,6 +58,7 @@ export const KEY_ROWS = [
   { keys: ['Ctrl+U'], action: 'viewSource' },
   { keys: ['Ctrl+O'], action: 'openFile' },
   { keys: ['Ctrl+S'], action: 'savePage' },
+  { keys: ['Ctrl+P'], action: 'print' },
   { keys: ['Ctrl+J'], action: 'openDownloads' },
   { keys: ['F11'], action: 'fullScreen' },
   { keys: ['Ctrl+Shift+Delete'], action: 'clearData' },

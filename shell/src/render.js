@@ -298,5 +298,14 @@ export function createRenderer(deps) {
     return 'painted';
   }
 
-  return { init, renderToCanvas, cancel, closed, whenQuiet, idle };
+  // The picture of `html` laid out at width w for paper, at scale 1, once the renders asked for
+  // so far are done; null when a newer render took its turn.
+  async function pictureForPaper(tab, html, w) {
+    while (running || waiting) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return pictureOf(tab.id, html, w, 1);
+  }
+
+  return { init, renderToCanvas, pictureForPaper, cancel, closed, whenQuiet, idle };
 }

@@ -5,7 +5,7 @@ import { commandOf } from './key_map.js';
 // deps: tabs, addr (the address input), chrome (hideMenu, menuOpen), dialogs (closeModals, anyOpen),
 // zoom (stepBy, reset), contextMenu (isOpen, close, moveFocus), find (open, close, isOpen, step),
 // selection (hasSelection, selectAll, copy), session (reopen), links (hasFocus, step, follow),
-// pages (viewSource, fullScreen, openFile, savePage, openDownloads), linux (Alt+digit picks a tab).
+// pages (viewSource, fullScreen, openFile, savePage, print, openDownloads), linux (Alt+digit picks a tab).
 const TAKEN = 1;
 const PASS = 2;
 
@@ -61,6 +61,7 @@ export function createShortcuts(deps) {
     viewSource: () => pages.viewSource(),
     openFile: () => pages.openFile(),
     savePage: () => pages.savePage(),
+    print: () => pages.print(),
     openDownloads: () => pages.openDownloads(),
     fullScreen: () => pages.fullScreen(),
     clearData: () => dialogs.openModal('modal-clear'),

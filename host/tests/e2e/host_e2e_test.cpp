@@ -13,6 +13,7 @@
 #include "e2e_support.h"
 #include "gtk/downloads.h"
 #include "gtk/main_window.h"
+#include "gtk/page_printing.h"
 #include "gtk/page_proxy.h"
 #include "gtk/web_context.h"
 #include "layout/reading_text.h"
@@ -327,6 +328,10 @@ class Host : public ::testing::Test {
         } else if (p == "/seen") {
             ++seen_;
             answer(200, "text/plain", "seen");
+        } else if (p == "/print-page") {
+            answer(200, "text/html; charset=utf-8",
+                   "<title>Print me</title><p>Printed on the desktop</p>"
+                   "<div style='height:1500px'></div><p>Second sheet words</p>");
         } else if (p == "/red-image") {
             answer(200, "text/html",
                    "<title>Red</title><p><img src='/red.png' width='60' height='60'></p>");
@@ -1151,6 +1156,84 @@ TEST_F(Host, FileDialogsReadAndWriteOnlyWhatTheUserChose) {
     EXPECT_STREQ(written, "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n");
     g_free(written);
     g_remove(target.c_str());
+    g_rmdir(dir.c_str());
+}
+
+// Cancels GTK's print dialog once it shows; counts the times it did.
+gboolean cancel_print_dialog(gpointer data) {
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* dialog = nullptr;
+    for (GList* l = windows; l; l = l->next) {
+        if (std::string_view(G_OBJECT_TYPE_NAME(l->data)) == "GtkPrintUnixDialog" &&
+            gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            dialog = GTK_WIDGET(l->data);
+    }
+    g_list_free(windows);
+    if (!dialog) return G_SOURCE_CONTINUE;
+    ++*static_cast<int*>(data);
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    return G_SOURCE_REMOVE;
+}
+
+// Whether `pdf` shows `words`, as the shared PDF text reader (run by node) reads it.
+bool pdf_shows(const std::string& pdf, const std::string& words) {
+    gchar* node = g_find_program_in_path("node");
+    if (!node) {
+        ADD_FAILURE() << "node is needed to read the PDF's text";
+        return false;
+    }
+    const std::string command =
+        std::string(node) + " " + OVIX_PDF_TEXT + " '" + pdf + "' '" + words + "'";
+    g_free(node);
+    return std::system(command.c_str()) == 0;
+}
+
+TEST_F(Host, CtrlPOpensThePrintDialogOnThePagesAndAPdfHoldsTheirText) {
+    show_shell();
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
+       "/print-page'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    ASSERT_EQ(js("for (let i = 0; i < 600; i++) {"
+                 "  if (document.querySelector('.tab.active .tab-title').textContent === 'Print "
+                 "me' && window.__ovixRendersIdle()) break;"
+                 "  await new Promise(r => setTimeout(r, 50)); }"
+                 " return document.querySelector('.tab.active .tab-title').textContent"),
+              R"("Print me")");
+
+    int dialogs = 0;
+    const guint source = g_timeout_add(50, cancel_print_dialog, &dialogs);
+    // Not awaited: the command returns once the dialog has closed.
+    js("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'p', ctrlKey: true, bubbles: "
+       "true})); return 0");
+    EXPECT_TRUE(wait_until([&] { return dialogs > 0; }, 60));
+    if (!dialogs) g_source_remove(source);
+    EXPECT_EQ(js("return document.querySelectorAll('#print-view .print-page').length"), "2");
+
+    // What the dialog's "打印到文件" does, without the dialog.
+    const std::string dir = make_temp_dir();
+    const std::string pdf = dir + "/page.pdf";
+    bool done = false;
+    OpError error;
+    print_to_pdf(parts_.view, pdf, [&](OpError e) {
+        error = e;
+        done = true;
+    });
+    ASSERT_TRUE(wait_until([&] { return done; }, 60));
+    EXPECT_FALSE(error) << *error;
+    const std::string bytes = file_text(pdf);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    int sheets = 0;  // "/Type /Page" objects, not "/Type /Pages"
+    for (std::size_t at = bytes.find("/Type /Page"); at != std::string::npos;
+         at = bytes.find("/Type /Page", at + 1))
+        sheets += bytes.compare(at, 12, "/Type /Pages") != 0;
+    EXPECT_EQ(sheets, 2);
+    EXPECT_TRUE(pdf_shows(pdf, "Printed on the desktop"));
+    EXPECT_TRUE(pdf_shows(pdf, "Second sheet words"));
+    EXPECT_FALSE(pdf_shows(pdf, "Print me"));  // the tab's title: no chrome on the paper
+    g_remove(pdf.c_str());
     g_rmdir(dir.c_str());
 }
 
