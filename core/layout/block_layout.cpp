@@ -8,6 +8,7 @@
 
 #include "layout/flex_layout.h"
 #include "layout/line_filling.h"
+#include "layout/reading_flow_walk.h"
 #include "layout/reading_inline.h"
 #include "layout/reading_list.h"
 #include "layout/reading_used_box.h"
@@ -17,10 +18,6 @@
 namespace ovix {
 
 namespace {
-
-bool is_block_level(Display d) {
-    return d == Display::Block || d == Display::Flex;
-}
 
 // Stacks the children of `node`: block-level children get boxes of their own,
 // every other stretch of children forms one inline run. Returns the height.
@@ -156,30 +153,12 @@ class ReadingFlow {
 
   private:
     void visit_children(NodeId node) {
-        for (NodeId child : ctx_.doc.nodes.children(node)) {
-            if (ctx_.is_hidden(child)) continue;
-            const NodeKind kind = ctx_.doc.nodes.kind(child);
-            if (kind == NodeKind::Text) {
-                leaves_.push_back(child);
-                continue;
-            }
-            if (kind != NodeKind::Element) continue;
-            const Display display = ctx_.style(child).display;
-            if (is_block_level(display)) {
+        walk_reading_flow(
+            ctx_, node, [&](NodeId leaf) { leaves_.push_back(leaf); },
+            [&](NodeId child, Display display) {
                 flush();
                 place_block(child, display);
-            } else if (display == Display::InlineBlock) {
-                leaves_.push_back(child);
-            } else {
-                const std::string_view tag = tag_name(ctx_.doc, child);
-                if (tag == "br" || tag == "wbr") {
-                    leaves_.push_back(child);
-                } else {
-                    // Bounded by the parser's depth cap.
-                    visit_children(child);
-                }
-            }
-        }
+            });
     }
 
     // A block child, below the margins that collapse above it (none when an ancestor took

@@ -1,6 +1,7 @@
 #include "layout/reading_intrinsic.h"
 
 #include "layout/reading_atoms.h"
+#include "layout/reading_flow_walk.h"
 
 namespace ovix {
 
@@ -35,30 +36,13 @@ class IntrinsicWalk {
 
   private:
     void visit(NodeId node) {
-        for (NodeId child : ctx_.doc.nodes.children(node)) {
-            if (ctx_.is_hidden(child)) continue;
-            const NodeKind kind = ctx_.doc.nodes.kind(child);
-            if (kind == NodeKind::Text) {
-                leaves_.push_back(child);
-                continue;
-            }
-            if (kind != NodeKind::Element) continue;
-            const Display display = ctx_.style(child).display;
-            if (display == Display::Block || display == Display::Flex) {
+        walk_reading_flow(
+            ctx_, node, [&](NodeId leaf) { leaves_.push_back(leaf); },
+            [&](NodeId child, Display) {
                 flush();
                 // Bounded by the parser's depth cap.
                 widest_ = larger(widest_, IntrinsicWalk(ctx_).run(child));
-            } else if (display == Display::InlineBlock) {
-                leaves_.push_back(child);
-            } else {
-                const std::string_view tag = tag_name(ctx_.doc, child);
-                if (tag == "br" || tag == "wbr") {
-                    leaves_.push_back(child);
-                } else {
-                    visit(child);
-                }
-            }
-        }
+            });
     }
 
     void flush() {
