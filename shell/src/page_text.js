@@ -100,6 +100,13 @@ export function createPageText(deps) {
     };
   }
 
+  // The painted width of `pic`, worked out once: the painter and the hit layer both ask for it.
+  let widthOf = { pic: null, w: 0 };
+  function shownWidth(pic) {
+    if (widthOf.pic !== pic) widthOf = { pic: pic, w: pageWidth(pic, drawnWidth) };
+    return widthOf.w;
+  }
+
   // The width text command i of `pic` is drawn at, in its own font.
   function drawnWidth(pic, i) {
     const r = textfit.runAt(pic, i);
@@ -282,6 +289,6 @@ export function createPageText(deps) {
 
   return {
     model, readyModel, onModelReady: (fn) => { readyListeners.push(fn); }, textCommands, pagePoint, scrollFor,
-    pageWidth: (pic) => pageWidth(pic, drawnWidth), imageAt, setLayer, marksOf, shownPic, zoomOf
+    pageWidth: shownWidth, imageAt, setLayer, marksOf, shownPic, zoomOf
   };
 }
