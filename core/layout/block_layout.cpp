@@ -175,12 +175,15 @@ class ReadingFlow {
         pending_.reset();
         started_ = true;
         const BoxId child_box = push_box(tree_, BoxKind::Block, child, box_);
+        const bool list_item = display == Display::Block && is_list_item(ctx_, child);
+        const BoxId marker =
+            list_item ? reserve_list_marker(ctx_, tree_, child, child_box) : kNoBox;
         float bottom = 0;
         add(layout_reading_block(ctx_, tree_, child, child_box, cx_, py_, cw_, top, top_adjoins(s),
                                  bottom));
         pending_ = bottom;
-        if (display == Display::Block && is_list_item(ctx_, child))
-            place_list_marker(ctx_, tree_, child, child_box, numbering_.next(ctx_, child));
+        if (list_item)
+            place_list_marker(ctx_, tree_, child, child_box, marker, numbering_.next(ctx_, child));
     }
 
     // Lines end a block's margin: they go below it. White space alone makes no lines.

@@ -45,7 +45,7 @@ struct LayoutBox {
     std::uint32_t child_count = 0;
     // Line boxes only: tree.fragments[first_fragment, first_fragment + fragment_count),
     // all on the baseline. Marker boxes (on the baseline too) keep their item's number in
-    // first_fragment, as a two's complement int32.
+    // first_fragment, as a two's complement int32, and fragment_count 1 once placed.
     std::uint32_t first_fragment = 0;
     std::uint32_t fragment_count = 0;
     float baseline = 0;

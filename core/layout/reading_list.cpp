@@ -63,12 +63,17 @@ std::int32_t ListNumbering::next(const LayoutContext& ctx, NodeId item) {
     return number;
 }
 
+BoxId reserve_list_marker(LayoutContext& ctx, LayoutTree& tree, NodeId item, BoxId item_box) {
+    if (ctx.style(item).list_style == ListStyle::None) return kNoBox;
+    return push_box(tree, BoxKind::Marker, item, item_box);
+}
+
 void place_list_marker(LayoutContext& ctx, LayoutTree& tree, NodeId item, BoxId item_box,
-                       std::int32_t number) {
+                       BoxId marker, std::int32_t number) {
+    if (marker == kNoBox) return;
     const ComputedStyle& s = ctx.style(item);
-    if (s.list_style == ListStyle::None) return;
     BoxId line = kNoBox;
-    for (BoxId b = item_box + 1; b < tree.boxes.size(); ++b) {
+    for (BoxId b = marker + 1; b < tree.boxes.size(); ++b) {
         if (tree.boxes[b].kind == BoxKind::Line) {
             line = b;
             break;
@@ -79,7 +84,6 @@ void place_list_marker(LayoutContext& ctx, LayoutTree& tree, NodeId item, BoxId 
         reading_text_width(list_marker_text(s.list_style, number, true), ctx.font(item));
     const float content_x = tree.boxes[item_box].x + s.border_width[kLeft] + s.padding[kLeft];
     const LayoutBox first_line = tree.boxes[line];
-    const BoxId marker = push_box(tree, BoxKind::Marker, item, item_box);
     LayoutBox& box = tree.boxes[marker];
     box.x = content_x - width;
     box.y = first_line.y;
@@ -87,6 +91,7 @@ void place_list_marker(LayoutContext& ctx, LayoutTree& tree, NodeId item, BoxId 
     box.h = first_line.h;
     box.baseline = first_line.baseline;
     box.first_fragment = static_cast<std::uint32_t>(number);
+    box.fragment_count = 1;
 }
 
 }  // namespace ovix

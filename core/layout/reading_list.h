@@ -24,10 +24,14 @@ class ListNumbering {
 // Whether `node` is a list item that gets a number and maybe a marker.
 bool is_list_item(const LayoutContext& ctx, NodeId node);
 
-// Makes the marker box of the item laid out in `item_box` (a Marker child, holding `number`),
-// right-aligned against the item's content box on its first line; none for an item without
-// lines or with list-style none.
+// The marker box of the item whose box `item_box` was just made: pushed before the item's
+// content so that the marker is painted, copied and read before it. None for list-style none.
+BoxId reserve_list_marker(LayoutContext& ctx, LayoutTree& tree, NodeId item, BoxId item_box);
+
+// Once the item is laid out: sets `marker` (from reserve_list_marker) right-aligned against the
+// item's content box on its first line, holding `number`. An item without lines leaves it
+// unplaced, and it draws nothing.
 void place_list_marker(LayoutContext& ctx, LayoutTree& tree, NodeId item, BoxId item_box,
-                       std::int32_t number);
+                       BoxId marker, std::int32_t number);
 
 }  // namespace ovix

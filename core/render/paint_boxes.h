@@ -87,6 +87,7 @@ void paint_inline_block(const LayoutBox& box, const Document& doc, Sink& sink) {
 // What a Marker box paints: its item's marker, in the item's font.
 template <class Sink>
 void paint_marker(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
+    if (box.fragment_count == 0) return;
     const std::string text = list_marker_text(styles[box.node].list_style,
                                               static_cast<std::int32_t>(box.first_fragment));
     TextPaint t;

@@ -330,15 +330,16 @@ TEST(ReadingImages, SizeAttributesDoNotShareStyles) {
     EXPECT_EQ(images_of(html), (std::vector<std::string>{"a 10x10", "b 20x20"}));
 }
 
-// The markers of a page in reading order, joined by spaces; each checked to end where its
-// item's content starts (with the space after it) on its item's first line.
+// The markers of a page in painting order, joined by spaces; each checked to end where its
+// item's content starts (with the space after it) on its item's first line, and to come
+// before that line, as it is read and copied.
 std::string markers(std::string_view html) {
     const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
     const LayoutTree& tree = laid.page.tree;
-    std::vector<std::pair<std::pair<float, float>, std::string>> found;
+    std::vector<std::string> found;
     for (BoxId id = 0; id < tree.boxes.size(); ++id) {
         const LayoutBox& m = tree.boxes[id];
-        if (m.kind != BoxKind::Marker) continue;
+        if (m.kind != BoxKind::Marker || m.fragment_count == 0) continue;
         const ComputedStyle& s = laid.styles[m.node];
         const LayoutBox& item = tree.boxes[m.parent];
         EXPECT_FLOAT_EQ(m.x + m.w, item.x + s.border_width[kLeft] + s.padding[kLeft]) << html;
@@ -346,13 +347,12 @@ std::string markers(std::string_view html) {
             std::find_if(tree.boxes.begin() + m.parent, tree.boxes.end(),
                          [](const LayoutBox& b) { return b.kind == BoxKind::Line; });
         EXPECT_EQ(m.baseline, first_line->baseline) << html;
+        EXPECT_LT(id, first_line - tree.boxes.begin()) << html;
         found.push_back(
-            {{m.baseline, m.x},
-             list_marker_text(s.list_style, static_cast<std::int32_t>(m.first_fragment))});
+            list_marker_text(s.list_style, static_cast<std::int32_t>(m.first_fragment)));
     }
-    std::sort(found.begin(), found.end());
     std::string out;
-    for (const auto& f : found) out += (out.empty() ? "" : " ") + f.second;
+    for (const auto& f : found) out += (out.empty() ? "" : " ") + f;
     return out;
 }
 
@@ -391,6 +391,13 @@ TEST(ReadingLists, MarkersAndNumbers) {
     EXPECT_EQ(boxes("<ul><li>a</ul>", 800, RenderMode::Exact), std::vector<std::string>{});
     const std::string exact = render_page("<ol><li>a</ol>", 800).document;
     EXPECT_EQ(exact.find("\"1.\""), std::string::npos) << exact;
+    // The result document has each marker before its item's text.
+    const std::string reading =
+        render_page("<ol><li>first<li>second</ol>", 800, {.mode = RenderMode::Reading}).document;
+    const auto at = [&](const char* text) { return reading.find(text); };
+    EXPECT_LT(at("\"1.\""), at("\"first\"")) << reading;
+    EXPECT_LT(at("\"first\""), at("\"2.\"")) << reading;
+    EXPECT_LT(at("\"2.\""), at("\"second\"")) << reading;
 }
 
 TEST(ReadingLists, NestedListsSitInTheirItems) {
