@@ -5,6 +5,7 @@
 #include "channel_text.h"
 #include "download_names.h"
 #include "external_url.h"
+#include "image_size_lines.h"
 #include "local_files.h"
 #include "packed_text.h"
 #include "proxy_request.h"
@@ -149,9 +150,18 @@ CommandReply page_render(ArgReader& args, Desktop&, const Cancel* cancel) {
     bool whole_pixels = false;
     if (!args.optional_bool("wholePixels", whole_pixels)) return args.rejection();
     const AdvanceGrid grid = whole_pixels ? AdvanceGrid::WholePixels : AdvanceGrid::Fractional;
-    std::string document = render_page(*html, static_cast<float>(*width),
-                                       {.cancel = cancel, .mode = mode, .grid = grid})
-                               .document;
+    // With `images`, reading mode sizes the page's images by the natural sizes the shell has
+    // loaded: lines "WIDTH HEIGHT SRC".
+    std::string image_lines;
+    if (!args.optional_string("images", image_lines)) return args.rejection();
+    const ImageSizesRead images = read_image_size_lines(image_lines);
+    if (!images.error.empty())
+        return CommandReply::failure("invalid argument `images` for command ovixSR_page_render: " +
+                                     images.error);
+    std::string document =
+        render_page(*html, static_cast<float>(*width),
+                    {.cancel = cancel, .mode = mode, .grid = grid, .images = &images.sizes})
+            .document;
     if (!fetch) return CommandReply::value(std::move(document));
     return CommandReply::value(
         render_result_address(program_render_results().keep(pack_text(document))));
