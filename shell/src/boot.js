@@ -12,6 +12,7 @@ import { createFind } from './find.js';
 import { createFullScreen } from './full_screen.js';
 import { createHitLayer } from './hits.js';
 import { createHost } from './host.js';
+import { createImageReflow } from './image_reflow.js';
 import { createLinkActions } from './link_actions.js';
 import { createLoader } from './loader.js';
 import { createLocalFiles } from './local_files.js';
@@ -114,8 +115,18 @@ async function boot() {
     cancelRender: renderer.cancel, whenQuiet: renderer.whenQuiet, setStatus: notices.setStatus,
     openLocal: (url) => localFiles.open(url)
   });
-  // For tests: no render running, waiting or due, and no tab loading.
-  window.__ovixRendersIdle = () => renderer.idle() && !tabs.list().some(tabs.busy);
+  // The shown page is laid out again as its images arrive, unless its tab is busy with another.
+  const imageReflow = createImageReflow({
+    painter, pagebox: el.pagebox, resolveRef: (ref) => tabs.resolveRef(ref),
+    relayout: (entry) => {
+      const tab = tabs.activeTab();
+      if (!tab || tabs.busy(tab) || tab.entries[tab.ei] !== entry) return null;
+      const html = loader.entryHtml(entry);
+      return html === null ? null : renderer.renderToCanvas(tab, html, entry, { anchored: true });
+    }
+  });
+  // For tests: no render running, waiting or due (images' layouts too), and no tab loading.
+  window.__ovixRendersIdle = () => renderer.idle() && !imageReflow.pending() && !tabs.list().some(tabs.busy);
   tabs.onClose((tab) => renderer.closed(tab));
   const printView = createPrintView({
     host, container: document.getElementById('print-view'), renderer,
@@ -181,6 +192,7 @@ async function boot() {
   chrome.bindMenu();
   hitLayer.bind();
   painter.bind();
+  imageReflow.bind();
   zoom.bind();
   shortcuts.bind();
   positions.bind();
