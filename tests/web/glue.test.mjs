@@ -79,7 +79,7 @@ const callsNamed = (calls, name) => calls.filter((c) => c[0] === name);
 describe('init', () => {
   test('before init: not ready, default version, render refuses', () => {
     const { glue } = page();
-    assert.deepEqual(Object.keys(glue).sort(), ['init', 'ready', 'render', 'renderBytes', 'version']);
+    assert.deepEqual(Object.keys(glue).sort(), ['imageLines', 'init', 'ready', 'render', 'renderBytes', 'version']);
     assert.equal(glue.ready(), false);
     assert.equal(glue.version(), 0x00010000);
     assert.throws(() => glue.render('<p>x</p>', 800));

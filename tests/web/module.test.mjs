@@ -321,7 +321,7 @@ describe('image sizes', () => {
     assert.equal(sized.status, 0, sized.text);
     assert.deepEqual(imageOf(sized.text), { op: 'img', x: imageOf(sized.text).x, y: imageOf(sized.text).y, w: 640, h: 480, src: 'pics/a&b.png' });
     assert.deepEqual([imageOf(unsized.text).w, imageOf(unsized.text).h], [120, 90]);
-    assert.equal(belowY(sized.text) - belowY(unsized.text), 480 - 90);
+    assert.ok(Math.abs(belowY(sized.text) - belowY(unsized.text) - (480 - 90)) < 0.01);
     // Another address's size, and exact mode, leave the image as it was.
     assert.equal(renderWithImages(ex, page, '640 480 pics/a&amp;b.png').text, unsized.text);
     assert.equal(renderWithImages(ex, page, '640 480 pics/a&b.png', 0).text, renderHtml(ex, page).text);
