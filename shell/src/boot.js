@@ -122,8 +122,10 @@ async function boot() {
     activeTab: () => tabs.activeTab(), entryHtml: loader.entryHtml,
     resolveRef: (ref) => tabs.resolveRef(ref),
     imageNeedsProxy: loader.imageNeedsProxy, proxiedImage: loader.proxiedImage,
-    setStatus: notices.setStatus, toast: notices.toast, print: () => window.print()
+    setStatus: notices.setStatus, toast: notices.toast, print: () => window.print(),
+    shownPicture: () => { const c = painter.current(); return c ? c.pic : null; }
   });
+  window.addEventListener('beforeprint', printView.beforePrint);
   const chrome = createChrome({
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
     checkUpdate: update.checkUpdate, openExternal: loader.openExternal, openFile: () => localFiles.open(''),
@@ -149,7 +151,10 @@ async function boot() {
   const session = createSession({ tabs, store });
   const clearData = createClearData({
     modal: el.clearModal, button: el.clearGo, toast: notices.toast, closeModals: () => dialogs.closeModals(),
-    clearers: { history: () => store.clearHistory(), session: () => session.forget(), zoom: () => zoom.forgetAll() }
+    clearers: {
+      history: () => store.clearHistory(), session: () => session.forget(), zoom: () => zoom.forgetAll(),
+      pages: () => tabs.forgetCachedPages()
+    }
   });
   const fullScreen = createFullScreen({ toast: notices.toast });
   const shortcuts = createShortcuts({

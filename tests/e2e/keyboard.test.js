@@ -26,7 +26,8 @@ before(async () => {
   world = await startWorld({
     pages: {
       '/cors/links.html': LINKS, '/cors/one.html': page('One'), '/cors/two.html': page('Two'),
-      '/cors/para.html': PARA, '/cors/far.html': page('Far')
+      '/cors/para.html': PARA, '/cors/far.html': page('Far'),
+      '/cors/three.html': page('Three'), '/cors/four.html': page('Four')
     }
   });
   o = world.standin.origin;
@@ -169,6 +170,31 @@ test('keys of the browser conventions do their actions', async () => {
   assert.equal(await shown('modal-clear'), false);
   assert.doesNotMatch(await page.evaluate(() => localStorage.getItem('ovixms.history') || ''), /one\.html/);
   assert.match(await page.evaluate(() => localStorage.getItem('ovixms.favorites')), /two\.html/, 'favorites stay');
+  await context.close();
+});
+
+test('clearing cached pages makes back fetch the page again', async () => {
+  const { page, context } = await world.open();
+  await go(page, `${o}/cors/three.html`);
+  await go(page, `${o}/cors/four.html`);
+  const fetched = () => world.standin.requests('/cors/three.html');
+  const once = fetched();
+  const back = async () => {
+    const before = await paintSeq(page);
+    await page.keyboard.press('Alt+ArrowLeft');
+    await waitPaint(page, before);
+    await waitIdle(page);
+    assert.equal(await page.inputValue('#addr-input'), `${o}/cors/three.html`);
+  };
+  await back();
+  assert.equal(fetched(), once, 'back shows the kept page');
+  await page.keyboard.press('Alt+ArrowRight');
+  await waitIdle(page);
+  await page.keyboard.press('Control+Shift+Delete');
+  await page.check('#modal-clear input[name="pages"]');
+  await page.click('#clear-go');
+  await back();
+  assert.equal(fetched(), once + 1, 'after clearing, back fetches it anew');
   await context.close();
 });
 
