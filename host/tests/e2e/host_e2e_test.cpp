@@ -313,6 +313,32 @@ class Host : public ::testing::Test {
             soup_message_body_set_accumulate(body, FALSE);
             static const std::string start(64 * 1024, 's');
             soup_message_body_append(body, SOUP_MEMORY_STATIC, start.data(), start.size());
+        } else if (p == "/files/ranged.bin") {
+            // Takes byte ranges; asked for the whole, it sends 64 KiB and waits for the client
+            // to go, as a paused download does.
+            const std::string& whole = download_body();
+            SoupMessageHeaders* req = soup_server_message_get_request_headers(msg);
+            SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+            soup_message_headers_replace(headers, "Accept-Ranges", "bytes");
+            soup_message_headers_replace(headers, "ETag", "\"v1\"");
+            SoupRange* ranges = nullptr;
+            int count = 0;
+            const char* if_range = soup_message_headers_get_one(req, "If-Range");
+            if (soup_message_headers_get_ranges(req, whole.size(), &ranges, &count) && count == 1 &&
+                if_range && std::string(if_range) == "\"v1\"") {
+                ranged_from_ = ranges[0].start;
+                soup_message_headers_free_ranges(req, ranges);
+                answer(206, "application/octet-stream", whole.substr(ranged_from_));
+                soup_message_headers_set_content_range(headers, ranged_from_, whole.size() - 1,
+                                                       whole.size());
+            } else {
+                soup_message_headers_set_content_length(headers, whole.size());
+                soup_message_headers_set_content_type(headers, "application/octet-stream", nullptr);
+                soup_server_message_set_status(msg, 200, nullptr);
+                SoupMessageBody* body = soup_server_message_get_response_body(msg);
+                soup_message_body_set_accumulate(body, FALSE);
+                soup_message_body_append(body, SOUP_MEMORY_STATIC, whole.data(), 64 * 1024);
+            }
         } else if (p == "/gbk") {
             answer(201, "text/html; charset=gbk", "\xC4\xE3\xBA\xC3");
         } else if (p == "/exact") {
@@ -442,6 +468,7 @@ class Host : public ::testing::Test {
     static std::string base_;
     static int leaks_;
     static int seen_;
+    static goffset ranged_from_;
     static std::size_t endless_sent_;
     static bool endless_finished_;  // the streamed answer ended, sent whole or cut off
     static guint16 not_tls_port_;
@@ -454,6 +481,7 @@ SoupServer* Host::server_ = nullptr;
 std::string Host::base_;
 int Host::leaks_ = 0;
 int Host::seen_ = 0;
+goffset Host::ranged_from_ = -1;
 std::size_t Host::endless_sent_ = 0;
 bool Host::endless_finished_ = false;
 guint16 Host::not_tls_port_ = 0;
@@ -919,6 +947,31 @@ TEST_F(Host, DownloadsLandWholeUnderASafeNameAndCancelsLeaveNothing) {
                  "   {name: 'con.html', data: btoa(String.fromCharCode(0xc4, 0xe3, 0xba, 0xc3))})"),
               R"("_con.html")");
     EXPECT_EQ(file_text(folder + "/_con.html"), "\xC4\xE3\xBA\xC3");
+}
+
+TEST_F(Host, APausedDownloadLetsGoAndResumesWhereItStopped) {
+    const std::string folder = download_folder();
+    ranged_from_ = -1;
+    const std::string find =
+        "const find = async () => JSON.parse(await "
+        "__ovix.invoke('ovixSR_download_list')).find(x => x.id === id);";
+    EXPECT_EQ(js("const id = await __ovix.invoke('ovixSR_download_start', {url: '" + base_ +
+                 "/files/ranged.bin', name: 'resumed.bin'}); " + find +
+                 " while ((await find()).received < 65536) await new Promise(r => setTimeout(r, "
+                 "20));"
+                 " await __ovix.invoke('ovixSR_download_control', {id, action: 'pause'});"
+                 " window.__ranged = id; return (await find()).state"),
+              R"("paused")");
+    EXPECT_EQ(ranged_from_, -1);
+    EXPECT_EQ(js("const id = window.__ranged; " + find +
+                 " await __ovix.invoke('ovixSR_download_control', {id, action: 'resume'});"
+                 " for (;;) { const d = await find();"
+                 "   if (d.state !== 'active') return [d.name, d.state, d.received, d.error];"
+                 "   await new Promise(r => setTimeout(r, 20)); }"),
+              R"(["resumed.bin","done",)" + std::to_string(download_body().size()) + R"(,""])");
+    // The second request asked for the rest only, and the file is whole.
+    EXPECT_EQ(ranged_from_, 64 * 1024);
+    EXPECT_TRUE(file_text(folder + "/resumed.bin") == download_body());
 }
 
 // This process's resident memory in KiB, from /proc.
