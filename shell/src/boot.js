@@ -1,5 +1,6 @@
 import { createBookmarkFiles } from './bookmark_files.js';
 import { createChrome } from './chrome.js';
+import { createCaret } from './caret.js';
 import { createClearData } from './clear_data.js';
 import { loadConfig } from './config.js';
 import { createFaces } from './faces.js';
@@ -21,7 +22,7 @@ import { createPainter } from './painter.js';
 import { createPrintView } from './print_view.js';
 import { createPositions } from './positions.js';
 import { createRenderer } from './render.js';
-import { createSelection } from './selection.js';
+import { createSelection, relayPrimarySelection } from './selection.js';
 import { createSession } from './session.js';
 import { createShortcuts } from './shortcuts.js';
 import { createStore } from './store.js';
@@ -135,6 +136,8 @@ async function boot() {
     pagebox: el.pagebox, addr: el.addr, painter, pageText, anyModalOpen: dialogs.anyOpen
   });
   const selection = createSelection({ pagebox: el.pagebox, painter, pageText, toast: notices.toast });
+  const caret = createCaret({ pagebox: el.pagebox, pageText, selection, painter, toast: notices.toast });
+  if (host.desktop) relayPrimarySelection(selection, host);
   const find = createFind({
     bar: el.findbar, input: el.findInput, count: el.findCount, prev: el.findPrev, next: el.findNext,
     close: el.findClose, pagebox: el.pagebox, painter, pageText
@@ -158,7 +161,7 @@ async function boot() {
   });
   const fullScreen = createFullScreen({ toast: notices.toast });
   const shortcuts = createShortcuts({
-    tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session,
+    tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session, caret,
     links: { hasFocus: hitLayer.hasFocus, step: hitLayer.step, follow: hitLayer.followFocused },
     pages: {
       viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle, openFile: () => localFiles.open(''),
@@ -191,6 +194,7 @@ async function boot() {
   positions.bind();
   contextMenu.bind();
   selection.bind();
+  caret.bind();
   find.bind();
   linkActions.bind();
   session.bind();

@@ -198,6 +198,42 @@ test('clearing cached pages makes back fetch the page again', async () => {
   await context.close();
 });
 
+test('caret browsing: F7, the arrows move a caret, Shift selects from it', async () => {
+  const { page, context } = await world.open();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: world.shell.origin });
+  await go(page, `${o}/cors/para.html`);
+  await waitIdle(page);
+  const caret = () => page.evaluate(() => {
+    const c = document.getElementById('caret');
+    if (!c || c.hidden) return null;
+    const r = c.getBoundingClientRect();
+    return { x: r.left, y: r.top };
+  });
+  const copied = async () => {
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await page.keyboard.press('Control+c');
+    return page.evaluate(() => navigator.clipboard.readText());
+  };
+  await page.keyboard.press('F7');
+  await page.waitForFunction(() => { const c = document.getElementById('caret'); return c && !c.hidden; });
+  const start = await caret();
+  for (let k = 0; k < 5; k++) await page.keyboard.press('Shift+ArrowRight');
+  assert.equal(await copied(), 'alpha');
+  await page.keyboard.press('ArrowDown');
+  const below = await caret();
+  assert.ok(below.y > start.y, 'down goes to the next line');
+  assert.equal(await copied(), '', 'moving without Shift ends the selection');
+  await page.keyboard.press('Control+End');
+  for (let k = 0; k < 9; k++) await page.keyboard.press('Shift+ArrowLeft');
+  assert.equal(await copied(), 'paragraph');
+  await page.keyboard.press('Home');
+  await page.keyboard.press('Shift+ArrowUp');
+  assert.match(await copied(), /kappa\n$/, 'up from the last line selects back into the one above');
+  await page.keyboard.press('F7');
+  assert.equal(await caret(), null);
+  await context.close();
+});
+
 test('the browser\'s controls have names and roles', async () => {
   const { page, context } = await world.open();
   await page.keyboard.press('Control+t');

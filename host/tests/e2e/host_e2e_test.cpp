@@ -824,6 +824,30 @@ TEST_F(Host, PlainHttpImagesComeThroughTheProxy) {
               R"("drawn")");
 }
 
+TEST_F(Host, SelectedPageTextReachesThePrimarySelection) {
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
+       "/page'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    GtkClipboard* primary = gtk_clipboard_get(GDK_SELECTION_PRIMARY);
+    gtk_clipboard_set_text(primary, "before", -1);
+    std::string held;
+    // Ctrl+A once the page's text is known; then the selection settles and is sent.
+    EXPECT_TRUE(wait_until(
+        [&] {
+            js("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'a', ctrlKey: true,"
+               " bubbles: true})); return 0");
+            gchar* text = gtk_clipboard_wait_for_text(primary);
+            held = text ? text : "";
+            g_free(text);
+            return held == "served by the stand-in";
+        },
+        30))
+        << held;
+}
+
 std::string file_text(const std::string& path) {
     gchar* text = nullptr;
     gsize size = 0;
