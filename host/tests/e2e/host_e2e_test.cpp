@@ -339,6 +339,10 @@ class Host : public ::testing::Test {
                 soup_message_body_set_accumulate(body, FALSE);
                 soup_message_body_append(body, SOUP_MEMORY_STATIC, whole.data(), 64 * 1024);
             }
+        } else if (p == "/a11y-page") {
+            answer(200, "text/html; charset=utf-8",
+                   "<title>Read aloud</title><h1>A heading</h1><p>First paragraph words "
+                   "<a href='/one'>first link</a> and <a href='/two'>second link</a>.</p>");
         } else if (p == "/gbk") {
             answer(201, "text/html; charset=gbk", "\xC4\xE3\xBA\xC3");
         } else if (p == "/exact") {
@@ -846,6 +850,51 @@ TEST_F(Host, SelectedPageTextReachesThePrimarySelection) {
         },
         30))
         << held;
+}
+
+// What a screen reader gets of the shown page through AT-SPI: atspi_read.py, out of this
+// process, walks this program's accessible tree while the test keeps the window's loop going.
+TEST_F(Host, ScreenReadersReadThePageThroughAtSpi) {
+    if (!g_getenv("OVIX_ATSPI")) GTEST_SKIP() << "needs the accessibility bus: see host_e2e_atspi";
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
+       "/a11y-page'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    EXPECT_EQ(js("while (document.title.indexOf('Read aloud') < 0 || !window.__ovixRendersIdle())"
+                 "  await new Promise(r => setTimeout(r, 50)); return 'shown'"),
+              R"("shown")");
+    const gchar* argv[] = {"/usr/bin/python3",      OVIX_ATSPI_READ, g_get_prgname(),
+                           "First paragraph words", "A heading",     nullptr};
+    GError* error = nullptr;
+    GSubprocess* reader = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
+    ASSERT_NE(reader, nullptr) << (error ? error->message : "");
+    struct Read {
+        bool done = false;
+        std::string out;
+    } read;
+    g_subprocess_communicate_utf8_async(
+        reader, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* r = static_cast<Read*>(data);
+            gchar* out = nullptr;
+            if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &out, nullptr,
+                                                     nullptr)) {
+                r->out = out ? out : "";
+            }
+            g_free(out);
+            r->done = true;
+        },
+        &read);
+    ASSERT_TRUE(wait_until([&] { return read.done; }, 120));
+    g_object_unref(reader);
+    EXPECT_NE(read.out.find(R"("found": ["First paragraph words", "A heading"])"),
+              std::string::npos)
+        << read.out;
+    const std::size_t first = read.out.find(R"("first link")");
+    EXPECT_NE(first, std::string::npos) << read.out;
+    EXPECT_NE(read.out.find(R"("second link")", first), std::string::npos) << read.out;
 }
 
 std::string file_text(const std::string& path) {
