@@ -365,6 +365,8 @@ class Host : public ::testing::Test {
         } else if (p == "/red-image") {
             answer(200, "text/html",
                    "<title>Red</title><p><img src='/red.png' width='60' height='60'></p>");
+        } else if (p == "/red-unsized") {
+            answer(200, "text/html", "<title>Red</title><p><img src='/red.png'></p><p>after</p>");
         } else if (p == "/red.png") {
             ++seen_;
             answer(200, "image/png", red_png());
@@ -826,6 +828,30 @@ TEST_F(Host, PlainHttpImagesComeThroughTheProxy) {
                  "  await new Promise(r => setTimeout(r, 50)); }"
                  " return 'not drawn'"),
               R"("drawn")");
+}
+
+TEST_F(Host, AnImageWithoutASizeIsLaidOutAgainAtItsNaturalSize) {
+    // Drawn first in the box assumed for an image not yet loaded, then, once it has arrived and
+    // the program has laid the page out with its size, at its own 20 x 20.
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
+       "/red-unsized'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    EXPECT_EQ(js("let widest = -1;"
+                 " for (let tries = 0; tries < 200; ++tries) {"
+                 "  widest = -1;"
+                 "  for (const c of document.querySelectorAll('#view canvas')) {"
+                 "    if (c.style.display === 'none') continue;"
+                 "    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+                 "    for (let i = 0; i < d.length; i += 4)"
+                 "      if (d[i] > 200 && d[i + 1] < 40 && d[i + 2] < 40)"
+                 "        widest = Math.max(widest, (i / 4) % c.width); }"
+                 "  if (widest >= 0 && widest < 20 * devicePixelRatio + 1) return 'natural';"
+                 "  await new Promise(r => setTimeout(r, 50)); }"
+                 " return 'widest red column ' + widest"),
+              R"("natural")");
 }
 
 TEST_F(Host, SelectedPageTextReachesThePrimarySelection) {
