@@ -40,13 +40,21 @@ function boxAgrees(bw, bh, size, was) {
   return sameRatio(bw, bh, w, h);
 }
 
-// True when laying `pic` out again with `sizes` would change an image's box.
-function layoutChanges(pic, sizes) {
+// The picture's image commands with their sources as written.
+function imagesIn(pic) {
+  const out = [];
+  for (let i = 0; i < pic.n; i++) {
+    if (pic.op[i] === picture.OP_IMG) out.push({ i, src: picture.str(pic, pic.text[i]) });
+  }
+  return out;
+}
+
+// True when laying `pic` out again with `sizes` would change an image's box; `images` is
+// imagesIn(pic) when known.
+function layoutChanges(pic, sizes, images) {
   if (!sizes || !sizes.size) return false;
   const laidOut = pic.imageSizes;
-  for (let i = 0; i < pic.n; i++) {
-    if (pic.op[i] !== picture.OP_IMG) continue;
-    const src = picture.str(pic, pic.text[i]);
+  for (const { i, src } of images || imagesIn(pic)) {
     const size = sizes.get(src);
     if (!size) continue;
     const was = laidOut ? laidOut.get(src) : null;
@@ -73,22 +81,24 @@ function samePlaces(a, b) {
 export function createImageReflow(deps) {
   const { painter, pagebox } = deps;
   // The shown entry: layouts so far, the timer and its kind, whether the images in the view have
-  // arrived, a layout under way, and the picture with its images' sources by address.
-  let shown = null; // { entry, relayouts, timer, waiting, firstScreen, busy, pic, written }
+  // arrived, a layout under way, and the picture with its images (index).
+  let shown = null; // { entry, relayouts, timer, waiting, firstScreen, busy, pic, images, byAddress }
 
-  // The sources as written of the picture's images, by their resolved address.
-  function writtenByAddress(pic) {
-    const out = new Map();
-    for (let i = 0; i < pic.n; i++) {
-      if (pic.op[i] !== picture.OP_IMG) continue;
-      const src = picture.str(pic, pic.text[i]);
+  // The picture's images, and by resolved address their sources as written and commands.
+  function index(pic) {
+    const images = imagesIn(pic);
+    const byAddress = new Map();
+    for (const { i, src } of images) {
       const address = deps.resolveRef(src);
       if (!address) continue;
-      let list = out.get(address);
-      if (!list) out.set(address, (list = []));
-      if (list.indexOf(src) < 0) list.push(src);
+      let at = byAddress.get(address);
+      if (!at) byAddress.set(address, (at = { sources: [], commands: [] }));
+      if (at.sources.indexOf(src) < 0) at.sources.push(src);
+      at.commands.push(i);
     }
-    return out;
+    shown.pic = pic;
+    shown.images = images;
+    shown.byAddress = byAddress;
   }
 
   function settled(address) {
@@ -101,12 +111,10 @@ export function createImageReflow(deps) {
     const top = pagebox.scrollTop / pic.scale;
     const bottom = top + pagebox.clientHeight / pic.scale;
     let view = true, all = true;
-    for (let i = 0; i < pic.n; i++) {
-      if (pic.op[i] !== picture.OP_IMG) continue;
-      const address = deps.resolveRef(picture.str(pic, pic.text[i]));
-      if (!address || settled(address)) continue;
+    for (const [address, { commands }] of shown.byAddress) {
+      if (settled(address)) continue;
       all = false;
-      if (pic.y[i] < bottom && pic.y[i] + pic.h[i] > top) view = false;
+      if (commands.some((i) => pic.y[i] < bottom && pic.y[i] + pic.h[i] > top)) view = false;
     }
     return { view, all };
   }
@@ -145,7 +153,8 @@ export function createImageReflow(deps) {
     if (!shown || shown.busy || shown.relayouts >= MOST_RELAYOUTS) return;
     const cur = painter.current();
     if (!cur || cur.entry !== shown.entry) return;
-    if (!layoutChanges(cur.pic, shown.entry.images)) return;
+    if (shown.pic !== cur.pic) index(cur.pic);
+    if (!layoutChanges(cur.pic, shown.entry.images, shown.images)) return;
     const { view, all } = arrivals(cur.pic);
     if (all || timeUp) {
       relayout();
@@ -161,18 +170,15 @@ export function createImageReflow(deps) {
     if (!shown) return;
     const cur = painter.current();
     if (!cur || cur.entry !== shown.entry) return;
-    if (shown.pic !== cur.pic) {
-      shown.pic = cur.pic;
-      shown.written = writtenByAddress(cur.pic);
-    }
-    const sources = shown.written.get(address);
-    if (!sources) return;
+    if (shown.pic !== cur.pic) index(cur.pic);
+    const at = shown.byAddress.get(address);
+    if (!at) return;
     const size = loaded ? [img.naturalWidth, img.naturalHeight] : [0, 0];
     // An image without a size of its own (an SVG without one) is left as unknown.
     if (loaded && !(size[0] > 0 && size[1] > 0)) return;
     const entry = shown.entry;
     if (!(entry.images instanceof Map)) entry.images = new Map();
-    for (const src of sources) entry.images.set(src, size);
+    for (const src of at.sources) entry.images.set(src, size);
     consider(false);
   }
 
@@ -181,12 +187,11 @@ export function createImageReflow(deps) {
       if (!sameEntry || !shown || shown.entry !== entry) {
         clearTimer();
         shown = entry
-          ? { entry, relayouts: 0, timer: 0, waiting: '', firstScreen: false, busy: false, pic: null, written: null }
+          ? { entry, relayouts: 0, timer: 0, waiting: '', firstScreen: false, busy: false, pic: null, images: null, byAddress: null }
           : null;
       }
       if (!shown) return;
-      shown.pic = pic;
-      shown.written = writtenByAddress(pic);
+      index(pic);
       painter.loadImages(MOST_LOADED_AHEAD);
       consider(false);
     });
