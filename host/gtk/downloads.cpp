@@ -400,6 +400,10 @@ OpError start_download(const std::string& url, const std::string& name, std::str
         safe_file_name(name.empty() ? name_from_address(soup_message_get_uri(message)) : name);
     d->message = message;
     d->busy = true;
+    // As the page proxy's fetches: the user's own visit to the site, with its cookies.
+    soup_message_set_first_party(message, soup_message_get_uri(message));
+    soup_message_set_site_for_cookies(message, soup_message_get_uri(message));
+    soup_message_set_is_top_level_navigation(message, TRUE);
     soup_session_send_async(download_session(), message, G_PRIORITY_DEFAULT, d->cancellable,
                             on_sent, d.get());
     id = std::to_string(d->id);
