@@ -378,9 +378,20 @@ void on_resumed(GObject* source, GAsyncResult* result, gpointer data) {
     fail(d, "服务器返回错误 HTTP " + std::to_string(status));
 }
 
+// A GET of `url`, or null when it is no address. As the page proxy's fetches, it is the user's
+// own visit to the site, so the site's cookies go with it.
+SoupMessage* download_message(const std::string& url) {
+    SoupMessage* message = soup_message_new("GET", url.c_str());
+    if (!message) return nullptr;
+    soup_message_set_first_party(message, soup_message_get_uri(message));
+    soup_message_set_site_for_cookies(message, soup_message_get_uri(message));
+    soup_message_set_is_top_level_navigation(message, TRUE);
+    return message;
+}
+
 // Asks for the body from the first byte not yet on disk.
 void ask_for_rest(Download* d) {
-    SoupMessage* message = soup_message_new("GET", d->url.c_str());
+    SoupMessage* message = download_message(d->url);
     if (!message) {
         fail(d, "无法继续下载");
         return;
@@ -510,7 +521,7 @@ std::string download_folder() {
 }
 
 OpError start_download(const std::string& url, const std::string& name, std::string& id) {
-    SoupMessage* message = soup_message_new("GET", url.c_str());
+    SoupMessage* message = download_message(url);
     if (!message) return std::string("无效的下载地址");
     auto d = std::make_unique<Download>();
     d->id = ++last_id;
@@ -520,10 +531,6 @@ OpError start_download(const std::string& url, const std::string& name, std::str
         safe_file_name(name.empty() ? name_from_address(soup_message_get_uri(message)) : name);
     d->message = message;
     d->busy = true;
-    // As the page proxy's fetches: the user's own visit to the site, with its cookies.
-    soup_message_set_first_party(message, soup_message_get_uri(message));
-    soup_message_set_site_for_cookies(message, soup_message_get_uri(message));
-    soup_message_set_is_top_level_navigation(message, TRUE);
     soup_session_send_async(download_session(), message, G_PRIORITY_DEFAULT, d->cancellable,
                             on_sent, d.get());
     id = std::to_string(d->id);
