@@ -43,6 +43,7 @@ class FakeDesktop final : public Desktop, public MainWindow {
         calls.push_back("print");
         return print_error;
     }
+    void clear_proxy_cookies() override { calls.push_back("clear proxy cookies"); }
     OpError set_primary_selection(const std::string& text) override {
         calls.push_back("primary " + text);
         return std::nullopt;
@@ -449,6 +450,13 @@ TEST(CommandDispatcher, ProxyTokenIsOneRandomTokenPerRun) {
     other.back() = other.back() == '0' ? '1' : '0';
     for (const std::string& wrong : {other, first.text.substr(1), first.text + "0", std::string()})
         EXPECT_FALSE(is_proxy_session_token(wrong)) << wrong;
+}
+
+TEST(CommandDispatcher, ClearingTheProxysCookiesReachesTheDesktop) {
+    FakeDesktop desktop;
+    const CommandReply reply = run("ovixSR_proxy_clear_cookies", {}, desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Null);
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"clear proxy cookies"});
 }
 
 TEST(CommandDispatcher, UnknownNamesAreNotHandled) {

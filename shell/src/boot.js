@@ -167,7 +167,7 @@ async function boot() {
     modal: el.clearModal, button: el.clearGo, toast: notices.toast, closeModals: () => dialogs.closeModals(),
     clearers: {
       history: () => store.clearHistory(), session: () => session.forget(), zoom: () => zoom.forgetAll(),
-      pages: () => tabs.forgetCachedPages()
+      pages: () => tabs.forgetCachedPages(), cookies: () => loader.clearProxyCookies()
     }
   });
   const fullScreen = createFullScreen({ toast: notices.toast });

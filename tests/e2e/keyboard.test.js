@@ -173,6 +173,17 @@ test('keys of the browser conventions do their actions', async () => {
   await context.close();
 });
 
+test('clearing the sites\' cookies asks the web edition\'s own proxy to forget them', async () => {
+  const { page, context } = await world.open({ config: { proxyUrl: world.shell.origin + '/corsproxy.php' } });
+  const cleared = page.waitForResponse((r) => r.url().endsWith('/proxy-cookies/clear') && r.request().method() === 'POST');
+  await page.keyboard.press('Control+Shift+Delete');
+  await page.check('#modal-clear input[name="cookies"]');
+  await page.click('#clear-go');
+  assert.equal((await cleared).status(), 200);
+  await page.waitForFunction(() => document.getElementById('toast').textContent === '所选数据已清除');
+  await context.close();
+});
+
 test('clearing cached pages makes back fetch the page again', async () => {
   const { page, context } = await world.open();
   await go(page, `${o}/cors/three.html`);
