@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "html/form_controls.h"
+#include "layout/form_controls.h"
 #include "layout/inline_items.h"
 #include "style/user_agent_style.h"
 
@@ -46,8 +48,11 @@ float or_zero(float v) {
 }  // namespace
 
 BoxSize reading_inline_block_size(const LayoutContext& ctx, NodeId node) {
+    if (const auto control = form_control_size(ctx, node)) return *control;
     const ComputedStyle& s = ctx.style(node);
-    if (tag_name(ctx.doc, node) != "img") return {inline_block_width(s), inline_block_height(s)};
+    const bool image =
+        tag_name(ctx.doc, node) == "img" || control_kind(ctx.doc, node) == ControlKind::Image;
+    if (!image) return {inline_block_width(s), inline_block_height(s)};
     const NaturalSize natural = natural_size(ctx, node);
     const std::optional<float> given_w = used_length(s.width, s.font_size);
     const std::optional<float> given_h = used_length(s.height, s.font_size);
