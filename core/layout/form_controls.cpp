@@ -129,4 +129,24 @@ std::optional<BoxSize> form_control_size(const LayoutContext& ctx, NodeId node) 
     return BoxSize{sane(out.width), sane(out.height)};
 }
 
+std::optional<ControlPlace> form_control_place(const LayoutContext& ctx, NodeId node,
+                                               const BoxSize& border_box) {
+    const auto kind = control_kind(ctx.doc, node);
+    if (!kind) return std::nullopt;
+    const ComputedStyle& s = ctx.style(node);
+    ControlPlace place{s.margin, border_box.height};
+    for (float& m : place.margin) m = std::isfinite(m) ? m : 0.0f;
+    // Text fields, buttons and selects sit on the baseline of their one line of text, centred
+    // in their content box.
+    if (is_text_field(*kind) || is_push_button(*kind) || *kind == ControlKind::Select) {
+        const ReadingFace face = reading_face(s.font_family, s.font_weight);
+        const ControlLine line = control_line(face, s.font_size);
+        const float top = s.border_width[kTop] + s.padding[kTop];
+        const float content =
+            border_box.height - top - s.border_width[kBottom] - s.padding[kBottom];
+        place.baseline = sane(top + (content - line.height) * 0.5f + line.ascent);
+    }
+    return place;
+}
+
 }  // namespace ovix

@@ -15,6 +15,14 @@ namespace ovix {
 // (sized as images).
 std::optional<BoxSize> form_control_size(const LayoutContext& ctx, NodeId node);
 
+// A control's margins and its baseline's distance from its border box's top.
+struct ControlPlace {
+    Sides margin;
+    float baseline = 0;
+};
+std::optional<ControlPlace> form_control_place(const LayoutContext& ctx, NodeId node,
+                                               const BoxSize& border_box);
+
 // A face's line as browsers make `line-height: normal` of it: its ascent, descent and line
 // gap, each rounded to whole pixels.
 struct ControlLine {

@@ -78,4 +78,19 @@ BoxSize reading_inline_block_size(const LayoutContext& ctx, NodeId node) {
     return {or_zero(bounded_w), or_zero(clamp_to(h, s.min_height, s.max_height))};
 }
 
+InlineBoxPlace reading_inline_block_place(const LayoutContext& ctx, NodeId node) {
+    InlineBoxPlace place;
+    place.border_box = reading_inline_block_size(ctx, node);
+    place.width = place.border_box.width;
+    place.above = place.border_box.height;
+    const std::optional<ControlPlace> control = form_control_place(ctx, node, place.border_box);
+    if (!control) return place;
+    place.left = control->margin[kLeft];
+    place.top = control->margin[kTop];
+    place.width = or_zero(place.border_box.width + place.left + control->margin[kRight]);
+    place.above = or_zero(place.top + control->baseline);
+    place.below = or_zero(place.border_box.height - control->baseline + control->margin[kBottom]);
+    return place;
+}
+
 }  // namespace ovix

@@ -2,6 +2,7 @@
 // sizes browsers give controls by default, and what the controls paint.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,26 @@ TEST(FormControlSizes, AsBrowsersGiveThemByDefault) {
         ASSERT_EQ(r.controls.size(), 1u) << c.html;
         EXPECT_NEAR(r.controls[0].w, c.w, 1.0) << c.html;
         EXPECT_NEAR(r.controls[0].h, c.h, 1.0) << c.html;
+    }
+}
+
+// Places on a line as Chromium gives them (relative to the paragraph's top): controls sit on
+// the baseline of their text, a textarea, checkbox or radio on its bottom, with the margins
+// of checkboxes and radios beside them.
+TEST(FormControlSizes, PlacedOnTheBaselineAsBrowsersPlaceThem) {
+    const PageRecords page(
+        "<p>Name <input> <button>Go</button> <select><option>One</select> "
+        "<input type=checkbox> <input type=radio> <textarea></textarea> end</p>",
+        1000);
+    const std::vector<std::array<float, 2>> expected = {
+        {47.125f, 21}, {236.58f, 21}, {274.81f, 22}, {331.27f, 23}, {356.72f, 23}, {377.17f, 0},
+    };
+    const std::vector<ControlRecord>& c = page.records.controls;
+    ASSERT_EQ(c.size(), expected.size());
+    const float top = c.back().y;
+    for (std::size_t i = 0; i < c.size(); ++i) {
+        EXPECT_NEAR(c[i].x, expected[i][0], 1.0) << i;
+        EXPECT_NEAR(c[i].y - top, expected[i][1], 1.0) << i;
     }
 }
 
