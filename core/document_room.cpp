@@ -77,12 +77,13 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
     EscapeFreeText texts(doc);
     const std::uint64_t frame = text_command_frame();
     std::uint64_t text_bytes = 0;
-    for (const LayoutBox& box : page.tree.boxes) {
+    for (BoxId i = 0; i < page.tree.boxes.size(); ++i) {
+        const LayoutBox& box = page.tree.boxes[i];
         switch (box.kind) {
             case BoxKind::Root:
                 break;
             case BoxKind::Block:
-                paint_block(box, styles, other);
+                paint_block_box(page.tree, i, doc, styles, other);
                 break;
             case BoxKind::Line: {
                 const std::span<const TextFragment> fragments = page.tree.fragments_of(box);

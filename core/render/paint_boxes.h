@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "html/document.h"
+#include "layout/fieldset_legend.h"
 #include "layout/layout_context.h"
 #include "layout/layout_tree.h"
 #include "layout/list_marker.h"
@@ -80,6 +81,26 @@ void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
         sink.border(box.x, box.y, box.w, box.h, s.border_color, bw);
 }
 
+// What the Block box tree.boxes[i] paints; in reading mode a fieldset's top border runs
+// through the middle of its legend and leaves it out.
+template <class Sink>
+void paint_block_box(const LayoutTree& tree, BoxId i, const Document& doc, const StyleTable& styles,
+                     Sink& sink) {
+    const LayoutBox& box = tree.boxes[i];
+    const BoxId legend = tree.reading ? fieldset_legend(tree, doc, i) : kNoBox;
+    if (legend == kNoBox) {
+        paint_block(box, styles, sink);
+        return;
+    }
+    const LayoutBox& l = tree.boxes[legend];
+    const ComputedStyle& s = styles[box.node];
+    const float drop = larger((l.h - s.border_width[kTop]) * 0.5f, 0.0f);
+    const float y = box.y + drop;
+    const float h = box.h - drop;
+    if (s.background) sink.bg(box.x, y, box.w, h, *s.background, s.border_radius);
+    if (has_side_borders(s)) paint_side_borders(box.x, y, box.w, h, s, sink, l.x, l.x + l.w);
+}
+
 // What a form control paints inside its box: a checkbox's or radio's frame and mark, or
 // its lines of text (a style part of their own: a placeholder is grey).
 template <class Sink>
@@ -145,12 +166,13 @@ void paint_marker(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
 template <class Sink>
 void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& styles,
                  Sink& sink) {
-    for (const LayoutBox& box : tree.boxes) {
+    for (BoxId i = 0; i < tree.boxes.size(); ++i) {
+        const LayoutBox& box = tree.boxes[i];
         switch (box.kind) {
             case BoxKind::Root:
                 break;
             case BoxKind::Block:
-                paint_block(box, styles, sink);
+                paint_block_box(tree, i, doc, styles, sink);
                 break;
             case BoxKind::Line: {
                 TextPaint t;

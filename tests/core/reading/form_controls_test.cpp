@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,22 @@ std::vector<std::string> controls(std::string_view html) {
     std::vector<std::string> out;
     const PageRecords page(html);
     for (const ControlRecord& c : page.records.controls) out.push_back(describe(c));
+    return out;
+}
+
+// The bg commands a page paints at width 1000, as "bg x y w h" with two decimals at most.
+std::vector<std::string> boxes_of(std::string_view html) {
+    const std::string doc = render_page(html, 1000, {.mode = RenderMode::Reading}).document;
+    std::vector<std::string> out;
+    for (std::size_t at = doc.find("{\"op\":\"bg\""); at != std::string::npos;
+         at = doc.find("{\"op\":\"bg\"", at + 1)) {
+        float v[4];
+        std::sscanf(doc.c_str() + at, "{\"op\":\"bg\",\"x\":%f,\"y\":%f,\"w\":%f,\"h\":%f", &v[0],
+                    &v[1], &v[2], &v[3]);
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "bg %g %g %g %g", v[0], v[1], v[2], v[3]);
+        out.emplace_back(buf);
+    }
     return out;
 }
 
@@ -180,6 +197,22 @@ TEST(FormControlSizes, HiddenAndUnshownControlsHaveNoBox) {
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(r.controls[i].w + r.controls[i].h + r.controls[i].x + r.controls[i].y, 0);
     EXPECT_GT(r.controls[2].w, 0);
+}
+
+// A fieldset's top border runs through its legend's middle and leaves the legend out; the
+// content follows the legend (Chromium: legend at the fieldset's top, 87.6 px wide from
+// x 16; an empty legend 4 px wide).
+TEST(FormPainting, FieldsetLegendSitsOnTheTopBorder) {
+    const std::vector<std::string> painted = boxes_of(
+        "<fieldset><legend>Legend text</legend>x</fieldset>"
+        "<fieldset><legend></legend>y</fieldset>");
+    const std::vector<std::string> expected = {
+        // the first fieldset: top border in two pieces beside the legend, then the sides
+        "bg 2 8.6 14 2", "bg 103.62 8.6 894.38 2", "bg 996 10.6 2 43.4", "bg 2 54 996 2",
+        "bg 2 10.6 2 43.4",
+        // the empty legend leaves a gap of its padding
+        "bg 2 56 14 2", "bg 20 56 978 2", "bg 996 58 2 34.8", "bg 2 92.8 996 2", "bg 2 58 2 34.8"};
+    EXPECT_EQ(painted, expected);
 }
 
 std::string reading_document(std::string_view html, float width = 600) {
