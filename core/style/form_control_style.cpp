@@ -1,6 +1,7 @@
 #include "style/form_control_style.h"
 
 #include "html/form_controls.h"
+#include "style/reading_style.h"
 
 namespace ovix {
 
@@ -30,8 +31,8 @@ void set_control(ComputedStyle& s, ControlKind kind) {
     s.color = kControlText;
     s.underline = false;
     s.text_align = TextAlign::Left;
+    s.line_height = kNormalLineHeight;
     s.line_height_px = 0;
-    s.white_space = kind == ControlKind::Textarea ? WhiteSpace::PreWrap : WhiteSpace::Pre;
     s.margin = {0, 0, 0, 0};
     s.border_box = false;
     switch (kind) {
