@@ -55,10 +55,12 @@ std::optional<ControlPaint> control_paint(const LayoutBox& box, const LayoutTree
     }
     const ReadingFont font = reading_font(s, tree.grid);
     const ControlLine line = control_line(font.face, font.size);
-    const float left = box.x + s.border_width[kLeft] + s.padding[kLeft];
+    // A select's label starts 4 px in; its arrow takes the last 16.
+    const bool select = *kind == ControlKind::Select;
+    const float left = box.x + s.border_width[kLeft] + s.padding[kLeft] + (select ? 4.0f : 0.0f);
     const float top = box.y + s.border_width[kTop] + s.padding[kTop];
     const float room = box.w - s.border_width[kLeft] - s.padding[kLeft] - s.border_width[kRight] -
-                       s.padding[kRight];
+                       s.padding[kRight] - (select ? 20.0f : 0.0f);
     const float inner_h = box.h - s.border_width[kTop] - s.padding[kTop] - s.border_width[kBottom] -
                           s.padding[kBottom];
     const auto add_line = [&](std::string_view text, float baseline, bool centred) {
@@ -91,6 +93,7 @@ std::optional<ControlPaint> control_paint(const LayoutBox& box, const LayoutTree
         return out;
     }
     if (*kind == ControlKind::Select) {
+        out.arrow = true;
         const std::vector<SelectOption> options = select_options(doc, box.node);
         if (const SelectOption* shown = shown_option(options))
             add_line(shown->label, middle_baseline, false);

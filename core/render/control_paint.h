@@ -26,6 +26,7 @@ struct ControlPaint {
     bool toggle = false;  // a checkbox or radio: a frame and, when checked, a mark
     bool round = false;   // a radio
     bool checked = false;
+    bool arrow = false;  // a select: a small down arrow at its right
 };
 
 // None for a box that is not a control the engine draws (image inputs are images).

@@ -129,6 +129,15 @@ void paint_control(const LayoutBox& box, const StyleTable& styles, const Control
         t.text = line.text;
         sink.text(t);
     }
+    if (control.arrow && box.w >= 16) {
+        // Rows of 7, 5, 3 and 1 pixels, 6 px in from the right.
+        const float centre = box.x + box.w - 9.5f;
+        const float top = box.y + box.h * 0.5f - 2;
+        for (int row = 0; row < 4; ++row) {
+            const float half = 3.5f - static_cast<float>(row);
+            sink.bg(centre - half, top + static_cast<float>(row), 2 * half, 1, control.color, 0);
+        }
+    }
 }
 
 // What an InlineBlock box paints: a form control in reading mode, else its image when it has

@@ -269,6 +269,8 @@ TEST(FormPainting, FieldsShowTheirTextAndPasswordsNever) {
     EXPECT_NE(doc.find("\"t\":\"\u2022\u2022\u2022\u2022\u2022\u2022\""), std::string::npos);
     EXPECT_NE(doc.find("\"t\":\"Press\""), std::string::npos);
     EXPECT_NE(doc.find("\"t\":\"picked\""), std::string::npos);
+    // The select's arrow: rows of 7, 5, 3 and 1 pixels.
+    EXPECT_NE(doc.find("\"w\":7,\"h\":1,\"c\":\"#000000\""), std::string::npos);
     // The password's value is only in its control record, never drawn.
     EXPECT_EQ(doc.find("secret"), doc.rfind("secret"));
     // A long value is cut to its box.
