@@ -65,11 +65,13 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
                             std::span<const LinkRegion> links) {
     if (!page.tree.reading) return document_room(doc, styles, page, links, nullptr);
     const FormRecords forms = collect_form_records(page.tree, doc);
-    return document_room(doc, styles, page, links, &forms);
+    const PageOutline outline = collect_page_outline(page.tree, doc, styles);
+    return document_room(doc, styles, page, links, &forms, &outline);
 }
 
 std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
-                            std::span<const LinkRegion> links, const FormRecords* forms) {
+                            std::span<const LinkRegion> links, const FormRecords* forms,
+                            const PageOutline* outline) {
     // Everything but the text commands goes through the bound itself: those items are few.
     ResultSizeBound other;
     other.begin(doc.title, page.width, page.height);
@@ -103,6 +105,7 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
     other.begin_links();
     for (const LinkRegion& l : links) other.link(l);
     if (forms != nullptr) other.forms(*forms);
+    if (outline != nullptr) other.outline(*outline);
     return other.bytes() + text_bytes;
 }
 

@@ -11,7 +11,7 @@
 namespace ovix::result_keys {
 
 struct Document {
-    std::string_view title, width, height, cmds, links, forms, controls, end;
+    std::string_view title, width, height, cmds, links, forms, controls, a11y, breaks, end;
 };
 inline constexpr Document kDocument{
     .title = "{\"ok\":true,\"title\":\"",
@@ -21,6 +21,8 @@ inline constexpr Document kDocument{
     .links = "],\"links\":[",
     .forms = "],\"forms\":[",
     .controls = "],\"controls\":[",
+    .a11y = "],\"a11y\":[",
+    .breaks = "],\"breaks\":[",
     .end = "]}",
 };
 
@@ -150,6 +152,20 @@ inline constexpr Option kOption{
     .selected = "\",\"selected\":",
     .disabled = ",\"disabled\":",
     .group = ",\"group\":\"",
+    .end = "\"}",
+};
+
+struct A11y {
+    std::string_view role, depth, x, y, w, h, name, end;
+};
+inline constexpr A11y kA11y{
+    .role = "{\"role\":\"",
+    .depth = "\",\"depth\":",
+    .x = ",\"x\":",
+    .y = ",\"y\":",
+    .w = ",\"w\":",
+    .h = ",\"h\":",
+    .name = ",\"name\":\"",
     .end = "\"}",
 };
 

@@ -490,6 +490,30 @@ void put_integer(Out& out, std::int64_t value) {
 }
 
 template <class Out>
+void put_a11y(Out& out, const OutlineEntry& e) {
+    const keys::A11y& k = keys::kA11y;
+    out.item(k.role);
+    out.json_body(e.role);
+    out.literal(k.depth);
+    put_integer(out, e.depth);
+    out.literal(k.x);
+    put_rect(out, k, e.x, e.y, e.w, e.h);
+    out.literal(k.name);
+    out.json_body(e.name);
+    out.literal(k.end);
+}
+
+// The breaks, after their key: numbers joined by commas.
+template <class Out>
+void put_breaks(Out& out, const std::vector<float>& breaks) {
+    out.literal(keys::kDocument.breaks);
+    for (std::size_t i = 0; i < breaks.size(); ++i) {
+        if (i > 0) out.literal(",");
+        out.number(breaks[i]);
+    }
+}
+
+template <class Out>
 void put_form(Out& out, const FormRecord& f) {
     const keys::Form& k = keys::kForm;
     out.item(k.action);
@@ -737,6 +761,13 @@ void ResultSizeBound::forms(const FormRecords& records) {
     for (const ControlRecord& c : records.controls) put_control(out, c);
 }
 
+void ResultSizeBound::outline(const PageOutline& outline) {
+    BoundOut out{bytes_, last_y_};
+    out.literal(keys::kDocument.a11y);
+    for (const OutlineEntry& e : outline.entries) put_a11y(out, e);
+    put_breaks(out, outline.breaks);
+}
+
 std::size_t text_command_frame() {
     // Numbers and strings count nothing here, and parts never brought up to date are empty.
     struct FrameOut {
@@ -895,6 +926,13 @@ void ResultWriter::forms(const FormRecords& records) {
     write([&](auto& out) { out.literal(keys::kDocument.controls); });
     first_item_ = true;
     for (const ControlRecord& c : records.controls) write([&](auto& out) { put_control(out, c); });
+}
+
+void ResultWriter::outline(const PageOutline& outline) {
+    write([&](auto& out) { out.literal(keys::kDocument.a11y); });
+    first_item_ = true;
+    for (const OutlineEntry& e : outline.entries) write([&](auto& out) { put_a11y(out, e); });
+    write([&](auto& out) { put_breaks(out, outline.breaks); });
 }
 
 std::string ResultWriter::finish() {

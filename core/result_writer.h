@@ -12,6 +12,7 @@
 
 #include "render/form_records.h"
 #include "render/link_region.h"
+#include "render/page_outline.h"
 #include "render/paint_boxes.h"
 #include "style/computed_style.h"
 
@@ -83,6 +84,8 @@ class ResultSizeBound {
     void link(const LinkRegion& link);
     // Reading mode: the forms and controls after the links.
     void forms(const FormRecords& records);
+    // Reading mode: the outline and the page breaks, after the controls.
+    void outline(const PageOutline& outline);
     std::size_t bytes() const { return bytes_; }
 
   private:
@@ -121,6 +124,8 @@ class ResultWriter {
     void link(const LinkRegion& link);
     // Reading mode: the forms and controls, after the links.
     void forms(const FormRecords& records);
+    // Reading mode: the outline and the page breaks, after the controls.
+    void outline(const PageOutline& outline);
     std::string finish();
     // Whether `cancel` was seen set: the document is then cut short.
     bool cancelled() const { return cancelled_; }
@@ -151,16 +156,17 @@ class ResultWriter {
 };
 
 // Feeds the whole document to `out`: `emit_commands(out)` feeds the commands with
-// ResultWriter's command calls. `forms` (reading mode) follow the links.
+// ResultWriter's command calls. `forms` and `outline` (reading mode) follow the links.
 template <class EmitCommands>
 void write_items(ResultWriter& out, std::string_view title, float width, float height,
                  EmitCommands&& emit_commands, std::span<const LinkRegion> links,
-                 const FormRecords* forms = nullptr) {
+                 const FormRecords* forms = nullptr, const PageOutline* outline = nullptr) {
     out.begin(title, width, height);
     emit_commands(out);
     out.begin_links();
     for (const LinkRegion& l : links) out.link(l);
     if (forms != nullptr) out.forms(*forms);
+    if (outline != nullptr) out.outline(*outline);
 }
 
 }  // namespace ovix

@@ -259,6 +259,10 @@ constexpr PropertyRow kProperties[] = {
     {"list-style-type", nullptr},
     {"list-style", nullptr},
     {"box-sizing", nullptr},
+    {"page-break-before", nullptr},
+    {"page-break-after", nullptr},
+    {"break-before", nullptr},
+    {"break-after", nullptr},
 };
 static_assert(std::size(kProperties) < kUnknownProperty);
 

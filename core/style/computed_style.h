@@ -111,7 +111,10 @@ enum class Inheritance : std::uint8_t { Inherited, NotInherited };
     /* Reading mode's sizing: box-sizing border-box, and a max-width in percent of the */ \
     /* containing block (negative: none). */                                              \
     FIELD(bool, border_box, false, NotInherited)                                          \
-    FIELD(float, max_width_percent, -1, NotInherited)
+    FIELD(float, max_width_percent, -1, NotInherited)                                     \
+    /* Reading mode: a forced page break before or after the box, for printing. */        \
+    FIELD(bool, page_break_before, false, NotInherited)                                   \
+    FIELD(bool, page_break_after, false, NotInherited)
 
 struct ComputedStyle {
 #define OVIX_DECLARE_STYLE_FIELD(type, name, initial, inheritance) type name = initial;

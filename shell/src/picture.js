@@ -268,6 +268,16 @@ export const picture = (function () {
     return { forms, controls };
   }
 
+  // A result document's outline and forced page breaks (reading mode; none in exact mode): the
+  // entries as plain objects { role, depth, x, y, w, h, name }, the breaks as ascending numbers.
+  function outlineRecords(res) {
+    const a11y = plainObjects(res && res.a11y).map((e) => ({
+      role: recordText(e.role), depth: recordIndex(e.depth), x: num(e.x), y: num(e.y), w: num(e.w), h: num(e.h), name: recordText(e.name)
+    }));
+    const breaks = (Array.isArray(res && res.breaks) ? res.breaks : []).map(num).filter((y) => y > 0).sort((a, b) => a - b);
+    return { a11y, breaks };
+  }
+
   // The compact picture of a result document for a page laid out at width vw and shown at `scale`
   // (page pixels are drawn scale times as large; glyphs keep their laid-out size in page pixels).
   function build(res, vw, scale) {
@@ -316,10 +326,11 @@ export const picture = (function () {
       links.href[i] = table.addShared(r.href);
     });
     const { forms, controls } = formRecords(res);
+    const { a11y, breaks } = outlineRecords(res);
     return assemble({
       vw: vw, H: H, scale: scale, n: n, title: res && typeof res.title === 'string' ? res.title : '',
       bg: pageBackground(res), op, x, y, w, h, size, weight, flags, colour, text, family,
-      strings: table.finish(), links: links, forms: forms, controls: controls
+      strings: table.finish(), links: links, forms: forms, controls: controls, a11y: a11y, breaks: breaks
     }, skip);
   }
 
@@ -344,6 +355,8 @@ export const picture = (function () {
     p.reading = p.reading === true; // laid out in reading mode: runs drawn in their families
     p.forms = Array.isArray(p.forms) ? p.forms : [];
     p.controls = Array.isArray(p.controls) ? p.controls : [];
+    p.a11y = Array.isArray(p.a11y) ? p.a11y : [];
+    p.breaks = Array.isArray(p.breaks) ? p.breaks : [];
     p.index = index;
     return p;
   }
@@ -408,7 +421,7 @@ export const picture = (function () {
   return {
     BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
     num, fontScale, pageHeight, commandsInBands, commandsBetween, linksBetween,
-    canvasWindow, linkRegions, linkAt, pageBackground, formRecords, build, assemble, createStringTable, transferables, str, allStrings, count,
+    canvasWindow, linkRegions, linkAt, pageBackground, formRecords, outlineRecords, build, assemble, createStringTable, transferables, str, allStrings, count,
     command, linkCount, link
   };
 })();

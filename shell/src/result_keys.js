@@ -13,6 +13,8 @@ const ITEMS = {
     links: '],"links":[',
     forms: '],"forms":[',
     controls: '],"controls":[',
+    a11y: '],"a11y":[',
+    breaks: '],"breaks":[',
     end: ']}',
   },
   failure: {
@@ -105,6 +107,16 @@ const ITEMS = {
     selected: ',"selected":',
     disabled: ',"disabled":',
     group: ',"group":',
+    end: '}',
+  },
+  a11y: {
+    role: '{"role":',
+    depth: ',"depth":',
+    x: ',"x":',
+    y: ',"y":',
+    w: ',"w":',
+    h: ',"h":',
+    name: ',"name":',
     end: '}',
   },
 };

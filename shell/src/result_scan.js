@@ -383,8 +383,8 @@ export const resultScan = (function () {
         break;
       }
     }
-    // Reading mode's forms and controls: a small tail, read whole.
-    let forms = [], controls = [];
+    // Reading mode's forms, controls, outline and page breaks: a small tail, read whole.
+    let forms = [], controls = [], a11y = [], breaks = [];
     if (at(DOC.forms)) {
       let tail;
       try {
@@ -394,6 +394,7 @@ export const resultScan = (function () {
       }
       if (!tail || !Array.isArray(tail.forms) || !Array.isArray(tail.controls)) throw GIVE_UP;
       ({ forms, controls } = picture.formRecords(tail));
+      ({ a11y, breaks } = picture.outlineRecords(tail));
       p = b.length;
     } else {
       lit(DOC.end);
@@ -415,7 +416,7 @@ export const resultScan = (function () {
       colour: colour.slice(0, n), text: text.slice(0, n), family: family.slice(0, n),
       strings: { chars: chars.slice(0, used), offs: offs.slice(0, count + 1) },
       links: { n: ln, x: lx.slice(0, ln), y: ly.slice(0, ln), w: lw.slice(0, ln), h: lh.slice(0, ln), href: href.slice(0, ln) },
-      forms: forms, controls: controls
+      forms: forms, controls: controls, a11y: a11y, breaks: breaks
     });
   }
 

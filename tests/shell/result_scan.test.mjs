@@ -198,6 +198,17 @@ describe('forms and controls', () => {
   });
 });
 
+test('reading mode\'s outline and page breaks read the same through both readers', { skip: noEngine }, () => {
+  const page = '<h2>T</h2><ul><li>a</ul><p><img src=x alt="A &quot;cat&quot;"></p><p style="break-after:page">b</p><p>c</p>';
+  const text = execFileSync(render, ['--reading', '--width', '800'], { input: page, encoding: 'utf8' }).replace(/\n$/, '');
+  const pic = sameAsParsed(text, 800, 1);
+  assert.deepEqual(pic.a11y.map((e) => [e.role, e.depth, e.name]), [['h2', 0, ''], ['ul', 0, ''], ['li', 1, ''], ['img', 0, 'A "cat"']]);
+  assert.equal(pic.breaks.length, 1);
+  assert.ok(pic.breaks[0] > pic.a11y[3].y);
+  const exact = execFileSync(render, ['--width', '800'], { input: page, encoding: 'utf8' }).replace(/\n$/, '');
+  assert.deepEqual([sameAsParsed(exact, 800, 1).a11y, sameAsParsed(exact, 800, 1).breaks], [[], []]);
+});
+
 describe('packed results', () => {
   // A pack: the length (4 bytes, little-endian), then LZ4 sequences written by hand.
   const pack = (size, ...seq) => new Uint8Array([size & 255, (size >> 8) & 255, (size >> 16) & 255, size >>> 24, ...seq.flat(Infinity)]);
