@@ -17,6 +17,8 @@
 //   pageKeys     the focus is not in a text field, whose own editing keys come first
 //   selection    pageKeys, and text of the page is selected
 //   linkFocus    a link of the page has the keyboard focus
+//   controlFocus a form control of the page has the keyboard focus (Tab goes on to the page's
+//                next link or control)
 //   linux        the shell runs on Linux, where Alt+digit picks a tab too
 // A row may carry an argument for its action (the tab a digit picks).
 const TAB_DIGITS = [1, 2, 3, 4, 5, 6, 7, 8];
@@ -33,6 +35,8 @@ export const KEY_ROWS = [
   { keys: ['Shift+Enter', 'Ctrl+Shift+Enter'], when: 'linkFocus', action: 'openLinkInFront' },
   { keys: ['Tab'], when: 'linkFocus', action: 'nextLink' },
   { keys: ['Shift+Tab'], when: 'linkFocus', action: 'previousLink' },
+  { keys: ['Tab'], when: 'controlFocus', action: 'nextLink' },
+  { keys: ['Shift+Tab'], when: 'controlFocus', action: 'previousLink' },
   { keys: ['Ctrl+Tab'], action: 'nextTab' },
   { keys: ['Ctrl+Shift+Tab'], action: 'previousTab' },
   { keys: ['Ctrl+PageDown'], action: 'nextTab' },
