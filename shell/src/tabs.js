@@ -480,8 +480,8 @@ export function createTabs(deps) {
   // the user says so; without its data (it held a password) it is shown again as kept.
   async function resend(tab, entry) {
     if (!entry.post.keep) {
+      await applyEntry(tab, false);
       deps.setStatus('此页面由含密码的表单提交得到，不会重新发送');
-      applyEntry(tab, false);
       return;
     }
     if (!(await deps.confirmResend())) return;

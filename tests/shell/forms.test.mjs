@@ -123,3 +123,24 @@ test('kept states come back with their entry, never a password; radios keep only
   assert.equal(formState.restore(entry, controls.slice(1))[0].value, '', 'another page\'s list starts afresh');
   assert.deepEqual(formState.groupOf(controls, 2), [3]);
 });
+
+test('controls take their place among the links in document order, and the look the engine drew them with', async () => {
+  const { picture } = await import('../../shell/src/picture.js');
+  const { formPlaces } = await import('../../shell/src/form_places.js');
+  const run = (x, y, t, c) => ({ op: 'text', x, y, s: 16, c: c || '#000000', w: 400, fam: 'sans-serif', t, dec: true });
+  const pic = picture.build({
+    height: 300,
+    cmds: [run(0, 20, 'one'), { op: 'bg', x: 0, y: 40, w: 100, h: 20, c: '#fafafa', r: 0 },
+      { op: 'border', x: 0, y: 40, w: 100, h: 20, c: '#767676', t: 1, r: 1, b: 1, l: 1 }, run(3, 55, 'typed', '#333333'),
+      run(0, 90, 'two'), run(0, 200, 'below')],
+    links: [{ x: 0, y: 6, w: 30, h: 18, href: '/1' }, { x: 0, y: 76, w: 30, h: 18, href: '/2' }]
+  }, 400, 1);
+  pic.controls = [control('text', 'a', { x: 0, y: 40, w: 100, h: 20 }), control('hidden', 'h', { w: 0, h: 0 }),
+    control('text', 'late', { x: 0, y: 150, w: 50, h: 20 }), control('text', 'off', { x: 0, y: 40, w: 10, h: 10, disabled: true })];
+  assert.deepEqual(formPlaces.tabOrder(pic, pic.controls), [{ link: 0 }, { control: 0 }, { link: 1 }, { control: 2 }]);
+  const look = formPlaces.lookOf(pic, pic.controls[0]);
+  assert.equal(look.fill, '#fafafa');
+  assert.equal(look.frame, '#767676');
+  assert.equal(look.colour, '#333333');
+  assert.equal(look.size, 16);
+});

@@ -1,0 +1,148 @@
+// Forms on pages: the real controls over the painting, a GET search from a GBK page that sends
+// the bytes Chromium sends, a POST through the proxy whose answer is a new entry, typed values
+// back after back and forward (never a password, which no storage holds), the question before a
+// form is sent again, and Tab over links and controls in document order.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { startWorld, waitPaint, waitIdle, paintSeq, go } = require('./harness');
+
+const found = []; // the search requests' paths as they reached the site
+let world;
+let o;
+let gbk;
+
+const SEARCH = '<!DOCTYPE html><html><head><meta charset="gbk"><title>站内搜索</title></head><body>' +
+  '<p>站内搜索</p><form action="/find"><input name="q" aria-label="关键词"> <input type="submit" value="搜索"></form></body></html>';
+const LOGIN = '<html><head><title>登录</title></head><body><form method="post" action="/session">' +
+  '<p><input name="user"></p><p><input type="password" name="pw"></p><p><button>登录</button></p></form></body></html>';
+const MIXED = '<html><head><title>Mixed</title></head><body><p><a href="/cors/one.html">One</a></p>' +
+  '<form><p><input name="x"></p></form><p><a href="/cors/two.html">Two</a></p></body></html>';
+const page = (title) => `<html><head><title>${title}</title></head><body><p>${title}</p></body></html>`;
+
+before(async () => {
+  const { formEncoding } = await import('../../shell/src/form_encoding.js');
+  gbk = (s) => Buffer.from(formEncoding.encoder('gbk')(s));
+  world = await startWorld({
+    pages: {
+      '/gbk/search': { type: 'text/html; charset=gbk', body: gbk(SEARCH) },
+      '/find': (req, res) => {
+        found.push(req.url);
+        res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Access-Control-Allow-Origin': '*' });
+        res.end(page('搜索结果'));
+      },
+      '/cors/login.html': LOGIN, '/session': page('已登录'), '/cors/mixed.html': MIXED,
+      '/cors/one.html': page('One'), '/cors/two.html': page('Two')
+    }
+  });
+  o = world.standin.origin;
+});
+after(async () => { await world.close(); });
+
+const back = async (page) => { const n = await paintSeq(page); await page.click('#btn-back'); await waitPaint(page, n); };
+const forward = async (page) => { const n = await paintSeq(page); await page.click('#btn-forward'); await waitPaint(page, n); };
+const posts = () => world.standin.log.filter((e) => e.method === 'POST');
+
+test('a GET search on a GBK page sends what Chromium sends; back brings the typed words back, forward fetches nothing', async () => {
+  // What Chromium itself sends for this form and these words.
+  const { context, page } = await world.open();
+  const raw = await context.newPage();
+  await raw.goto(o + '/gbk/search');
+  await raw.fill('input[name=q]', '中文 搜索');
+  await Promise.all([raw.waitForURL(/\/find\?/), raw.press('input[name=q]', 'Enter')]);
+  const chromium = found.pop();
+  assert.equal(chromium, '/find?q=%D6%D0%CE%C4+%CB%D1%CB%F7');
+
+  await go(page, o + '/gbk/search');
+  const box = page.locator('#formlayer input[name=q]');
+  assert.equal(await box.getAttribute('aria-label'), '关键词');
+  await box.click();
+  await page.keyboard.type('中文 搜索');
+  let n = await paintSeq(page);
+  await page.keyboard.press('Enter');
+  await waitPaint(page, n);
+  assert.deepEqual(found, [chromium]);
+  assert.equal(await page.inputValue('#addr-input'), o + chromium);
+
+  await back(page);
+  assert.equal(await page.inputValue('#formlayer input[name=q]'), '中文 搜索');
+  await forward(page);
+  await waitIdle(page);
+  assert.equal(found.length, 1, 'forward showed the answer from memory');
+  await context.close();
+});
+
+test('a POST login goes through the proxy; its answer is an entry; sending it again asks; no password is kept', async () => {
+  const { context, page } = await world.open();
+  await go(page, o + '/cors/login.html');
+  await page.fill('#formlayer input[name=user]', 'alice');
+  await page.fill('#formlayer input[name=pw]', 'hunter2-secret');
+  const n = await paintSeq(page);
+  await page.click('#formlayer button');
+  await waitPaint(page, n);
+  assert.equal(posts().length, 1);
+  const sent = posts()[0];
+  assert.equal(sent.target, o + '/session');
+  assert.equal(sent.type, 'application/x-www-form-urlencoded');
+  assert.equal(sent.body.toString('latin1'), 'user=alice&pw=hunter2-secret');
+  assert.equal(await page.evaluate(() => document.title), '已登录 - 澄屿浏览器');
+
+  await back(page);
+  assert.equal(await page.inputValue('#formlayer input[name=user]'), 'alice');
+  assert.equal(await page.inputValue('#formlayer input[name=pw]'), '', 'a password is never kept with the entry');
+  await forward(page);
+  await waitIdle(page);
+  assert.equal(posts().length, 1, 'forward shows the answer from memory');
+
+  // Reloading the answer asks first; it held a password, so it is not sent again at all.
+  await page.click('#btn-reload');
+  await waitIdle(page);
+  assert.equal(posts().length, 1);
+  assert.match(await page.textContent('#page-status'), /不会重新发送/);
+
+  const stored = await page.evaluate(() => JSON.stringify([Object.entries(localStorage), Object.entries(sessionStorage)]));
+  assert.ok(!stored.includes('hunter2'), 'nothing typed in a password field is in storage');
+  await context.close();
+});
+
+test('reloading the answer of a POST without a password asks, and sends again only on yes', async () => {
+  const { context, page } = await world.open();
+  await go(page, o + '/cors/login.html');
+  await page.fill('#formlayer input[name=user]', 'bob');
+  let n = await paintSeq(page);
+  await page.press('#formlayer input[name=user]', 'Enter');
+  await waitPaint(page, n);
+  const before = posts().length;
+  await page.click('#btn-reload');
+  await page.waitForSelector('#modal-resend:not([hidden])');
+  assert.equal(await page.textContent('#resend-title'), '重新发送表单数据？');
+  await page.click('#resend-cancel');
+  await waitIdle(page);
+  assert.equal(posts().length, before, 'no means no');
+  await page.click('#btn-reload');
+  await page.waitForSelector('#modal-resend:not([hidden])');
+  n = await paintSeq(page);
+  await page.click('#resend-go');
+  await waitPaint(page, n);
+  assert.equal(posts().length, before + 1);
+  assert.equal(posts()[posts().length - 1].body.toString('latin1'), 'user=bob&pw=');
+  await context.close();
+});
+
+test('Tab walks the page\'s links and controls in document order', async () => {
+  const { context, page } = await world.open();
+  await go(page, o + '/cors/mixed.html');
+  await page.focus('#hitlayer .hit');
+  const focused = () => page.evaluate(() => {
+    const a = document.activeElement;
+    return a.tagName === 'INPUT' ? 'input:' + a.name : a.textContent;
+  });
+  assert.equal(await focused(), 'One');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'input:x');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'Two');
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await focused(), 'input:x');
+  await context.close();
+});
