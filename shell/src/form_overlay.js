@@ -75,7 +75,8 @@ export function createFormOverlay(deps) {
       n.type = c.kind;
       if (c.kind === 'checkbox' || c.kind === 'radio') n.className = 'fc-check';
     }
-    if (c.kind === 'checkbox' || c.kind === 'radio' || c.kind === 'textarea' || c.kind === 'select' || isText(c)) n.name = c.name;
+    n.name = c.name;
+    if (c.kind === 'checkbox' || c.kind === 'radio' || n.tagName === 'BUTTON') n.value = String(c.value || '');
     n.dataset.index = String(i);
     n.disabled = c.disabled === true;
     if (isText(c) || c.kind === 'textarea') {

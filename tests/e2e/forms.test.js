@@ -18,6 +18,29 @@ const LOGIN = '<html><head><title>登录</title></head><body><form method="post"
   '<p><input name="user"></p><p><input type="password" name="pw"></p><p><button>登录</button></p></form></body></html>';
 const MIXED = '<html><head><title>Mixed</title></head><body><p><a href="/cors/one.html">One</a></p>' +
   '<form><p><input name="x"></p></form><p><a href="/cors/two.html">Two</a></p></body></html>';
+// One control of every kind, and what the test does with each.
+const ALL = '<html><head><meta charset="utf-8"><title>All</title></head><body><form action="/find">' +
+  '<p><input name="t" value="预设"> <input type="search" name="s"> <input type="email" name="e"></p>' +
+  '<p><input type="url" name="u"> <input type="tel" name="tel"> <input type="number" name="n"></p>' +
+  '<p><input type="password" name="p"> <input type="checkbox" name="c" value="yes" checked> <input type="checkbox" name="c2">' +
+  ' <input type="radio" name="r" value="1" checked> <input type="radio" name="r" value="2"></p>' +
+  '<p><select name="sel"><option value="a">甲</option><optgroup label="组"><option value="b" selected>乙</option>' +
+  '<option value="c">丙</option></optgroup></select> <textarea name="ta">第一行</textarea></p>' +
+  '<p><input type="hidden" name="h" value="隐藏"> <input name="dis" value="x" disabled> <input name="ro" value="只读" readonly maxlength="4"></p>' +
+  '<p><input type="reset" name="rs"> <input type="button" name="bt" value="按钮"> <input type="submit" name="go" value="搜索">' +
+  ' <button name="alt" value="other">另一个</button></p></form></body></html>';
+async function useAll(page, root) {
+  await page.fill(root + ' [name=t]', 'ABC 中');
+  await page.fill(root + ' [name=s]', '搜');
+  await page.fill(root + ' [name=e]', 'a@b.c');
+  await page.fill(root + ' [name=n]', '42');
+  await page.fill(root + ' [name=p]', 'pw');
+  await page.uncheck(root + ' [name=c]');
+  await page.check(root + ' [name=c2]');
+  await page.check(root + ' [name=r][value="2"]');
+  await page.selectOption(root + ' [name=sel]', 'c');
+  await page.fill(root + ' [name=ta]', '一\n二');
+}
 const page = (title) => `<html><head><title>${title}</title></head><body><p>${title}</p></body></html>`;
 
 before(async () => {
@@ -32,7 +55,7 @@ before(async () => {
         res.end(page('搜索结果'));
       },
       '/cors/login.html': LOGIN, '/session': page('已登录'), '/cors/mixed.html': MIXED,
-      '/cors/one.html': page('One'), '/cors/two.html': page('Two')
+      '/cors/one.html': page('One'), '/cors/two.html': page('Two'), '/cors/all.html': ALL
     }
   });
   o = world.standin.origin;
@@ -144,5 +167,31 @@ test('Tab walks the page\'s links and controls in document order', async () => {
   assert.equal(await focused(), 'Two');
   await page.keyboard.press('Shift+Tab');
   assert.equal(await focused(), 'input:x');
+  await context.close();
+});
+
+test('a form with every kind of control sends what Chromium sends for the same input; reset goes back to the page\'s values', async () => {
+  const { context, page } = await world.open();
+  const raw = await context.newPage();
+  await raw.goto(o + '/cors/all.html');
+  await useAll(raw, 'form');
+  await Promise.all([raw.waitForURL(/\/find\?/), raw.click('button[name=alt]')]);
+  const chromium = found.pop();
+
+  await go(page, o + '/cors/all.html');
+  const root = '#formlayer';
+  assert.equal(await page.isDisabled(root + ' [name=dis]'), true);
+  assert.equal(await page.getAttribute(root + ' [name=ro]', 'maxlength'), '4');
+  assert.equal(await page.evaluate(() => document.querySelector('#formlayer [name=ro]').readOnly), true);
+  await useAll(page, root);
+  await page.click(root + ' button[type=reset]');
+  assert.equal(await page.inputValue(root + ' [name=t]'), '预设');
+  assert.equal(await page.isChecked(root + ' [name=c]'), true);
+  assert.equal(await page.inputValue(root + ' [name=sel]'), 'b');
+  await useAll(page, root);
+  const n = await paintSeq(page);
+  await page.click(root + ' button[name=alt]');
+  await waitPaint(page, n);
+  assert.equal(found.pop(), chromium);
   await context.close();
 });
