@@ -100,6 +100,7 @@ async function boot() {
     layer: el.formlayer,
     submit: (ev) => formActions.submit(ev),
     anyModalOpen: () => dialogs.anyOpen(),
+    say: (text) => notices.setStatus(text),
     pageWidth: (pic) => pageText.pageWidth(pic)
   });
   const pageFocus = createPageFocus({ hits: hitLayer, forms: formOverlay });

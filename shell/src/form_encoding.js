@@ -188,7 +188,7 @@ export const formEncoding = (function () {
   function multipart(pairs, encoding, boundary) {
     const enc = encoder(encoding);
     const parts = [];
-    for (const [n, v] of pairs) {
+    for (const [n, v, file] of pairs) {
       const name = enc(crlf(n));
       parts.push(ascii('--' + boundary + '\r\nContent-Disposition: form-data; name="'));
       parts.push(Uint8Array.from(name).reduce((a, b) => {
@@ -196,8 +196,9 @@ export const formEncoding = (function () {
         else if (b === 0x22) a.push(0x25, 0x32, 0x32); else a.push(b);
         return a;
       }, []));
-      parts.push(ascii('"\r\n\r\n'));
-      parts.push(enc(crlf(v)));
+      // A file input without a file: an empty part with an empty file name.
+      parts.push(ascii(file ? '"; filename=""\r\nContent-Type: application/octet-stream\r\n\r\n' : '"\r\n\r\n'));
+      if (!file) parts.push(enc(crlf(v)));
       parts.push(ascii('\r\n'));
     }
     parts.push(ascii('--' + boundary + '--\r\n'));

@@ -11,7 +11,8 @@ import { formState } from './form_state.js';
 // show what the user typed, not what the engine drew); buttons, checkboxes and radios let the
 // engine's drawing show.
 // The values stay with the entry when another one is shown (form_state.js), passwords excepted.
-// deps: layer, submit({ pic, entry, form, submitter, point, states }), anyModalOpen().
+// deps: layer, submit({ pic, entry, form, submitter, point, states }), anyModalOpen(), say(text)
+// (a word in the status line), pageWidth(pic) (optional).
 const TEXT_KINDS = ['text', 'search', 'email', 'url', 'tel', 'number', 'password'];
 
 export function createFormOverlay(deps) {
@@ -65,6 +66,13 @@ export function createFormOverlay(deps) {
           n.appendChild(opt);
         }
       });
+    } else if (c.kind === 'file') {
+      // Choosing a file to upload is not supported: the control says so when pressed.
+      n = document.createElement('button');
+      n.type = 'button';
+      n.textContent = c.text || c.label || '';
+      n.className = 'fc-button';
+      n.addEventListener('click', () => { if (deps.say) deps.say('暂不支持上传文件'); });
     } else if (c.kind === 'submit' || c.kind === 'reset' || c.kind === 'button' || c.kind === 'image') {
       n = document.createElement('button');
       n.type = c.kind === 'image' ? 'submit' : c.kind;

@@ -12,7 +12,8 @@ import { formEncoding } from './form_encoding.js';
 export const formSubmit = (function () {
   const ENCTYPES = ['application/x-www-form-urlencoded', 'multipart/form-data', 'text/plain'];
   const BUTTONS = ['submit', 'reset', 'button', 'image'];
-  const DEFAULT_SUBMIT = '提交';
+  const DEFAULT_CAPTION = '提交'; // what the engine shows on an input submit button without a value
+  const DEFAULT_SENT = 'Submit'; // what Chromium sends for it
 
   function lower(s) {
     return String(s || '').trim().toLowerCase();
@@ -30,7 +31,7 @@ export const formSubmit = (function () {
     return ENCTYPES.indexOf(e) >= 0 ? e : ENCTYPES[0];
   }
 
-  // [[name, value]] of form f. submitter: the index of the control that submits it, or -1;
+  // [[name, value]] of form f (a file input with no file: [name, '', true]). submitter: the index of the control that submits it, or -1;
   // point: where an image button was clicked ({ x, y }, page pixels).
   function entryList(controls, states, f, submitter, point, encoding) {
     const out = [];
@@ -48,6 +49,11 @@ export const formSubmit = (function () {
         }
       }
       if (!c.name) return;
+      if (c.kind === 'file') {
+        // Choosing a file is not supported: it goes as a file input without a file does.
+        out.push([c.name, '', true]);
+        return;
+      }
       if ((c.kind === 'checkbox' || c.kind === 'radio') && !s.checked) return;
       if (c.kind === 'select') {
         const options = Array.isArray(c.options) ? c.options : [];
@@ -61,8 +67,8 @@ export const formSubmit = (function () {
       }
       let value = c.kind === 'checkbox' || c.kind === 'radio' || c.kind === 'hidden' || BUTTONS.indexOf(c.kind) >= 0
         ? c.value : s.value;
-      // An input submit button without a value sends the caption it shows, as browsers do.
-      if (c.kind === 'submit' && !value && c.text === DEFAULT_SUBMIT) value = DEFAULT_SUBMIT;
+      // An input submit button without a value sends a default label, as Chromium does.
+      if (c.kind === 'submit' && !value && c.text === DEFAULT_CAPTION) value = DEFAULT_SENT;
       out.push([c.name, String(value === undefined || value === null ? '' : value)]);
     });
     return out;

@@ -78,7 +78,7 @@ test('the successful controls in tree order: checked boxes, the submitter, the c
   const states = typed(controls, { 0: '你好' });
   const pairs = (sub, point) => formSubmit.entryList(controls, states, 0, sub, point, 'gbk');
   assert.deepEqual(pairs(8), [['q', '你好'], ['c1', 'on'], ['r', 'b'], ['s', 'b'], ['go', 'Go'], ['h', 'keep'], ['_charset_', 'GBK']]);
-  assert.deepEqual(pairs(9).find((p) => p[0] === 'other'), ['other', '提交']);
+  assert.deepEqual(pairs(9).find((p) => p[0] === 'other'), ['other', 'Submit'], 'an input submit without a value');
   assert.deepEqual(pairs(13, { x: 3.7, y: 9 }).filter((p) => /^map/.test(p[0])), [['map.x', '3'], ['map.y', '9']]);
   assert.deepEqual(pairs(-1).map((p) => p[0]), ['q', 'c1', 'r', 's', 'h', '_charset_']);
 });
@@ -143,4 +143,14 @@ test('controls take their place among the links in document order, and the look 
   assert.equal(look.frame, '#767676');
   assert.equal(look.colour, '#333333');
   assert.equal(look.size, 16);
+});
+
+test('a file input (choosing a file is not supported) goes as Chromium sends one without a file', () => {
+  const controls = [control('file', 'f'), control('text', 'q')];
+  const states = typed(controls, { 1: 'x' });
+  const pairs = formSubmit.entryList(controls, states, 0, -1, null, 'utf-8');
+  assert.equal(formEncoding.urlencoded(pairs, 'utf-8'), 'f=&q=x');
+  assert.equal(latin1(formEncoding.multipart(pairs, 'utf-8', 'B')),
+    '--B\r\nContent-Disposition: form-data; name="f"; filename=""\r\nContent-Type: application/octet-stream\r\n\r\n\r\n' +
+    '--B\r\nContent-Disposition: form-data; name="q"\r\n\r\nx\r\n--B--\r\n');
 });
