@@ -172,11 +172,14 @@ export function createFormOverlay(deps) {
   }
 
   // Shows the controls of picture p, painted for `e`. The same entry painted again (a resize, a
-  // zoom) keeps its elements, and with them the focus and what is being typed.
+  // zoom), or another entry of the same document (a jump to a fragment and back), keeps the
+  // elements, and with them the focus and what is being typed.
   function show(p, e) {
     const next = Array.isArray(p.controls) ? p.controls : [];
-    const same = e === entry && pic && sameList(p);
-    if (!same) keepShown();
+    const sameDocument = !!e && !!entry && typeof e.html === 'string' && e.html === entry.html;
+    const same = (e === entry || sameDocument) && pic && sameList(p);
+    keepShown();
+    if (same) entry = e;
     const fresh = e !== entry;
     pic = p;
     layer.style.width = (deps.pageWidth ? deps.pageWidth(p) : p.vw) * p.scale + 'px';
