@@ -9,6 +9,7 @@
 #include "command_dispatcher.h"
 #include "download_names.h"
 #include "gtk/command_channel.h"
+#include "gtk/page_proxy.h"
 #include "result_writer.h"
 
 namespace ovix::host {
@@ -69,6 +70,12 @@ SoupSession* download_session() {
     // No limit on the whole transfer; a read that stalls this long fails the download.
     static SoupSession* session = soup_session_new_with_options(
         "user-agent", agent.c_str(), "timeout", kIoTimeoutSeconds, nullptr);
+    // A file behind a login the proxy went through comes with the site's cookies.
+    static const bool with_cookies = [] {
+        soup_session_add_feature(session, SOUP_SESSION_FEATURE(page_proxy_cookie_jar()));
+        return true;
+    }();
+    (void)with_cookies;
     return session;
 }
 

@@ -43,6 +43,7 @@ class FakeDesktop final : public Desktop, public MainWindow {
         calls.push_back("print");
         return print_error;
     }
+    void clear_proxy_cookies() override { calls.push_back("clear proxy cookies"); }
     OpError download_control(const std::string& id, const std::string& action) override {
         calls.push_back(action + " " + id);
         return std::nullopt;
@@ -400,6 +401,13 @@ TEST(CommandDispatcher, ProxyTokenIsOneRandomTokenPerRun) {
     other.back() = other.back() == '0' ? '1' : '0';
     for (const std::string& wrong : {other, first.text.substr(1), first.text + "0", std::string()})
         EXPECT_FALSE(is_proxy_session_token(wrong)) << wrong;
+}
+
+TEST(CommandDispatcher, ClearingTheProxysCookiesReachesTheDesktop) {
+    FakeDesktop desktop;
+    const CommandReply reply = run("ovixSR_proxy_clear_cookies", {}, desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Null);
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"clear proxy cookies"});
 }
 
 TEST(CommandDispatcher, UnknownNamesAreNotHandled) {

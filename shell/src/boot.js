@@ -167,7 +167,8 @@ async function boot() {
   const session = createSession({ tabs, store });
   const clearData = createClearData({
     modal: el.clearModal, button: el.clearGo, toast: notices.toast, closeModals: () => dialogs.closeModals(),
-    clearers: { history: () => store.clearHistory(), session: () => session.forget(), zoom: () => zoom.forgetAll() }
+    clearers: { history: () => store.clearHistory(), session: () => session.forget(), zoom: () => zoom.forgetAll(),
+      cookies: () => loader.clearProxyCookies() }
   });
   const fullScreen = createFullScreen({ toast: notices.toast });
   const shortcuts = createShortcuts({

@@ -1,7 +1,8 @@
 // The dialog that clears browsing data: each kind (history, the record of the last session's
-// tabs, the sites' zoom levels) is cleared only when the user ticks it.
-// deps: modal (the dialog), button (its clear button), clearers ({ history, session, zoom }: each
-// clears one kind), toast(text, isError), closeModals().
+// tabs, the sites' zoom levels, the cookies the page proxy keeps) is cleared only when the user
+// ticks it.
+// deps: modal (the dialog), button (its clear button), clearers ({ history, session, zoom,
+// cookies }: each clears one kind; one may return a promise), toast(text, isError), closeModals().
 export function createClearData(deps) {
   const { modal, button, clearers } = deps;
 
@@ -15,9 +16,11 @@ export function createClearData(deps) {
       deps.toast('请先勾选要清除的数据', true);
       return;
     }
-    for (const k of kinds) clearers[k]();
+    const pending = kinds.map((k) => Promise.resolve().then(() => clearers[k]()));
     deps.closeModals();
-    deps.toast('所选数据已清除');
+    Promise.all(pending).then(
+      () => deps.toast('所选数据已清除'),
+      (e) => deps.toast('部分数据未能清除：' + ((e && e.message) || e), true));
   }
 
   function bind() {
