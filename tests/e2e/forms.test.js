@@ -41,6 +41,9 @@ async function useAll(page, root) {
   await page.selectOption(root + ' [name=sel]', 'c');
   await page.fill(root + ' [name=ta]', '一\n二');
 }
+const SITE_LOGIN = '<html><head><title>站点登录</title></head><body><form method="post" action="/signin">' +
+  '<p><input name="user"></p><p><input type="password" name="pw"></p><p><input type="submit" value="登录"></p></form></body></html>';
+const signins = [];
 const page = (title) => `<html><head><title>${title}</title></head><body><p>${title}</p></body></html>`;
 
 before(async () => {
@@ -55,7 +58,25 @@ before(async () => {
         res.end(page('搜索结果'));
       },
       '/cors/login.html': LOGIN, '/session': page('已登录'), '/cors/mixed.html': MIXED,
-      '/cors/one.html': page('One'), '/cors/two.html': page('Two'), '/cors/all.html': ALL
+      '/cors/one.html': page('One'), '/cors/two.html': page('Two'), '/cors/all.html': ALL,
+      '/cors/site-login.html': SITE_LOGIN,
+      // A site's login: the right password sets a cookie and sends the browser on to the members'
+      // page, which shows only with that cookie.
+      '/signin': (req, res) => {
+        const chunks = [];
+        req.on('data', (c) => chunks.push(c));
+        req.on('end', () => {
+          signins.push({ method: req.method, type: req.headers['content-type'], body: Buffer.concat(chunks).toString('latin1') });
+          const ok = Buffer.concat(chunks).toString('latin1') === 'user=alice&pw=open+sesame';
+          res.writeHead(303, ok ? { Location: '/members', 'Set-Cookie': 'sid=s3cr3t; Path=/; HttpOnly' } : { Location: '/cors/site-login.html' });
+          res.end();
+        });
+      },
+      '/members': (req, res) => {
+        const inside = /(^|;\s*)sid=s3cr3t(;|$)/.test(req.headers.cookie || '');
+        res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+        res.end(page(inside ? '会员区' : '未登录'));
+      }
     }
   });
   o = world.standin.origin;
@@ -193,5 +214,23 @@ test('a form with every kind of control sends what Chromium sends for the same i
   await page.click(root + ' button[name=alt]');
   await waitPaint(page, n);
   assert.equal(found.pop(), chromium);
+  await context.close();
+});
+
+test('a login through the web edition\'s own proxy: the cookie it sets and its redirect reach the members\' page, and the site\'s later pages', async () => {
+  const { context, page } = await world.open({ config: { proxyUrl: world.shell.origin + '/corsproxy.php' } });
+  await go(page, o + '/cors/site-login.html');
+  await page.fill('#formlayer input[name=user]', 'alice');
+  await page.fill('#formlayer input[name=pw]', 'open sesame');
+  let n = await paintSeq(page);
+  await page.press('#formlayer input[name=pw]', 'Enter');
+  await waitPaint(page, n);
+  assert.deepEqual(signins, [{ method: 'POST', type: 'application/x-www-form-urlencoded', body: 'user=alice&pw=open+sesame' }]);
+  assert.equal(await page.evaluate(() => document.title), '会员区 - 澄屿浏览器');
+  // The members' page again, typed: it goes through the proxy, which still holds the cookie.
+  await go(page, o + '/members');
+  assert.equal(await page.evaluate(() => document.title), '会员区 - 澄屿浏览器');
+  const stored = await page.evaluate(() => JSON.stringify([Object.entries(localStorage), Object.entries(sessionStorage)]));
+  assert.ok(!stored.includes('open sesame') && !stored.includes('open+sesame'), 'no password in storage');
   await context.close();
 });
