@@ -5,9 +5,10 @@ import { formSubmit } from './form_submit.js';
 // A page form's submission, from the overlay's submit to a navigation: the request as the form
 // and its submitter ask (form_submit.js), then a GET of the address with its query, or a POST
 // whose answer becomes a new entry; target _blank opens a new tab, method dialog does nothing.
-// deps: tabs (activeTab, navigate, newTab), setStatus(text).
+// deps: tabs (activeTab, navigate, newTab, busy), setStatus(text).
 export function createFormActions(deps) {
   const { tabs } = deps;
+  let posting = null; // the tab of the last POST, which a second press must not post again while it loads
 
   // The encoding the page was read in, by the label it was declared with: a page declared GBK or
   // GB2312 is read as GB18030 but its forms send GBK, as browsers do.
@@ -33,10 +34,15 @@ export function createFormActions(deps) {
       return;
     }
     if (req.method === 'dialog') return;
+    if (req.method === 'post' && posting === tab && tabs.busy(tab)) return;
     const nav = { secret: req.secret };
     if (req.method === 'post') nav.post = { body: req.body, contentType: req.contentType, keep: !req.secret };
-    if (req.target.trim().toLowerCase() === '_blank') tabs.newTab(req.url, { nav: nav });
-    else tabs.navigate(req.url, Object.assign({ tab: tab }, nav));
+    if (req.target.trim().toLowerCase() === '_blank') {
+      tabs.newTab(req.url, { nav: nav });
+      return;
+    }
+    posting = req.method === 'post' ? tab : null;
+    tabs.navigate(req.url, Object.assign({ tab: tab }, nav));
   }
 
   return { submit, pageEncoding };

@@ -92,7 +92,7 @@ export function createFormOverlay(deps) {
       if (c.maxlength >= 0) n.maxLength = c.maxlength;
       if (c.placeholder) n.placeholder = c.placeholder;
       n.spellcheck = false;
-      n.autocomplete = c.kind === 'password' ? 'off' : 'off';
+      n.autocomplete = 'off'; // the web view's own suggestions are of the shell's origin, not the site's
     }
     if (c.label) n.setAttribute('aria-label', c.label);
     return n;
@@ -127,13 +127,13 @@ export function createFormOverlay(deps) {
       st.borderWidth = Math.max(1, k) + 'px';
       if (look.font) st.font = look.font.replace(/([\d.]+)px/, (m, v) => +v * k + 'px');
       else st.fontSize = 13.33 * k + 'px';
-      st.color = look.colour && s0(c) ? look.colour : '#181a20';
+      st.color = look.colour && drewValue(c) ? look.colour : '#181a20';
       st.padding = '0 ' + 2 * k + 'px';
     }
   }
 
-  // The engine drew the control's value (not its placeholder): its colour is the text's.
-  function s0(c) {
+  // The engine drew the control's value (not its placeholder), in the colour of the page's text.
+  function drewValue(c) {
     return String(c.value || '') !== '' && c.kind !== 'password';
   }
 
