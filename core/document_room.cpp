@@ -63,6 +63,13 @@ class EscapeFreeText {
 
 std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
                             std::span<const LinkRegion> links) {
+    if (!page.tree.reading) return document_room(doc, styles, page, links, nullptr);
+    const FormRecords forms = collect_form_records(page.tree, doc);
+    return document_room(doc, styles, page, links, &forms);
+}
+
+std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                            std::span<const LinkRegion> links, const FormRecords* forms) {
     // Everything but the text commands goes through the bound itself: those items are few.
     ResultSizeBound other;
     other.begin(doc.title, page.width, page.height);
@@ -85,7 +92,7 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
                 break;
             }
             case BoxKind::InlineBlock:
-                paint_inline_block(box, doc, other);
+                paint_inline_block(box, page.tree, doc, styles, other);
                 break;
             case BoxKind::Marker:
                 paint_marker(box, styles, other);
@@ -94,6 +101,7 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
     }
     other.begin_links();
     for (const LinkRegion& l : links) other.link(l);
+    if (forms != nullptr) other.forms(*forms);
     return other.bytes() + text_bytes;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "render/form_records.h"
 #include "render/link_region.h"
 #include "render/paint_boxes.h"
 #include "style/computed_style.h"
@@ -80,6 +81,8 @@ class ResultSizeBound {
     void img(float x, float y, float w, float h, std::string_view src);
     void begin_links();
     void link(const LinkRegion& link);
+    // Reading mode: the forms and controls after the links.
+    void forms(const FormRecords& records);
     std::size_t bytes() const { return bytes_; }
 
   private:
@@ -116,6 +119,8 @@ class ResultWriter {
     void img(float x, float y, float w, float h, std::string_view src);
     void begin_links();
     void link(const LinkRegion& link);
+    // Reading mode: the forms and controls, after the links.
+    void forms(const FormRecords& records);
     std::string finish();
     // Whether `cancel` was seen set: the document is then cut short.
     bool cancelled() const { return cancelled_; }
@@ -146,14 +151,16 @@ class ResultWriter {
 };
 
 // Feeds the whole document to `out`: `emit_commands(out)` feeds the commands with
-// ResultWriter's command calls.
+// ResultWriter's command calls. `forms` (reading mode) follow the links.
 template <class EmitCommands>
 void write_items(ResultWriter& out, std::string_view title, float width, float height,
-                 EmitCommands&& emit_commands, std::span<const LinkRegion> links) {
+                 EmitCommands&& emit_commands, std::span<const LinkRegion> links,
+                 const FormRecords* forms = nullptr) {
     out.begin(title, width, height);
     emit_commands(out);
     out.begin_links();
     for (const LinkRegion& l : links) out.link(l);
+    if (forms != nullptr) out.forms(*forms);
 }
 
 }  // namespace ovix

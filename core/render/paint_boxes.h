@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "html/document.h"
+#include "layout/layout_context.h"
 #include "layout/layout_tree.h"
 #include "layout/list_marker.h"
+#include "render/control_paint.h"
 #include "render/paint_borders.h"
 #include "style/computed_style.h"
 #include "style/style_table.h"
@@ -78,9 +80,48 @@ void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
         sink.border(box.x, box.y, box.w, box.h, s.border_color, bw);
 }
 
-// What an InlineBlock box paints: its image, when it has an address.
+// What a form control paints inside its box: a checkbox's or radio's frame and mark, or
+// its lines of text (a style part of their own: a placeholder is grey).
 template <class Sink>
-void paint_inline_block(const LayoutBox& box, const Document& doc, Sink& sink) {
+void paint_control(const LayoutBox& box, const StyleTable& styles, const ControlPaint& control,
+                   Sink& sink) {
+    if (control.toggle) {
+        constexpr Color kFrame{118, 118, 118};
+        constexpr Color kInside{255, 255, 255};
+        const float radius = control.round ? box.w * 0.5f : 2.0f;
+        sink.bg(box.x, box.y, box.w, box.h, kFrame, radius);
+        sink.bg(box.x + 1, box.y + 1, box.w - 2, box.h - 2, kInside, larger(radius - 1, 0.0f));
+        if (control.checked) {
+            const float inset = box.w * 0.25f;
+            sink.bg(box.x + inset, box.y + inset, box.w - 2 * inset, box.h - 2 * inset,
+                    control.color, control.round ? radius - inset : 1.0f);
+        }
+        return;
+    }
+    TextPaint t;
+    set_text_style(t, styles[box.node], kNoNode);
+    t.color = control.color;
+    t.align = 0;
+    for (const ControlTextLine& line : control.lines) {
+        t.x = line.x;
+        t.y = line.baseline;
+        t.text = line.text;
+        sink.text(t);
+    }
+}
+
+// What an InlineBlock box paints: a form control in reading mode, else its image when it has
+// an address.
+template <class Sink>
+void paint_inline_block(const LayoutBox& box, const LayoutTree& tree, const Document& doc,
+                        const StyleTable& styles, Sink& sink) {
+    if (tree.reading) {
+        if (const std::optional<ControlPaint> control = control_paint(box, tree, doc, styles)) {
+            if (!control->toggle) paint_block(box, styles, sink);
+            paint_control(box, styles, *control, sink);
+            return;
+        }
+    }
     if (const auto src = box_source(doc, box)) sink.img(box.x, box.y, box.w, box.h, *src);
 }
 
@@ -125,7 +166,7 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
                 break;
             }
             case BoxKind::InlineBlock:
-                paint_inline_block(box, doc, sink);
+                paint_inline_block(box, tree, doc, styles, sink);
                 break;
             case BoxKind::Marker:
                 paint_marker(box, styles, sink);
