@@ -112,24 +112,28 @@ export function createFormOverlay(deps) {
     }
   }
 
-  // Places and styles element n over control c.
+  // Places and styles element n over control c. A text field, text area or select sits inside
+  // the frame the engine drew (which stays visible), in its fill and font, its text where the
+  // engine's text starts; the others cover the control's whole box.
   function place(n, c) {
     const k = pic.scale;
     const st = n.style;
-    st.left = c.x * k + 'px';
-    st.top = c.y * k + 'px';
-    st.width = c.w * k + 'px';
-    st.height = c.h * k + 'px';
-    if (isText(c) || c.kind === 'textarea' || c.kind === 'select') {
-      const look = formPlaces.lookOf(pic, c);
-      st.background = look.fill || '#ffffff';
-      st.borderColor = look.frame || 'transparent';
-      st.borderWidth = Math.max(1, k) + 'px';
-      if (look.font) st.font = look.font.replace(/([\d.]+)px/, (m, v) => +v * k + 'px');
-      else st.fontSize = 13.33 * k + 'px';
-      st.color = look.colour && drewValue(c) ? look.colour : '#181a20';
-      st.padding = '0 ' + 2 * k + 'px';
-    }
+    const boxed = isText(c) || c.kind === 'textarea' || c.kind === 'select';
+    const look = boxed ? formPlaces.lookOf(pic, c) : null;
+    const e = look ? Math.min(look.edge, c.w / 4, c.h / 4) : 0;
+    st.left = (c.x + e) * k + 'px';
+    st.top = (c.y + e) * k + 'px';
+    st.width = Math.max(0, c.w - 2 * e) * k + 'px';
+    st.height = Math.max(0, c.h - 2 * e) * k + 'px';
+    if (!look) return;
+    st.background = look.fill || '#ffffff';
+    st.borderWidth = look.frame ? '0' : Math.max(1, k) + 'px';
+    st.borderColor = '#767676';
+    if (look.font) st.font = look.font.replace(/([\d.]+)px/, (m, v) => +v * k + 'px');
+    else st.fontSize = 13.33 * k + 'px';
+    st.color = look.colour && drewValue(c) ? look.colour : '#181a20';
+    const pad = (look.font ? Math.max(0, look.inset - e) : 2) * k + 'px';
+    st.padding = c.kind === 'textarea' ? pad : '0 ' + pad;
   }
 
   // The engine drew the control's value (not its placeholder), in the colour of the page's text.

@@ -12,24 +12,30 @@ export const formPlaces = (function () {
     return x >= c.x - 0.5 && x <= c.x + c.w + 0.5 && y >= c.y - 0.5 && y <= c.y + c.h + 0.5;
   }
 
-  // Control c's look: { fill, frame, font, size, colour } (fill and frame '' when the engine drew
-  // none); font and size are in page pixels.
+  const near = (a, b) => Math.abs(a - b) <= 0.6;
+
+  // Control c's look: { fill, frame, edge, inset, font, size, colour } as the engine drew it: the
+  // fill of its whole box, its frame (a border, or strips along its edges) with the frame's
+  // colour and width, how far in from the box its text starts, and the text's font and colour
+  // (sizes in page pixels; fill and frame '' when the engine drew none).
   function lookOf(pic, c) {
-    const look = { fill: '', frame: '', font: '', size: 0, colour: '' };
-    let area = 0;
+    const look = { fill: '', frame: '', edge: 0, inset: 0, font: '', size: 0, colour: '' };
     for (const i of picture.commandsBetween(pic, c.y, c.y + Math.max(c.h, 1))) {
       const op = pic.op[i];
       const x = pic.x[i], y = pic.y[i], w = pic.w[i], h = pic.h[i];
-      if (op === OP_BG && inside(c, x, y) && inside(c, x + w, y + h) && w * h > area && pic.colour[i] >= 0) {
-        area = w * h;
-        look.fill = picture.str(pic, pic.colour[i]);
-      } else if (op === OP_BORDER && !look.frame && inside(c, x, y) && inside(c, x + w, y + h) && pic.colour[i] >= 0) {
-        look.frame = picture.str(pic, pic.colour[i]);
+      const colour = pic.colour[i] >= 0 ? picture.str(pic, pic.colour[i]) : '';
+      if (op === OP_BG && colour && near(x, c.x) && near(y, c.y) && near(w, c.w)) {
+        if (near(h, c.h) && !look.fill) look.fill = colour;
+        else if (h < c.h / 2 && !look.frame) { look.frame = colour; look.edge = h; }
+      } else if (op === OP_BORDER && colour && !look.frame && near(x, c.x) && near(y, c.y) && near(w, c.w) && near(h, c.h)) {
+        look.frame = colour;
+        look.edge = 1;
       } else if (op === OP_TEXT && !look.font && inside(c, x + 0.5, y - 1)) {
         const run = textfit.runAt(pic, i);
         look.font = run.font;
         look.size = run.size;
-        look.colour = pic.colour[i] >= 0 ? picture.str(pic, pic.colour[i]) : '';
+        look.colour = colour;
+        look.inset = Math.max(0, x - c.x);
       }
     }
     return look;

@@ -143,6 +143,16 @@ test('controls take their place among the links in document order, and the look 
   assert.equal(look.frame, '#767676');
   assert.equal(look.colour, '#333333');
   assert.equal(look.size, 16);
+  assert.equal(look.inset, 3);
+  // A frame drawn as strips along the edges, as reading mode draws a text field's.
+  const strips = picture.build({
+    height: 100,
+    cmds: [{ op: 'bg', x: 0, y: 16, w: 185, h: 21, c: '#ffffff', r: 0 }, { op: 'bg', x: 0, y: 16, w: 185, h: 2, c: '#767676', r: 0 },
+      { op: 'bg', x: 183, y: 18, w: 2, h: 17, c: '#767676', r: 0 }, run(4, 31, '预设')],
+    links: []
+  }, 400, 1);
+  assert.deepEqual(formPlaces.lookOf(strips, control('text', 't', { x: 0, y: 16, w: 185, h: 21 })),
+    { fill: '#ffffff', frame: '#767676', edge: 2, inset: 4, font: look.font, size: 16, colour: '#000000' });
 });
 
 test('a file input (choosing a file is not supported) goes as Chromium sends one without a file', () => {
