@@ -41,6 +41,8 @@ async function useAll(page, root) {
   await page.selectOption(root + ' [name=sel]', 'c');
   await page.fill(root + ' [name=ta]', '一\n二');
 }
+const TALL = '<html><head><title>Tall</title></head><body>' + '<p>filler</p>'.repeat(60) +
+  '<form><input name="far" value="typed here"></form></body></html>';
 const SITE_LOGIN = '<html><head><title>站点登录</title></head><body><form method="post" action="/signin">' +
   '<p><input name="user"></p><p><input type="password" name="pw"></p><p><input type="submit" value="登录"></p></form></body></html>';
 const signins = [];
@@ -59,7 +61,7 @@ before(async () => {
       },
       '/cors/login.html': LOGIN, '/session': page('已登录'), '/cors/mixed.html': MIXED,
       '/cors/one.html': page('One'), '/cors/two.html': page('Two'), '/cors/all.html': ALL,
-      '/cors/site-login.html': SITE_LOGIN,
+      '/cors/site-login.html': SITE_LOGIN, '/cors/tall.html': TALL,
       // A site's login: the right password sets a cookie and sends the browser on to the members'
       // page, which shows only with that cookie.
       '/signin': (req, res) => {
@@ -232,5 +234,23 @@ test('a login through the web edition\'s own proxy: the cookie it sets and its r
   assert.equal(await page.evaluate(() => document.title), '会员区 - 澄屿浏览器');
   const stored = await page.evaluate(() => JSON.stringify([Object.entries(localStorage), Object.entries(sessionStorage)]));
   assert.ok(!stored.includes('open sesame') && !stored.includes('open+sesame'), 'no password in storage');
+  await context.close();
+});
+
+test('controls move with the page when it scrolls and grow with its zoom, keeping what was typed', async () => {
+  const { context, page } = await world.open({ viewport: { width: 900, height: 600 } });
+  await go(page, o + '/cors/tall.html');
+  const box = '#formlayer input[name=far]';
+  const rect = () => page.$eval(box, (e) => { const r = e.getBoundingClientRect(); return { top: r.top, w: r.width }; });
+  const before = await rect();
+  await page.fill(box, '改过的字');
+  await page.$eval('#pagebox', (b) => { b.scrollTop = 300; });
+  await page.waitForFunction(([sel, top]) => Math.abs(document.querySelector(sel).getBoundingClientRect().top - (top - 300)) < 1, [box, before.top]);
+  const n = await paintSeq(page);
+  await page.keyboard.press('Control+Equal');
+  await waitPaint(page, n);
+  const zoomed = await rect();
+  assert.ok(Math.abs(zoomed.w - before.w * 1.1) <= 1, `the field grew with the zoom: ${before.w} -> ${zoomed.w}`);
+  assert.equal(await page.inputValue(box), '改过的字');
   await context.close();
 });
