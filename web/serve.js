@@ -467,10 +467,16 @@ function parseSetCookie(line, from, now) {
     }
   }
   if (maxAge !== null) cookie.expires = maxAge <= 0 ? 0 : now + maxAge * 1000;
-  if (domain !== '' && domain !== host) {
-    if (isPublicSuffix(domain) || !domainMatches(host, domain)) return null;
-    cookie.domain = domain;
-    cookie.hostOnly = false;
+  if (domain !== '') {
+    // On an address or a public suffix a cookie stays with its host; elsewhere it may cover
+    // the host's parents up to below the suffix.
+    if (net.isIP(host.replace(/^\[|\]$/g, '')) !== 0 || isPublicSuffix(domain)) {
+      if (domain !== host) return null;
+    } else {
+      if (!domainMatches(host, domain)) return null;
+      cookie.domain = domain;
+      cookie.hostOnly = false;
+    }
   }
   if (cookie.secure && from.protocol !== 'https:') return null;
   if (name.startsWith('__Secure-') && !cookie.secure) return null;

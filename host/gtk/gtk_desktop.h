@@ -23,6 +23,7 @@ class GtkDesktop final : public Desktop {
     OpError download_control(const std::string& id, const std::string& action) override;
     OpError print_page() override;
     void clear_proxy_cookies() override;
+    OpError set_primary_selection(const std::string& text) override;
 };
 
 // Where the shell's settings, favorites and history are kept (the web context's data folder).

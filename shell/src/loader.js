@@ -64,12 +64,12 @@ export function createLoader(deps) {
   }
 
   // A fetch through the proxy; purpose 'image' puts it in the proxy's image lane. init may carry
-  // a form's POST: method, body and its Content-Type in headers (a plain object).
+  // a form's POST: method, body and its Content-Type in headers (an object or Headers).
   async function proxyFetch(url, init, purpose) {
     const token = await proxyToken();
-    const headers = Object.assign({}, init && init.headers);
-    if (token) headers['X-OvixSR-Token'] = token;
-    if (token && purpose) headers['X-OvixSR-Purpose'] = purpose;
+    const headers = new Headers(init && init.headers);
+    if (token) headers.set('X-OvixSR-Token', token);
+    if (token && purpose) headers.set('X-OvixSR-Purpose', purpose);
     return fetch(proxyUrl(url), Object.assign({}, init, { headers: headers }));
   }
 

@@ -8,6 +8,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { closedPort, listen, request, startServer, webDir } from './helpers.mjs';
@@ -75,6 +76,9 @@ async function formRoutes(req, res, url) {
     case '/form/size':
       res.writeHead(200);
       return res.end(`${req.headers['content-type']} ${body.length} ${body.every((c) => c === 0x61)}`);
+    case '/form/set':
+      res.writeHead(200, { 'Set-Cookie': url.searchParams.getAll('c') });
+      return res.end();
     case '/form/logout':
       res.writeHead(200, { 'Set-Cookie': 'session=gone; Path=/form; Max-Age=0' });
       return res.end();
@@ -383,6 +387,41 @@ describe('forms posted through the proxy', () => {
     try {
       await ask(fresh, proxied(`${targetBase}/form/refused-cookies`));
       assert.equal(echoed(await ask(fresh, proxied(`${targetBase}/form/echo`))).cookie, 'kept=1');
+    } finally {
+      await fresh.close();
+    }
+  });
+
+  test('a Domain cookie covers the site\'s other hosts, never a public suffix', async () => {
+    // serve.js with names that all lead to the loopback target (loopback_names.cjs).
+    const names = path.join(path.dirname(fileURLToPath(import.meta.url)), 'loopback_names.cjs');
+    const saved = process.env.NODE_OPTIONS;
+    process.env.NODE_OPTIONS = `--require ${names}`;
+    let fresh;
+    try {
+      fresh = await scratchServer();
+    } finally {
+      if (saved === undefined) delete process.env.NODE_OPTIONS;
+      else process.env.NODE_OPTIONS = saved;
+    }
+    const port = target.address().port;
+    const at = (host, route) => `http://${host}:${port}${route}`;
+    const set = (host, ...cookies) =>
+      ask(fresh, proxied(at(host, '/form/set?' + cookies.map((c) => 'c=' + encodeURIComponent(c)).join('&'))));
+    const sent = async (host) => echoed(await ask(fresh, proxied(at(host, '/form/echo')))).cookie;
+    try {
+      await set('www.shop.test', 'wide=1; Domain=.shop.test', 'own=1', 'up=1; Domain=test');
+      await set('a.github.io', 'gh=1; Domain=github.io', 'mine=1; Domain=a.github.io');
+      const cases = [
+        ['www.shop.test', 'wide=1; own=1'],
+        ['shop.test', 'wide=1'],
+        ['deep.www.shop.test', 'wide=1'],
+        ['shop2.test', undefined],
+        ['a.github.io', 'mine=1'],
+        ['x.a.github.io', 'mine=1'],
+        ['b.github.io', undefined],
+      ];
+      for (const [host, cookie] of cases) assert.equal(await sent(host), cookie, host);
     } finally {
       await fresh.close();
     }
