@@ -43,6 +43,10 @@ async function useAll(page, root) {
 }
 const TALL = '<html><head><title>Tall</title></head><body>' + '<p>filler</p>'.repeat(60) +
   '<form><input name="far" value="typed here"></form></body></html>';
+// Implicit submission without a submit button: a lone text field submits, two do not.
+const IMPLICIT = '<html><head><title>Implicit</title></head><body>' +
+  '<form action="/find"><input name="lone"></form>' +
+  '<form action="/find"><input name="one"> <input name="two"></form></body></html>';
 const SITE_LOGIN = '<html><head><title>站点登录</title></head><body><form method="post" action="/signin">' +
   '<p><input name="user"></p><p><input type="password" name="pw"></p><p><input type="submit" value="登录"></p></form></body></html>';
 const signins = [];
@@ -61,7 +65,7 @@ before(async () => {
       },
       '/cors/login.html': LOGIN, '/session': page('已登录'), '/cors/mixed.html': MIXED,
       '/cors/one.html': page('One'), '/cors/two.html': page('Two'), '/cors/all.html': ALL,
-      '/cors/site-login.html': SITE_LOGIN, '/cors/tall.html': TALL,
+      '/cors/site-login.html': SITE_LOGIN, '/cors/tall.html': TALL, '/cors/implicit.html': IMPLICIT,
       // A site's login: the right password sets a cookie and sends the browser on to the members'
       // page, which shows only with that cookie.
       '/signin': (req, res) => {
@@ -252,5 +256,21 @@ test('controls move with the page when it scrolls and grow with its zoom, keepin
   const zoomed = await rect();
   assert.ok(Math.abs(zoomed.w - before.w * 1.1) <= 1, `the field grew with the zoom: ${before.w} -> ${zoomed.w}`);
   assert.equal(await page.inputValue(box), '改过的字');
+  await context.close();
+});
+
+test('Enter submits a form whose only field it is, and not one with two fields and no button', async () => {
+  const { context, page } = await world.open();
+  await go(page, o + '/cors/implicit.html');
+  const before = found.length;
+  await page.fill('#formlayer input[name=one]', 'x');
+  await page.press('#formlayer input[name=one]', 'Enter');
+  await waitIdle(page);
+  assert.equal(found.length, before, 'two fields and no button: Enter does nothing');
+  await page.fill('#formlayer input[name=lone]', '独');
+  const n = await paintSeq(page);
+  await page.press('#formlayer input[name=lone]', 'Enter');
+  await waitPaint(page, n);
+  assert.deepEqual(found.slice(before), ['/find?lone=%E7%8B%AC']);
   await context.close();
 });
