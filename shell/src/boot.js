@@ -10,6 +10,8 @@ import { createDownloads } from './downloads.js';
 import { shellElements } from './elements.js';
 import { failures } from './failures.js';
 import { createFind } from './find.js';
+import { createFormActions } from './form_actions.js';
+import { createFormOverlay } from './form_overlay.js';
 import { createFullScreen } from './full_screen.js';
 import { createHitLayer } from './hits.js';
 import { createHost } from './host.js';
@@ -18,11 +20,13 @@ import { createLinkActions } from './link_actions.js';
 import { createLoader } from './loader.js';
 import { createLocalFiles } from './local_files.js';
 import { createNotices } from './notices.js';
+import { createPageFocus } from './page_focus.js';
 import { createPageText } from './page_text.js';
 import { createPainter } from './painter.js';
 import { createPrintView } from './print_view.js';
 import { createPositions } from './positions.js';
 import { createRenderer } from './render.js';
+import { createResendDialog } from './resend_dialog.js';
 import { createSelection, relayPrimarySelection } from './selection.js';
 import { createSession } from './session.js';
 import { createShortcuts } from './shortcuts.js';
@@ -93,17 +97,29 @@ async function boot() {
     readyModel: pageText.readyModel, onModelReady: pageText.onModelReady,
     pageWidth: (pic) => pageText.pageWidth(pic)
   });
+  let formActions = null;
+  const formOverlay = createFormOverlay({
+    layer: el.formlayer,
+    submit: (ev) => formActions.submit(ev),
+    anyModalOpen: () => dialogs.anyOpen(),
+    say: (text) => notices.setStatus(text),
+    pageWidth: (pic) => pageText.pageWidth(pic)
+  });
+  const pageFocus = createPageFocus({ hits: hitLayer, forms: formOverlay });
+  const resendDialog = createResendDialog({ openModal: dialogs.openModal, closeModals: () => dialogs.closeModals() });
   const zoom = createPageZoom({
     badge: el.zoomBadge,
     activeUrl: () => { const t = tabs.activeTab(); return t ? t.url : ''; },
     repaint: () => tabs.repaintActive()
   });
   const renderer = createRenderer({
-    host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
+    host, store, painter, hitLayer, formOverlay, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
     narrowed: () => tabs.repaintActive(),
     // A fetched page's history entry takes the page's title once the engine has read it.
-    laidOut: (entry, title) => { if (entry.fetched) store.setHistoryTitle(entry.url, strings.laidOutTitle(title)); },
+    laidOut: (entry, title) => {
+      if ((entry.fetched || entry.post) && !entry.secret) store.setHistoryTitle(entry.url, strings.laidOutTitle(title));
+    },
     renderLimitMs: (Number(config.renderLimit) > 0 ? Number(config.renderLimit) : 20) * 1000,
     wholePixelAdvances: faces.wholePixelAdvances
   });
@@ -113,6 +129,7 @@ async function boot() {
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
+    confirmResend: resendDialog.ask,
     cancelRender: renderer.cancel, whenQuiet: renderer.whenQuiet, setStatus: notices.setStatus,
     openLocal: (url) => localFiles.open(url)
   });
@@ -129,6 +146,7 @@ async function boot() {
   // For tests: no render running, waiting or due (images' layouts too), and no tab loading.
   window.__ovixRendersIdle = () => renderer.idle() && !imageReflow.pending() && !tabs.list().some(tabs.busy);
   tabs.onClose((tab) => renderer.closed(tab));
+  formActions = createFormActions({ tabs, setStatus: notices.setStatus });
   const printView = createPrintView({
     host, container: document.getElementById('print-view'), renderer,
     activeTab: () => tabs.activeTab(), entryHtml: loader.entryHtml,
@@ -173,7 +191,7 @@ async function boot() {
   const fullScreen = createFullScreen({ toast: notices.toast });
   const shortcuts = createShortcuts({
     tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session, caret,
-    links: { hasFocus: hitLayer.hasFocus, step: hitLayer.step, follow: hitLayer.followFocused },
+    links: { hasFocus: hitLayer.hasFocus, step: pageFocus.step, follow: hitLayer.followFocused, controlFocus: pageFocus.hasFocus },
     pages: {
       viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle, openFile: () => localFiles.open(''),
       savePage: downloads.savePage, print: printView.print, openDownloads: downloads.openPanel
@@ -199,6 +217,8 @@ async function boot() {
   tabs.bind();
   chrome.bindMenu();
   hitLayer.bind();
+  formOverlay.bind();
+  resendDialog.bind();
   painter.bind();
   imageReflow.bind();
   zoom.bind();

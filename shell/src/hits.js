@@ -237,6 +237,20 @@ export function createHitLayer(deps) {
     return true;
   }
 
+  // Gives link i the keyboard focus, scrolled into view.
+  function focusLink(i) {
+    if (!pic || i < 0 || i >= pic.links.n) return;
+    focused = i;
+    reveal(i);
+    place(true);
+    focusElement(i);
+  }
+
+  // The focused link's index, or -1.
+  function focusedLink() {
+    return hasFocus() ? +document.activeElement.dataset.index : -1;
+  }
+
   // Follows the focused link; mods as a click's (ctrlKey, shiftKey).
   function followFocused(mods) {
     const a = document.activeElement;
@@ -270,5 +284,5 @@ export function createHitLayer(deps) {
     deps.onModelReady((p) => { if (p === pic && !blocks) place('text'); });
   }
 
-  return { show, linkAt, scale, hasFocus, step, followFocused, bind };
+  return { show, linkAt, scale, hasFocus, step, followFocused, focusLink, focusedLink, bind };
 }

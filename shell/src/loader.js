@@ -111,9 +111,26 @@ export function createLoader(deps) {
   }
 
   // The direct request, or the proxied one when the direct one got no response at all.
-  async function request(url, signal) {
+  // post: { body, contentType } sends a form's POST instead, always through the proxy: a direct
+  // POST that the browser's cross-origin rules then refuse to show has still reached the site,
+  // and asking again through the proxy would post twice; and the proxy keeps the site's cookies,
+  // so the site's later pages go through it too.
+  async function request(url, signal, post) {
     const init = { redirect: 'follow', cache: 'no-cache', signal: signal };
     const origin = originOf(url);
+    if (post) {
+      init.method = 'POST';
+      init.body = post.body;
+      init.headers = { 'Content-Type': post.contentType };
+      try {
+        const res = await proxyFetch(url, init);
+        if (origin && origin !== 'null' && res.headers.get('X-OvixSR-Error') === null) proxiedOrigins.add(origin);
+        return { res: res, proxied: true };
+      } catch (e) {
+        if (signal && signal.aborted) throw e;
+        throw loadError('无法连接到代理服务，表单未能提交（' + failures.networkReason(e) + '）');
+      }
+    }
     if (!proxiedOrigins.has(origin)) {
       try {
         return { res: await fetch(url, init), proxied: false };
@@ -236,15 +253,25 @@ export function createLoader(deps) {
     });
   }
 
+  // The address an answer came from after redirects: the response's own, or the one the proxy
+  // names; '' when neither says.
+  function landedAt(res, proxied) {
+    const named = proxied ? res.headers.get('X-OvixSR-Final-Url') : res.redirected ? res.url : '';
+    return named && /^https?:/i.test(named) ? named : '';
+  }
+
   // The HTML shown for `url`: the page itself, or a generated page for plain text and images.
-  // opts: signal (stops the load), progress({phase: 'connect' | 'receive', host, bytes}).
+  // opts: signal (stops the load), progress({phase: 'connect' | 'receive', host, bytes}), post
+  // ({ body, contentType }: a form's POST), landed(url) told where redirects ended.
   async function fetchPage(url, opts) {
     const signal = opts && opts.signal;
     const progress = (opts && opts.progress) || (() => {});
     let host = '';
     try { host = new URL(url).host; } catch (_) { /* not an address */ }
     progress({ phase: 'connect', host: host });
-    const { res, proxied } = await request(url, signal);
+    const { res, proxied } = await request(url, signal, opts && opts.post);
+    const landed = landedAt(res, proxied);
+    if (landed && opts && opts.landed) opts.landed(landed);
     const failure = proxied ? res.headers.get('X-OvixSR-Error') : null;
     if (failure !== null) {
       // The proxy could not reach the page; its body says why.

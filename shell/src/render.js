@@ -22,7 +22,8 @@ import { pageZoom } from './zoom.js';
 // narrowed() to lay the page out again once the scroll bar took its width, renderLimitMs (how long
 // a render in the worker may run), wholePixelAdvances() whether this web view's canvas places
 // glyphs on whole pixels (the engine then rounds each advance as it measures), laidOut(entry,
-// title) told the title the engine read from each painted entry's page (optional).
+// title) told the title the engine read from each painted entry's page (optional), formOverlay
+// (show(pic, entry): the page's form controls over the painting; optional).
 //
 // Pages are laid out in the engine's reading mode: text set as browsers set it, measured with
 // the faces the painter draws each run in. An entry's `images` (src as written -> natural size,
@@ -313,6 +314,7 @@ export function createRenderer(deps) {
       ? scrollAnchor.anchorAt(before.pic, pagebox.scrollTop / scale, pagebox.clientHeight / scale) : null;
     hitLayer.show(pic);
     painter.show(pic, entry);
+    if (deps.formOverlay) deps.formOverlay.show(pic, entry);
     const top = scrollAnchor.topFor(pic, anchor);
     if (top !== null) pagebox.scrollTop = top * scale;
     deps.zoom.show(zoom);

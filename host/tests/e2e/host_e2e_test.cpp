@@ -354,6 +354,14 @@ class Host : public ::testing::Test {
             soup_message_body_set_accumulate(body, FALSE);
             static const std::string start(64 * 1024, 's');
             soup_message_body_append(body, SOUP_MEMORY_STATIC, start.data(), start.size());
+        } else if (p == "/form") {
+            answer(200, "text/html; charset=utf-8",
+                   "<title>Form</title><form action='/searched'><input name='q'> "
+                   "<input type='submit' value='Go'></form>");
+        } else if (p == "/searched") {
+            const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
+            searched_ = query ? query : "";
+            answer(200, "text/html; charset=utf-8", "<title>Searched</title><p>found</p>");
         } else if (p == "/files/ranged.bin") {
             // Takes byte ranges; asked for the whole, it sends 64 KiB and waits for the client
             // to go, as a paused download does.
@@ -515,6 +523,7 @@ class Host : public ::testing::Test {
     static std::string base_;
     static int leaks_;
     static int seen_;
+    static std::string searched_;  // the query of the last search a page's form sent
     static goffset ranged_from_;
     static std::size_t endless_sent_;
     static bool endless_finished_;  // the streamed answer ended, sent whole or cut off
@@ -528,6 +537,7 @@ SoupServer* Host::server_ = nullptr;
 std::string Host::base_;
 int Host::leaks_ = 0;
 int Host::seen_ = 0;
+std::string Host::searched_;
 goffset Host::ranged_from_ = -1;
 std::size_t Host::endless_sent_ = 0;
 bool Host::endless_finished_ = false;
@@ -563,6 +573,25 @@ TEST_F(Host, WindowTitleIsThePageTitleAndTheName) {
     EXPECT_TRUE(wait_until([&] { return title() == "澄屿浏览器"; }, 5)) << title();
     js("document.getElementById('btn-home').click(); return 0");
     EXPECT_TRUE(wait_until([&] { return title() == "新标签页 - 澄屿浏览器"; }, 30)) << title();
+}
+
+// A page's form: its real control takes the words and its button submits them, and the query
+// reaches the site through the program's proxy.
+TEST_F(Host, APagesFormSubmitsWhatWasTyped) {
+    show_shell();
+    const auto title = [&] { return std::string(gtk_window_get_title(parts_.window)); };
+    searched_.clear();
+    js("const a = document.getElementById('addr-input'); a.value = '" + base_ +
+       "/form'; document.getElementById('btn-go').click(); return 0");
+    EXPECT_TRUE(wait_until([&] { return title() == "Form - 澄屿浏览器"; }, 30)) << title();
+    EXPECT_EQ(
+        js("const box = () => document.querySelector('#formlayer input[name=q]');"
+           " for (let i = 0; i < 200 && !box(); i++) await new Promise(r => setTimeout(r, 50));"
+           " box().value = 'ovix 中文'; document.querySelector('#formlayer button').click();"
+           " return 1"),
+        "1");
+    EXPECT_TRUE(wait_until([&] { return title() == "Searched - 澄屿浏览器"; }, 30)) << title();
+    EXPECT_EQ(searched_, "q=ovix+%E4%B8%AD%E6%96%87");
 }
 
 // Backdrop blur is not drawn without the GL compositor: dialogs and menus are opaque instead.
