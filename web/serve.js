@@ -744,6 +744,8 @@ async function serveProxy(req, res, query) {
   };
   const upstreamType = response.headers['content-type'];
   if (upstreamType !== undefined) headers['X-OvixSR-Content-Type'] = upstreamType;
+  // Where the answer came from after redirects (a URL's text is a plain header value).
+  headers['X-OvixSR-Final-Url'] = String(where.url);
   dropIfNotTaken(res);
   res.writeHead(response.statusCode, headers);
   res.end(body);

@@ -162,11 +162,15 @@ void succeed(ProxyJob* job) {
     const char* upstream_type = soup_message_headers_get_one(
         soup_message_get_response_headers(job->message), "Content-Type");
     GBytes* body = g_byte_array_free_to_bytes(g_byte_array_ref(job->body));
+    // The last hop's address: where the answer came from after any redirects.
+    char* landed = g_uri_to_string(soup_message_get_uri(job->message));
     finish_scheme_request(
         job->request, soup_message_get_status(job->message),
-        proxied_headers(upstream_type ? std::optional<std::string_view>(upstream_type)
-                                      : std::nullopt),
+        proxied_headers(
+            upstream_type ? std::optional<std::string_view>(upstream_type) : std::nullopt,
+            landed ? std::string_view(landed) : std::string_view()),
         body);
+    g_free(landed);
     g_bytes_unref(body);
     delete job;
 }

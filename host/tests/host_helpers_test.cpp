@@ -37,6 +37,14 @@ TEST(ResponseHeaders, OnlyTheShellsFilesAreDocuments) {
     EXPECT_EQ(header_value(proxied, "Content-Security-Policy"),
               "sandbox; default-src 'none'; frame-ancestors 'none'");
     EXPECT_EQ(header_value(proxied_headers(std::nullopt), "X-OvixSR-Content-Type"), std::nullopt);
+    // The address after redirects, only as a plain header value.
+    EXPECT_EQ(header_value(proxied_headers(std::nullopt, "https://a.test/members?x=%20"),
+                           "X-OvixSR-Final-Url"),
+              "https://a.test/members?x=%20");
+    EXPECT_EQ(header_value(proxied, "X-OvixSR-Final-Url"), std::nullopt);
+    EXPECT_EQ(header_value(proxied_headers(std::nullopt, "https://a.test/\r\nX: y"),
+                           "X-OvixSR-Final-Url"),
+              std::nullopt);
 
     const HeaderList failure = message_headers("dns");
     EXPECT_EQ(header_value(failure, "Content-Type"), "text/plain; charset=utf-8");

@@ -233,6 +233,8 @@ test('a login through the web edition\'s own proxy: the cookie it sets and its r
   await waitPaint(page, n);
   assert.deepEqual(signins, [{ method: 'POST', type: 'application/x-www-form-urlencoded', body: 'user=alice&pw=open+sesame' }]);
   assert.equal(await page.evaluate(() => document.title), '会员区 - 澄屿浏览器');
+  // The address is where the redirect ended, not the form's action.
+  assert.equal(await page.inputValue('#addr-input'), o + '/members');
   // The members' page again, typed: it goes through the proxy, which still holds the cookie.
   await go(page, o + '/members');
   assert.equal(await page.evaluate(() => document.title), '会员区 - 澄屿浏览器');
