@@ -90,6 +90,9 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
             case BoxKind::Marker:
                 paint_marker(box, styles, other);
                 break;
+            case BoxKind::InlinePart:
+                paint_inline_part(box, styles, other);
+                break;
         }
     }
     other.begin_links();

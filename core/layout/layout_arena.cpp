@@ -35,7 +35,9 @@ bool check_layout_arena(const LayoutTree& tree, const Document& doc, const Style
     for (BoxId id = 0; id < boxes.size(); ++id) {
         const BoxKind kind = boxes[id].kind;
         if (children[id] != boxes[id].child_count) return false;
-        if ((kind == BoxKind::InlineBlock || kind == BoxKind::Marker) && children[id] != 0)
+        if ((kind == BoxKind::InlineBlock || kind == BoxKind::Marker ||
+             kind == BoxKind::InlinePart) &&
+            children[id] != 0)
             return false;
     }
     return true;

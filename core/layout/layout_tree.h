@@ -18,8 +18,14 @@ namespace ovix {
 using BoxId = std::uint32_t;
 inline constexpr BoxId kNoBox = std::numeric_limits<BoxId>::max();
 
-// Marker: a list item's marker (reading mode), a child of the item's box.
-enum class BoxKind : std::uint8_t { Root, Block, Line, InlineBlock, Marker };
+// Marker: a list item's marker (reading mode), a child of the item's box. InlinePart: one line's
+// part of an inline element's box (reading mode), made just before that line's box.
+enum class BoxKind : std::uint8_t { Root, Block, Line, InlineBlock, Marker, InlinePart };
+
+// Which of its element's sides an InlinePart box has: the first part the left one, the last
+// part the right one (a part between has neither).
+inline constexpr std::uint8_t kPartHasLeft = 1;
+inline constexpr std::uint8_t kPartHasRight = 2;
 
 // A run of text on a line. The characters are a slice of the text node's
 // text (`begin`, `length` in bytes), so no text is copied during layout. Its y is
@@ -50,6 +56,7 @@ struct LayoutBox {
     std::uint32_t fragment_count = 0;
     float baseline = 0;
     BoxKind kind = BoxKind::Block;
+    std::uint8_t part_sides = 0;  // InlinePart boxes only: kPartHasLeft, kPartHasRight
 };
 
 struct LayoutTree {
@@ -91,8 +98,8 @@ std::optional<std::string_view> box_source(const Document& doc, const LayoutBox&
 
 // Whether `tree` holds what layout_page guarantees for `doc` and its styles: the root box
 // then the body box first, every other box's parent made before it, no child boxes
-// under inline blocks, every fragment a slice of a text node. Painting relies
-// on it and asserts it where it starts.
+// under inline blocks, markers or inline parts, every fragment a slice of a text node. Painting
+// relies on it and asserts it where it starts.
 bool check_layout_arena(const LayoutTree& tree, const Document& doc, const StyleTable& styles);
 
 }  // namespace ovix

@@ -47,6 +47,7 @@ LinkRegions reading_link_regions(const LayoutTree& tree, const Document& doc,
         switch (box.kind) {
             case BoxKind::Root:
             case BoxKind::Marker:
+            case BoxKind::InlinePart:
                 break;
             case BoxKind::Block: {
                 // The outermost block inside a link covers the blocks within it.
@@ -130,6 +131,7 @@ LinkRegions collect_link_regions(const LayoutTree& tree, const Document& doc,
         switch (box.kind) {
             case BoxKind::Root:
             case BoxKind::Marker:
+            case BoxKind::InlinePart:
                 break;
             case BoxKind::Block:
                 if (box.child_count != 0)

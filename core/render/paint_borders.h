@@ -66,9 +66,10 @@ void paint_border_side(float x, float y, float w, float h, bool across, BorderSt
 }
 
 // The four sides of a border box at (x, y, w, h): top and bottom across its whole width, left
-// and right between them.
+// and right between them. An inline box's part on a line may lack its left or right side.
 template <class Sink>
-void paint_side_borders(float x, float y, float w, float h, const ComputedStyle& s, Sink& sink) {
+void paint_side_borders(float x, float y, float w, float h, const ComputedStyle& s, Sink& sink,
+                        bool left = true, bool right = true) {
     const Sides& bw = s.border_width;
     const auto color = [&](Side side) { return s.border_side_color[side].value_or(s.color); };
     const auto side = [&](Side which, float sx, float sy, float sw, float sh, bool across) {
@@ -78,9 +79,9 @@ void paint_side_borders(float x, float y, float w, float h, const ComputedStyle&
     };
     const float inner_h = h - bw[kTop] - bw[kBottom];
     side(kTop, x, y, w, bw[kTop], true);
-    side(kRight, x + w - bw[kRight], y + bw[kTop], bw[kRight], inner_h, false);
+    if (right) side(kRight, x + w - bw[kRight], y + bw[kTop], bw[kRight], inner_h, false);
     side(kBottom, x, y + h - bw[kBottom], w, bw[kBottom], true);
-    side(kLeft, x, y + bw[kTop], bw[kLeft], inner_h, false);
+    if (left) side(kLeft, x, y + bw[kTop], bw[kLeft], inner_h, false);
 }
 
 }  // namespace ovix

@@ -98,6 +98,30 @@ void paint_marker(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
     sink.text(t);
 }
 
+// What one line's part of an inline element's box paints: its background, then its border,
+// the left side only on the first part and the right only on the last, as browsers slice it.
+template <class Sink>
+void paint_inline_part(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
+    const ComputedStyle& s = styles[box.node];
+    const bool left = (box.part_sides & kPartHasLeft) != 0;
+    const bool right = (box.part_sides & kPartHasRight) != 0;
+    if (s.background) {
+        const Color c = *s.background;
+        const float r = s.border_radius;
+        if (left && right) {
+            sink.bg(box.x, box.y, box.w, box.h, c, r);
+        } else if (r > 0 && (left || right) && c.a == 255) {
+            // Rounded on its own side only: a square half covers the corners of the cut side.
+            sink.bg(box.x, box.y, box.w, box.h, c, r);
+            const float half = box.w * 0.5f;
+            sink.bg(left ? box.x + half : box.x, box.y, box.w - half, box.h, c, 0);
+        } else {
+            sink.bg(box.x, box.y, box.w, box.h, c, 0);
+        }
+    }
+    if (has_side_borders(s)) paint_side_borders(box.x, box.y, box.w, box.h, s, sink, left, right);
+}
+
 // Calls, in painting order, sink.bg(x, y, w, h, color, radius),
 // sink.border(x, y, w, h, color, widths), sink.text(TextPaint) and
 // sink.img(x, y, w, h, src).
@@ -129,6 +153,9 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
                 break;
             case BoxKind::Marker:
                 paint_marker(box, styles, sink);
+                break;
+            case BoxKind::InlinePart:
+                paint_inline_part(box, styles, sink);
                 break;
         }
     }

@@ -31,6 +31,8 @@ std::string_view kind_name(BoxKind kind) {
             return "inline-block";
         case BoxKind::Marker:
             return "marker";
+        case BoxKind::InlinePart:
+            return "inline-part";
     }
     return "?";
 }
