@@ -23,10 +23,13 @@ bool check_layout_arena(const LayoutTree& tree, const Document& doc, const Style
                 box.fragment_count > tree.fragments.size() - box.first_fragment)
                 return false;
             for (const TextFragment& f : tree.fragments_of(box)) {
-                if (f.node >= doc.nodes.size() || doc.nodes[f.node].kind != NodeKind::Text ||
-                    f.begin > doc.nodes[f.node].text.size() ||
-                    f.length > doc.nodes[f.node].text.size() - f.begin)
-                    return false;
+                if (f.node >= doc.nodes.size()) return false;
+                // A text node's text, or an image's alt text shown in its place.
+                const bool alt =
+                    doc.nodes[f.node].kind == NodeKind::Element && tag_name(doc, f.node) == "img";
+                if (doc.nodes[f.node].kind != NodeKind::Text && !alt) return false;
+                const std::string_view text = fragment_source(doc, f.node);
+                if (f.begin > text.size() || f.length > text.size() - f.begin) return false;
             }
         } else if (box.node >= doc.nodes.size()) {
             return false;

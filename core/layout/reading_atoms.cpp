@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "layout/inline_items.h"
+#include "layout/layout_tree.h"
 #include "layout/reading_flow_walk.h"
 #include "layout/reading_replaced.h"
 #include "unicode/line_break.h"
@@ -49,7 +50,8 @@ class AtomBuilder {
     AtomBuilder(LayoutContext& ctx, LargeVector<ReadingAtom>& atoms) : ctx_(ctx), atoms_(atoms) {}
 
     void text(NodeId node) {
-        const std::string_view text = ctx_.doc.nodes[node].text;
+        // A text node's text, or the alt text of an image shown as text.
+        const std::string_view text = fragment_source(ctx_.doc, node);
         const ComputedStyle& s = ctx_.style(node);
         const ReadingFont& font = ctx_.font(node);
         const WhiteSpace ws = s.white_space;
@@ -227,7 +229,7 @@ class AtomBuilder {
 
     void close_all() {
         if (word_open_) {
-            close_word(ctx_.doc.nodes[word_node_].text, ctx_.font(word_node_));
+            close_word(fragment_source(ctx_.doc, word_node_), ctx_.font(word_node_));
         }
         close_spaces();
     }
@@ -237,7 +239,7 @@ class AtomBuilder {
         if (!pending_space_) return;
         pending_space_ = false;
         if (!has_prev_) return;  // nothing before it on the line
-        const std::string_view text = ctx_.doc.nodes[space_node_].text;
+        const std::string_view text = fragment_source(ctx_.doc, space_node_);
         const bool plain = space_length_ == 1 && text[space_begin_] == ' ';
         push_space(space_node_, space_begin_, space_length_, reading_text_width(" ", space_font_),
                    true, plain);
@@ -363,8 +365,20 @@ void build_reading_atoms(LayoutContext& ctx, std::span<const NodeId> leaves,
             builder.line_break(leaf);
         } else if (n.text == "wbr") {
             builder.break_opportunity();
-        } else {
+        } else if (n.text != "img") {
             builder.inline_box(leaf);
+        } else {
+            switch (reading_image_show(ctx, leaf)) {
+                case ImageShow::Picture:
+                case ImageShow::AltFrame:
+                    builder.inline_box(leaf);
+                    break;
+                case ImageShow::AltText:
+                    builder.text(leaf);
+                    break;
+                case ImageShow::Nothing:
+                    break;
+            }
         }
     }
     builder.finish();

@@ -188,6 +188,12 @@ class LineSetter {
                     box.y = baseline - h;
                     box.w = a.width;
                     box.h = h;
+                    if (tag_name(ctx_.doc, a.node) == "img" &&
+                        reading_image_show(ctx_, a.node) == ImageShow::AltFrame) {
+                        box.alt_frame = true;
+                        box.first_fragment = fitting_alt_length(
+                            ctx_, a.node, larger(a.width - 2 * kAltFrameBorder, 0.0f));
+                    }
                     can_extend = false;
                     break;
                 }

@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "layout/inline_items.h"
+#include "layout/layout_tree.h"
 #include "style/user_agent_style.h"
+#include "unicode/unicode.h"
 
 namespace ovix {
 
@@ -23,6 +25,27 @@ std::optional<float> used_length(const Length& l, float font_size) {
     return std::nullopt;
 }
 
+float or_zero(float v) {
+    return v >= 0 && std::isfinite(v) ? v : 0.0f;
+}
+
+float clamp_to(float v, float least, float most) {
+    return smaller(larger(v, least), most);
+}
+
+// An alt frame's size: the given sides, or what its alt text takes on one line.
+BoxSize alt_frame_size(const LayoutContext& ctx, NodeId node, std::optional<float> given_w,
+                       std::optional<float> given_h) {
+    const ComputedStyle& s = ctx.style(node);
+    const std::string_view alt = get_attr(ctx.doc, node, "alt").value_or(std::string_view{});
+    const float frame = 2 * kAltFrameBorder;
+    const float line = s.line_height_px > 0 ? s.line_height_px : s.line_height * s.font_size;
+    const float w = given_w ? *given_w : reading_text_width(alt, reading_font(s, ctx.grid)) + frame;
+    const float h = given_h ? *given_h : line + frame;
+    return {or_zero(clamp_to(w, s.min_width, s.max_width)),
+            or_zero(clamp_to(h, s.min_height, s.max_height))};
+}
+
 NaturalSize natural_size(const LayoutContext& ctx, NodeId node) {
     if (ctx.images != nullptr) {
         if (const auto src = get_attr(ctx.doc, node, "src")) {
@@ -35,22 +58,53 @@ NaturalSize natural_size(const LayoutContext& ctx, NodeId node) {
     return {kImageWidth, kImageHeight};
 }
 
-float clamp_to(float v, float least, float most) {
-    return smaller(larger(v, least), most);
-}
-
-float or_zero(float v) {
-    return v >= 0 && std::isfinite(v) ? v : 0.0f;
-}
-
 }  // namespace
+
+ImageShow reading_image_show(const LayoutContext& ctx, NodeId node) {
+    const std::optional<std::string_view> src = get_attr(ctx.doc, node, "src");
+    bool failed = !src;
+    if (src && ctx.images != nullptr) {
+        const auto it = ctx.images->find(*src);
+        failed = it != ctx.images->end() && it->second.width == 0 && it->second.height == 0;
+    }
+    if (!failed) return ImageShow::Picture;
+    const ComputedStyle& s = ctx.style(node);
+    const float fs = s.font_size;
+    if (used_length(s.width, fs) || used_length(s.height, fs)) return ImageShow::AltFrame;
+    const std::optional<std::string_view> alt = get_attr(ctx.doc, node, "alt");
+    return alt && !alt->empty() ? ImageShow::AltText : ImageShow::Nothing;
+}
+
+std::uint32_t fitting_alt_length(const LayoutContext& ctx, NodeId node, float room) {
+    const std::string_view alt = get_attr(ctx.doc, node, "alt").value_or(std::string_view{});
+    const ReadingFont font = reading_font(ctx.style(node), ctx.grid);
+    float used = 0;
+    std::size_t fits = 0;
+    for (std::size_t pos = 0; pos < alt.size();) {
+        const std::size_t at = pos;
+        decode_utf8_at(alt, pos);
+        used += reading_text_width(alt.substr(at, pos - at), font);
+        if (used > room) break;
+        fits = pos;
+    }
+    return static_cast<std::uint32_t>(fits);
+}
 
 BoxSize reading_inline_block_size(const LayoutContext& ctx, NodeId node) {
     const ComputedStyle& s = ctx.style(node);
     if (tag_name(ctx.doc, node) != "img") return {inline_block_width(s), inline_block_height(s)};
-    const NaturalSize natural = natural_size(ctx, node);
     const std::optional<float> given_w = used_length(s.width, s.font_size);
     const std::optional<float> given_h = used_length(s.height, s.font_size);
+    switch (reading_image_show(ctx, node)) {
+        case ImageShow::Picture:
+            break;
+        case ImageShow::AltFrame:
+            return alt_frame_size(ctx, node, given_w, given_h);
+        case ImageShow::AltText:
+        case ImageShow::Nothing:
+            return {};
+    }
+    const NaturalSize natural = natural_size(ctx, node);
     const float ratio = natural.height / natural.width;
     float w = 0;
     float h = 0;

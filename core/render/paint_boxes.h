@@ -2,6 +2,7 @@
 // the display list and the streamed result document come from one walk.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "html/document.h"
 #include "layout/layout_tree.h"
 #include "layout/list_marker.h"
+#include "layout/text_measure.h"
 #include "render/paint_borders.h"
 #include "style/computed_style.h"
 #include "style/style_table.h"
@@ -78,9 +80,39 @@ void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
         sink.border(box.x, box.y, box.w, box.h, s.border_color, bw);
 }
 
-// What an InlineBlock box paints: its image, when it has an address.
+// What an image that failed to load paints in its place: a grey frame, and inside it the
+// start of its alt text that fits on one line, when the line's em box fits too.
 template <class Sink>
-void paint_inline_block(const LayoutBox& box, const Document& doc, Sink& sink) {
+void paint_alt_frame(const LayoutBox& box, const Document& doc, const StyleTable& styles,
+                     Sink& sink) {
+    const float b = kAltFrameBorder;
+    if (box.w >= 2 * b && box.h >= 2 * b) {
+        sink.bg(box.x, box.y, box.w, b, kAltFrameColor, 0);
+        sink.bg(box.x + box.w - b, box.y + b, b, box.h - 2 * b, kAltFrameColor, 0);
+        sink.bg(box.x, box.y + box.h - b, box.w, b, kAltFrameColor, 0);
+        sink.bg(box.x, box.y + b, b, box.h - 2 * b, kAltFrameColor, 0);
+    }
+    const ComputedStyle& s = styles[box.node];
+    const float line = s.line_height_px > 0 ? s.line_height_px : s.line_height * s.font_size;
+    const float half_leading = std::max((line - s.font_size) * 0.5f, 0.0f);
+    if (box.first_fragment == 0 || !(box.h - 2 * b >= half_leading + s.font_size)) return;
+    TextPaint t;
+    set_text_style(t, s, styles.style_id(box.node));
+    t.x = box.x + b;
+    t.y = box.y + b + half_leading + kAscent * s.font_size;
+    t.text = fragment_source(doc, box.node).substr(0, box.first_fragment);
+    sink.text(t);
+}
+
+// What an InlineBlock box paints: its image, when it has an address, or in its place the alt
+// frame of one that failed to load.
+template <class Sink>
+void paint_inline_block(const LayoutBox& box, const Document& doc, const StyleTable& styles,
+                        Sink& sink) {
+    if (box.alt_frame) {
+        paint_alt_frame(box, doc, styles, sink);
+        return;
+    }
     if (const auto src = box_source(doc, box)) sink.img(box.x, box.y, box.w, box.h, *src);
 }
 
@@ -140,7 +172,7 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
                 for (const TextFragment& f : tree.fragments_of(box)) {
                     const std::uint32_t style = styles.style_id(f.node);
                     if (style != t.style) set_text_style(t, styles[f.node], style);
-                    const std::string_view text = doc.nodes[f.node].text;
+                    const std::string_view text = fragment_source(doc, f.node);
                     t.x = f.x;
                     t.y = box.baseline;
                     t.text = text.substr(f.begin, f.length);
@@ -149,7 +181,7 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
                 break;
             }
             case BoxKind::InlineBlock:
-                paint_inline_block(box, doc, sink);
+                paint_inline_block(box, doc, styles, sink);
                 break;
             case BoxKind::Marker:
                 paint_marker(box, styles, sink);

@@ -190,9 +190,10 @@ TEST(ReadingInlineBoxes, IntrinsicWidthsCountHorizontalEdges) {
         "<body style='margin:0'><div style='display:flex'><p style='margin:0'><span "
         "style='padding:0 7px;border:3px solid;margin:0 5px'></span></p></div>",
         800, RenderMode::Reading);
-    for (const LayoutBox& b : laid.page.tree.boxes) {
-        if (b.kind == BoxKind::Block && tag_name(laid.doc, b.node) == "p") EXPECT_EQ(b.w, 30);
-    }
+    float width = -1;
+    for (const LayoutBox& b : laid.page.tree.boxes)
+        if (b.kind == BoxKind::Block && tag_name(laid.doc, b.node) == "p") width = b.w;
+    EXPECT_EQ(width, 30);
 }
 
 TEST(ReadingInlineBoxes, ExactModeDrawsNoInlineBoxes) {
