@@ -11,6 +11,7 @@
 #include "layout/reading_flow_walk.h"
 #include "layout/reading_inline.h"
 #include "layout/reading_list.h"
+#include "layout/reading_replaced.h"
 #include "layout/reading_used_box.h"
 #include "layout/used_box.h"
 #include "unicode/unicode.h"
@@ -231,7 +232,9 @@ float layout_reading_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, Bo
                            float y, float available, float top, bool first_absorbed,
                            float& bottom) {
     const ComputedStyle& s = ctx.style(node);
-    UsedBox used = used_reading_block_box(s, x, y, available);
+    const std::optional<BlockImage> image = block_image(ctx, node, available);
+    UsedBox used =
+        image ? image->box(s, x, y, available) : used_reading_block_box(s, x, y, available);
     const float shift = top - s.margin[kTop];
     used.y += shift;
     used.content_y += shift;
@@ -243,7 +246,9 @@ float layout_reading_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, Bo
     }
     std::optional<float> carried;
     float ch = 0;
-    if (s.display == Display::Flex) {
+    if (image) {
+        ch = image->place(ctx, tree, node, box, used);
+    } else if (s.display == Display::Flex) {
         ch = layout_flex(ctx, tree, box, used.content_x, used.content_y, used.content_width, s);
     } else {
         ReadingFlow flow(ctx, tree, box, used.content_x, used.content_y, used.content_width, s,

@@ -318,7 +318,7 @@ bool is_inline_start(const LayoutContext& ctx, NodeId leaf) {
     if (is_inline_end(leaf) || ctx.doc.nodes.kind(leaf) != NodeKind::Element) return false;
     if (ctx.style(leaf).display != Display::Inline) return false;
     const std::string_view tag = tag_name(ctx.doc, leaf);
-    return tag != "br" && tag != "wbr";
+    return tag != "br" && tag != "wbr" && tag != "img";
 }
 
 // The inline elements with a box that a block cut before this run and that go on in it, from

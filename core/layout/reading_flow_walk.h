@@ -57,7 +57,7 @@ void walk_reading_flow(const LayoutContext& ctx, NodeId node, OnLeaf&& on_leaf,
             on_leaf(child);
         } else {
             const std::string_view tag = tag_name(ctx.doc, child);
-            if (tag == "br" || tag == "wbr") {
+            if (tag == "br" || tag == "wbr" || tag == "img") {
                 on_leaf(child);
             } else {
                 const bool boxed = has_inline_box(ctx.style(child));

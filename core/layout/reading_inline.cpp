@@ -188,12 +188,7 @@ class LineSetter {
                     box.y = baseline - h;
                     box.w = a.width;
                     box.h = h;
-                    if (tag_name(ctx_.doc, a.node) == "img" &&
-                        reading_image_show(ctx_, a.node) == ImageShow::AltFrame) {
-                        box.alt_frame = true;
-                        box.first_fragment = fitting_alt_length(
-                            ctx_, a.node, larger(a.width - 2 * kAltFrameBorder, 0.0f));
-                    }
+                    mark_alt_frame(ctx_, box);
                     can_extend = false;
                     break;
                 }
@@ -269,6 +264,8 @@ float layout_reading_run(LayoutContext& ctx, LayoutTree& tree, BoxId parent, flo
                          float available, std::span<const NodeId> leaves,
                          const ComputedStyle& block) {
     LargeVector<ReadingAtom>& atoms = ctx.reading_atoms;
+    const std::optional<float> outer_base = ctx.percent_base;
+    ctx.percent_base = available;
     build_reading_atoms(ctx, leaves, atoms);
     LineSetter setter(ctx, tree, parent, x, available, block, atoms);
 
@@ -357,6 +354,7 @@ float layout_reading_run(LayoutContext& ctx, LayoutTree& tree, BoxId parent, flo
             setter.pass_over(lines[i].begin, lines[i].end);
         }
     }
+    ctx.percent_base = outer_base;
     return pen_y - y;
 }
 

@@ -1,10 +1,13 @@
 #include "layout/reading_replaced.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "layout/inline_items.h"
 #include "layout/layout_tree.h"
+#include "layout/reading_inline.h"
+#include "layout/reading_used_box.h"
 #include "style/user_agent_style.h"
 #include "unicode/unicode.h"
 
@@ -12,13 +15,17 @@ namespace ovix {
 
 namespace {
 
-std::optional<float> used_length(const Length& l, float font_size) {
+// A length in px, em, or percent of `base` (none while widths are measured: as auto).
+std::optional<float> used_length(const Length& l, float font_size,
+                                 std::optional<float> base = std::nullopt) {
     switch (l.unit) {
         case LengthUnit::Px:
             return l.value;
         case LengthUnit::Em:
             return l.value * font_size;
-        case LengthUnit::Percent:  // of a containing block atoms do not know: as auto
+        case LengthUnit::Percent:
+            if (base) return l.value * *base / 100.0f;
+            break;
         case LengthUnit::Auto:
             break;
     }
@@ -93,7 +100,22 @@ std::uint32_t fitting_alt_length(const LayoutContext& ctx, NodeId node, float ro
 BoxSize reading_inline_block_size(const LayoutContext& ctx, NodeId node) {
     const ComputedStyle& s = ctx.style(node);
     if (tag_name(ctx.doc, node) != "img") return {inline_block_width(s), inline_block_height(s)};
-    const std::optional<float> given_w = used_length(s.width, s.font_size);
+    return reading_image_size(ctx, node, ctx.percent_base);
+}
+
+void mark_alt_frame(const LayoutContext& ctx, LayoutBox& box) {
+    if (tag_name(ctx.doc, box.node) != "img" ||
+        reading_image_show(ctx, box.node) != ImageShow::AltFrame)
+        return;
+    box.alt_frame = true;
+    box.first_fragment =
+        fitting_alt_length(ctx, box.node, larger(box.w - 2 * kAltFrameBorder, 0.0f));
+}
+
+BoxSize reading_image_size(const LayoutContext& ctx, NodeId node, std::optional<float> base) {
+    const ComputedStyle& s = ctx.style(node);
+    const std::optional<float> given_w = used_length(s.width, s.font_size, base);
+    // A percentage height has no definite containing height here: as auto.
     const std::optional<float> given_h = used_length(s.height, s.font_size);
     switch (reading_image_show(ctx, node)) {
         case ImageShow::Picture:
@@ -121,10 +143,57 @@ BoxSize reading_inline_block_size(const LayoutContext& ctx, NodeId node) {
         w = natural.width;
         h = natural.height;
     }
-    const float bounded_w = clamp_to(w, s.min_width, s.max_width);
+    float most_w = s.max_width;
+    if (s.max_width_percent >= 0 && base) most_w = s.max_width_percent * *base / 100.0f;
+    const float bounded_w = clamp_to(w, s.min_width, most_w);
     // A height that follows the ratio follows the bounded width too.
     if (!given_h && bounded_w != w) h = bounded_w * ratio;
     return {or_zero(bounded_w), or_zero(clamp_to(h, s.min_height, s.max_height))};
+}
+
+std::optional<BlockImage> block_image(const LayoutContext& ctx, NodeId node, float available) {
+    if (tag_name(ctx.doc, node) != "img") return std::nullopt;
+    BlockImage image;
+    image.show = reading_image_show(ctx, node);
+    image.size = reading_image_size(ctx, node, available);
+    return image;
+}
+
+UsedBox BlockImage::box(const ComputedStyle& s, float x, float y, float available) const {
+    if (show != ImageShow::Picture && show != ImageShow::AltFrame)
+        return used_reading_block_box(s, x, y, available);
+    // The image's size is its content width, already bounded.
+    ComputedStyle sized = s;
+    sized.width = Length{LengthUnit::Px, size.width};
+    sized.border_box = false;
+    sized.min_width = 0;
+    sized.max_width = std::numeric_limits<float>::max();
+    sized.max_width_percent = -1;
+    return used_reading_block_box(sized, x, y, available);
+}
+
+float BlockImage::place(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
+                        const UsedBox& used) const {
+    switch (show) {
+        case ImageShow::Picture:
+        case ImageShow::AltFrame: {
+            const BoxId picture = push_box(tree, BoxKind::InlineBlock, node, box);
+            LayoutBox& b = tree.boxes[picture];
+            b.x = used.content_x;
+            b.y = used.content_y;
+            b.w = size.width;
+            b.h = size.height;
+            mark_alt_frame(ctx, b);
+            return size.height;
+        }
+        case ImageShow::AltText:
+            return layout_reading_run(ctx, tree, box, used.content_x, used.content_y,
+                                      used.content_width, std::span<const NodeId>(&node, 1),
+                                      ctx.style(node));
+        case ImageShow::Nothing:
+            break;
+    }
+    return 0;
 }
 
 }  // namespace ovix

@@ -104,5 +104,44 @@ TEST(ReadingAltText, AltTextWrapsAndLinks) {
     }
 }
 
+TEST(ReadingImages, BlockImagesAndPercentageWidths) {
+    struct Case {
+        const char* body;
+        Lines commands;
+    };
+    const Case cases[] = {
+        // A block image is drawn, and auto margins centre it.
+        {"<img src=ok.png style='display:block'>x", {"img 0 0 200 100 ok.png", "text 0 113 'x'"}},
+        {"<img src=ok.png style='display:block;margin:0 auto'>", {"img 100 0 200 100 ok.png"}},
+        {"<img src=ok.png style='display:block;padding:5px;border:2px solid red' width=50>",
+         {"bg 0 0 64 2 #ff0000", "bg 62 2 2 35 #ff0000", "bg 0 37 64 2 #ff0000",
+          "bg 0 2 2 35 #ff0000", "img 7 7 50 25 ok.png"}},
+        // Percentages of the containing block, the height keeping the ratio.
+        {"<p style='width:300px;margin:0'><img src=ok.png style='width:100%'>",
+         {"img 0 0 300 150 ok.png"}},
+        {"<p style='width:300px;margin:0'><img src=ok.png style='width:50%;display:block'>",
+         {"img 0 0 150 75 ok.png"}},
+        {"<p style='width:100px;margin:0'><img src=ok.png style='max-width:100%'>",
+         {"img 0 0 100 50 ok.png"}},
+        {"<p style='width:100px;margin:0'><img src=ok.png style='max-width:100%;display:block'>",
+         {"img 0 0 100 50 ok.png"}},
+        // A given height stays, as in browsers, unless CSS makes it auto.
+        {"<p style='width:100px;margin:0'><img src=ok.png width=200 height=100 "
+         "style='max-width:100%'>",
+         {"img 0 0 100 100 ok.png"}},
+        {"<p style='width:100px;margin:0'><img src=ok.png width=200 height=100 "
+         "style='max-width:100%;height:auto'>",
+         {"img 0 0 100 50 ok.png"}},
+        // A block image that failed: its frame, or its alt text as a line.
+        {"<img src=bad.png alt=ab style='display:block' width=30 height=20>",
+         {"bg 0 0 30 1 #c0c0c0", "bg 29 1 1 18 #c0c0c0", "bg 0 19 30 1 #c0c0c0",
+          "bg 0 1 1 18 #c0c0c0", "text 1 14 'ab'"}},
+        {"<img src=bad.png alt=ab style='display:block'>", {"text 0 13 'ab'"}},
+        // An inline image written as inline is still an image.
+        {"<img src=ok.png style='display:inline'>", {"img 0 0 200 100 ok.png"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(painted(c.body), c.commands) << c.body;
+}
+
 }  // namespace
 }  // namespace ovix
