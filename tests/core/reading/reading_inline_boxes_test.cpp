@@ -9,6 +9,7 @@
 #include "fuzz/invariants.h"
 #include "layout/reading_text.h"
 #include "reference/reference.h"
+#include "render/link_regions.h"
 #include "render_page.h"
 
 namespace ovix {
@@ -194,6 +195,22 @@ TEST(ReadingInlineBoxes, IntrinsicWidthsCountHorizontalEdges) {
     for (const LayoutBox& b : laid.page.tree.boxes)
         if (b.kind == BoxKind::Block && tag_name(laid.doc, b.node) == "p") width = b.w;
     EXPECT_EQ(width, 30);
+}
+
+TEST(ReadingInlineBoxes, APaddedLinkIsATargetAsAWhole) {
+    const LaidOutPage laid = lay_out_page(
+        "<body style='margin:0'><div><a href=/x style='padding:4px 10px;"
+        "background:#eee'>Go</a></div>",
+        800, RenderMode::Reading);
+    const LinkRegions links = collect_link_regions(laid.page.tree, laid.doc, laid.styles);
+    ASSERT_FALSE(links.empty());
+    // The first region is the part's box: the text's em box with the padding around it.
+    EXPECT_EQ(links[0].href, "/x");
+    EXPECT_EQ(links[0].x, 0);
+    EXPECT_FLOAT_EQ(links[0].y, 14.4f - 12.8f - 4);
+    EXPECT_FLOAT_EQ(links[0].h, 16 + 8);
+    EXPECT_FLOAT_EQ(links[0].w, 20 + reading_text_width("Go", ReadingFace::Sans, 16));
+    for (const LinkRegion& l : links) EXPECT_EQ(l.href, "/x");
 }
 
 TEST(ReadingInlineBoxes, ExactModeDrawsNoInlineBoxes) {
