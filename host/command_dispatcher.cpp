@@ -222,6 +222,12 @@ CommandReply proxy_token(ArgReader&, Desktop&, const Cancel*) {
     return CommandReply::value(proxy_session_token());
 }
 
+// For "清除浏览数据": the sites' cookies the proxy kept for the run.
+CommandReply proxy_clear_cookies(ArgReader&, Desktop& desktop, const Cancel*) {
+    desktop.clear_proxy_cookies();
+    return CommandReply::null();
+}
+
 // The file of the `key` argument, or a rejection.
 CommandReply stored_file(ArgReader& args, Desktop& desktop, std::string& name) {
     const std::string* key = args.string("key");
@@ -338,6 +344,12 @@ CommandReply print_page(ArgReader&, Desktop& desktop, const Cancel*) {
     return done(desktop.print_page());
 }
 
+CommandReply primary_set(ArgReader& args, Desktop& desktop, const Cancel*) {
+    const std::string* text = args.string("text");
+    if (!text) return args.rejection();
+    return done(desktop.set_primary_selection(*text));
+}
+
 struct Command {
     std::string_view name;
     Handler run;
@@ -354,6 +366,7 @@ constexpr Command kCommands[] = {
     {"ovixSR_open_external", open_external},
     {"ovixSR_app_version", app_version},
     {"ovixSR_proxy_token", proxy_token},
+    {"ovixSR_proxy_clear_cookies", proxy_clear_cookies},
     {"ovixSR_store_read", store_read},
     {"ovixSR_store_set_aside", store_set_aside},
     {"ovixSR_store_write", store_write},
@@ -364,6 +377,7 @@ constexpr Command kCommands[] = {
     {"ovixSR_download_control", download_control},
     {"ovixSR_save_file", save_file},
     {"ovixSR_print", print_page},
+    {"ovixSR_primary_set", primary_set},
 };
 
 }  // namespace

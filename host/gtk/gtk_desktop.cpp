@@ -12,6 +12,7 @@
 #include "gtk/file_dialogs.h"
 #include "gtk/main_thread.h"
 #include "gtk/page_printing.h"
+#include "gtk/page_proxy.h"
 
 namespace ovix::host {
 namespace {
@@ -125,12 +126,27 @@ OpError GtkDesktop::choose_file_to_open(const std::string& suggested, std::strin
     });
 }
 
+void GtkDesktop::clear_proxy_cookies() {
+    on_main_thread<bool>([] {
+        clear_page_proxy_cookies();
+        return true;
+    });
+}
+
 OpError GtkDesktop::print_page() {
     return on_main_thread<OpError>([]() -> OpError {
         GtkWindow* window = find_main_gtk_window();
         WebKitWebView* view = main_web_view();
         if (!window || !view) return std::string(kNoMainWindow);
         return print_with_dialog(view, window);
+    });
+}
+
+OpError GtkDesktop::set_primary_selection(const std::string& text) {
+    return on_main_thread<OpError>([&text]() -> OpError {
+        GtkClipboard* primary = gtk_clipboard_get(GDK_SELECTION_PRIMARY);
+        gtk_clipboard_set_text(primary, text.data(), static_cast<gint>(text.size()));
+        return std::nullopt;
     });
 }
 

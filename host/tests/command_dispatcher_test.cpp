@@ -43,6 +43,11 @@ class FakeDesktop final : public Desktop, public MainWindow {
         calls.push_back("print");
         return print_error;
     }
+    void clear_proxy_cookies() override { calls.push_back("clear proxy cookies"); }
+    OpError set_primary_selection(const std::string& text) override {
+        calls.push_back("primary " + text);
+        return std::nullopt;
+    }
     OpError download_control(const std::string& id, const std::string& action) override {
         calls.push_back(action + " " + id);
         return std::nullopt;
@@ -402,6 +407,13 @@ TEST(CommandDispatcher, ProxyTokenIsOneRandomTokenPerRun) {
         EXPECT_FALSE(is_proxy_session_token(wrong)) << wrong;
 }
 
+TEST(CommandDispatcher, ClearingTheProxysCookiesReachesTheDesktop) {
+    FakeDesktop desktop;
+    const CommandReply reply = run("ovixSR_proxy_clear_cookies", {}, desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Null);
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"clear proxy cookies"});
+}
+
 TEST(CommandDispatcher, UnknownNamesAreNotHandled) {
     for (const char* name : {"OVIXSR_APP_VERSION", "ovixSR_App_Version", "ovixSR_app_version ",
                              "app_version", "", "ovixSR_page_render_errors", "ovixSR_"}) {
@@ -516,6 +528,16 @@ TEST(CommandDispatcher, PrintRunsTheDesktopsPrintAndPassesOnItsFailure) {
     EXPECT_EQ(failed.kind, CommandReply::Kind::Failure);
     EXPECT_EQ(failed.text, "找不到主窗口");
     EXPECT_EQ(desktop.calls, (std::vector<std::string>{"print", "print"}));
+}
+
+TEST(CommandDispatcher, PrimarySelectionTakesTheText) {
+    FakeDesktop desktop;
+    EXPECT_EQ(
+        run("ovixSR_primary_set", args({{"text", ArgValue::from_string("选中 words")}}), desktop)
+            .kind,
+        CommandReply::Kind::Null);
+    EXPECT_EQ(run("ovixSR_primary_set", args({}), desktop).kind, CommandReply::Kind::Failure);
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"primary 选中 words"});
 }
 
 }  // namespace

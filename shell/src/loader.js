@@ -9,6 +9,7 @@ import { strings } from './strings.js';
 // From an address to HTML: the address kinds, the fetch with its proxy fallback, the generated
 // pages, and the actions and external opening that some addresses trigger instead.
 const PROXY_TOKEN_PATH = '/proxy-token';
+const PROXY_COOKIES_PATH = '/proxy-cookies/clear';
 // The shell's own proxied image fetches at once; the proxy gives them a lane of their own too.
 const PROXIED_IMAGES_AT_ONCE = 4;
 const PANEL_ADDRESSES = {
@@ -62,13 +63,26 @@ export function createLoader(deps) {
     return tokenAsked;
   }
 
-  // A fetch through the proxy; purpose 'image' puts it in the proxy's image lane.
+  // A fetch through the proxy; purpose 'image' puts it in the proxy's image lane. init may carry
+  // a form's POST: method, body and its Content-Type in headers (an object or Headers).
   async function proxyFetch(url, init, purpose) {
     const token = await proxyToken();
-    const headers = {};
-    if (token) headers['X-OvixSR-Token'] = token;
-    if (token && purpose) headers['X-OvixSR-Purpose'] = purpose;
+    const headers = new Headers(init && init.headers);
+    if (token) headers.set('X-OvixSR-Token', token);
+    if (token && purpose) headers.set('X-OvixSR-Purpose', purpose);
     return fetch(proxyUrl(url), Object.assign({}, init, { headers: headers }));
+  }
+
+  // Forgets the cookies the shell's own proxy keeps for the sites; a proxy elsewhere keeps none
+  // of ours. Resolves once done, rejects with the reason.
+  async function clearProxyCookies() {
+    if (host.desktop) return host.invoke('ovixSR_proxy_clear_cookies');
+    const token = await proxyToken();
+    if (!token) return undefined;
+    const res = await fetch(new URL(PROXY_COOKIES_PATH, location.href).href,
+      { method: 'POST', cache: 'no-store', headers: { 'X-OvixSR-Token': token } });
+    if (!res.ok) throw new Error('HTTP ' + res.status);
+    return undefined;
   }
 
   // A failure whose error page carries its own title.
@@ -376,6 +390,6 @@ export function createLoader(deps) {
   return {
     normalizeUrl, panelFor, fetchPage, builtinHtml, startHtml, errorHtml, builtinMade, errorMade, entryHtml,
     titleFromHtml: strings.titleFromHtml, openExternal, handleAction, imageNeedsProxy, proxiedImage, proxyFetch,
-    request
+    clearProxyCookies, request
   };
 }

@@ -270,10 +270,51 @@ class Host : public ::testing::Test {
         g_socket_service_start(plain);
     }
 
+    // A site with a login form: what a request brought (method, type, cookies, the body's
+    // bytes in hex), a login that sets a cookie and sends on to the members' page, and
+    // redirects of each kind back to the echo.
+    static void serve_form(SoupServerMessage* msg, const std::string& p) {
+        SoupMessageHeaders* in = soup_server_message_get_request_headers(msg);
+        const char* type = soup_message_headers_get_one(in, "Content-Type");
+        const char* cookie = soup_message_headers_get_one(in, "Cookie");
+        SoupMessageBody* request_body = soup_server_message_get_request_body(msg);
+        const std::string body(request_body->data, static_cast<std::size_t>(request_body->length));
+        const std::string method = soup_server_message_get_method(msg);
+        const auto answer = [msg](unsigned status, const std::string& text) {
+            soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_COPY, text.data(),
+                                             text.size());
+            soup_server_message_set_status(msg, status, nullptr);
+        };
+        if (p.rfind("/form/again/", 0) == 0) {
+            soup_server_message_set_redirect(msg, std::atoi(p.c_str() + 12), "/form/echo");
+        } else if (p == "/form/echo") {
+            std::string hex;
+            for (unsigned char c : body)
+                hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+            answer(200,
+                   method + " " + (type ? type : "-") + " " + (cookie ? cookie : "-") + " " + hex);
+        } else if (p == "/form/size") {
+            answer(200, std::to_string(body.size()));
+        } else if (p == "/form/login" && method == "POST" && body == "user=ann&pass=%E7%A7%98") {
+            soup_server_message_set_redirect(msg, 303, "/form/members");
+            soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie",
+                                        "session=ann-1; Path=/form; HttpOnly; SameSite=Lax");
+        } else if (p == "/form/members") {
+            const bool in_session = cookie && std::string_view(cookie) == "session=ann-1";
+            answer(in_session ? 200 : 403, method + " members");
+        } else {
+            answer(403, "refused");
+        }
+    }
+
     // The loopback stand-in for the web.
     static void serve(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*,
                       gpointer) {
         const std::string p = path;
+        if (p.rfind("/form/", 0) == 0) {
+            serve_form(msg, p);
+            return;
+        }
         const auto answer = [msg](unsigned status, const char* type, const std::string& body) {
             soup_server_message_set_response(msg, type, SOUP_MEMORY_COPY, body.data(), body.size());
             soup_server_message_set_status(msg, status, nullptr);
@@ -313,6 +354,36 @@ class Host : public ::testing::Test {
             soup_message_body_set_accumulate(body, FALSE);
             static const std::string start(64 * 1024, 's');
             soup_message_body_append(body, SOUP_MEMORY_STATIC, start.data(), start.size());
+        } else if (p == "/files/ranged.bin") {
+            // Takes byte ranges; asked for the whole, it sends 64 KiB and waits for the client
+            // to go, as a paused download does.
+            const std::string& whole = download_body();
+            SoupMessageHeaders* req = soup_server_message_get_request_headers(msg);
+            SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+            soup_message_headers_replace(headers, "Accept-Ranges", "bytes");
+            soup_message_headers_replace(headers, "ETag", "\"v1\"");
+            SoupRange* ranges = nullptr;
+            int count = 0;
+            const char* if_range = soup_message_headers_get_one(req, "If-Range");
+            if (soup_message_headers_get_ranges(req, whole.size(), &ranges, &count) && count == 1 &&
+                if_range && std::string(if_range) == "\"v1\"") {
+                ranged_from_ = ranges[0].start;
+                soup_message_headers_free_ranges(req, ranges);
+                answer(206, "application/octet-stream", whole.substr(ranged_from_));
+                soup_message_headers_set_content_range(headers, ranged_from_, whole.size() - 1,
+                                                       whole.size());
+            } else {
+                soup_message_headers_set_content_length(headers, whole.size());
+                soup_message_headers_set_content_type(headers, "application/octet-stream", nullptr);
+                soup_server_message_set_status(msg, 200, nullptr);
+                SoupMessageBody* body = soup_server_message_get_response_body(msg);
+                soup_message_body_set_accumulate(body, FALSE);
+                soup_message_body_append(body, SOUP_MEMORY_STATIC, whole.data(), 64 * 1024);
+            }
+        } else if (p == "/a11y-page") {
+            answer(200, "text/html; charset=utf-8",
+                   "<title>Read aloud</title><h1>A heading</h1><p>First paragraph words "
+                   "<a href='/one'>first link</a> and <a href='/two'>second link</a>.</p>");
         } else if (p == "/gbk") {
             answer(201, "text/html; charset=gbk", "\xC4\xE3\xBA\xC3");
         } else if (p == "/exact") {
@@ -442,6 +513,7 @@ class Host : public ::testing::Test {
     static std::string base_;
     static int leaks_;
     static int seen_;
+    static goffset ranged_from_;
     static std::size_t endless_sent_;
     static bool endless_finished_;  // the streamed answer ended, sent whole or cut off
     static guint16 not_tls_port_;
@@ -454,6 +526,7 @@ SoupServer* Host::server_ = nullptr;
 std::string Host::base_;
 int Host::leaks_ = 0;
 int Host::seen_ = 0;
+goffset Host::ranged_from_ = -1;
 std::size_t Host::endless_sent_ = 0;
 bool Host::endless_finished_ = false;
 guint16 Host::not_tls_port_ = 0;
@@ -716,6 +789,92 @@ TEST_F(Host, PageProxyFetchesThroughTheHost) {
     for (const Case& c : cases) EXPECT_EQ(proxied(c.target), c.answer) << c.target;
 }
 
+// Posts forms through the proxy as the shell does; BASE is the loopback site, OTHER the same
+// server by another name, so another site as far as cookies go.
+const char* const kFormScript = R"js(
+const token = await __ovix.invoke('ovixSR_proxy_token');
+const go = async (u, init) => {
+  const r = await fetch('/corsproxy.php?u=' + encodeURIComponent(u),
+    Object.assign({headers: {'X-OvixSR-Token': token}}, init));
+  return [r.status, r.headers.get('set-cookie'), await r.text()];
+};
+const post = (u, type, body) =>
+  go(u, {method: 'POST', body, headers: {'X-OvixSR-Token': token, 'Content-Type': type}});
+const form = 'application/x-www-form-urlencoded';
+const out = [];
+out.push(await post('BASE/form/echo', form, 'q=%E4%B8%AD+x&n=1'));
+out.push(await post('BASE/form/echo', 'multipart/form-data; boundary=b',
+  new Uint8Array([0, 1, 13, 10, 255, 254])));
+out.push(await post('BASE/form/echo', 'text/plain;charset=UTF-8', '中'));
+for (const status of [303, 302, 307, 308]) out.push(await post('BASE/form/again/' + status, form, 'a=1'));
+out.push(await post('BASE/form/login', form, 'user=ann&pass=%E7%A7%98'));
+out.push(await go('BASE/form/members'));
+out.push(await go('OTHER/form/echo'));
+out.push(await go('BASE/form/members', {method: 'HEAD', headers: {'X-OvixSR-Token': token}}));
+await __ovix.invoke('ovixSR_proxy_clear_cookies');
+out.push(await go('BASE/form/members'));
+return out;
+)js";
+
+TEST_F(Host, PageProxyPostsFormsAndKeepsTheSitesCookies) {
+    std::string script = kFormScript;
+    const std::string other = "http://localhost:" + base_.substr(base_.rfind(':') + 1);
+    for (std::size_t at; (at = script.find("BASE")) != std::string::npos;)
+        script.replace(at, 4, base_);
+    for (std::size_t at; (at = script.find("OTHER")) != std::string::npos;)
+        script.replace(at, 5, other);
+    EXPECT_EQ(
+        js(script),
+        "["
+        R"([200,null,"POST application/x-www-form-urlencoded - 713d2545342542382541442b78266e3d31"],)"
+        R"([200,null,"POST multipart/form-data; boundary=b - 00010d0afffe"],)"
+        R"([200,null,"POST text/plain;charset=UTF-8 - e4b8ad"],)"
+        // 303 and 302 turn the POST into a GET without body; 307 and 308 post again.
+        R"([200,null,"GET - - "],)"
+        R"([200,null,"GET - - "],)"
+        R"([200,null,"POST application/x-www-form-urlencoded - 613d31"],)"
+        R"([200,null,"POST application/x-www-form-urlencoded - 613d31"],)"
+        // The login's cookie goes with its redirect and with later fetches, never to the shell
+        // nor to another site, and is gone once cleared.
+        R"([200,null,"GET members"],)"
+        R"([200,null,"GET members"],)"
+        R"([200,null,"GET - - "],)"
+        R"([200,null,""],)"
+        R"([403,null,"GET members"])"
+        "]");
+}
+
+TEST_F(Host, PageProxyRefusesOtherMethodsAndBodies) {
+    seen_ = 0;
+    EXPECT_EQ(js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+                 " const go = async (init) => { const r = await fetch('/corsproxy.php?u=' +"
+                 "   encodeURIComponent('" +
+                 base_ +
+                 "/seen'), init);"
+                 "   return [r.status, r.headers.get('x-ovixsr-error'), await r.text()]; };"
+                 " const headers = (type) => ({'X-OvixSR-Token': token, 'Content-Type': type});"
+                 " return [await go({method: 'PUT', body: 'a=1', headers: headers('text/plain')}),"
+                 "   await go({method: 'DELETE', headers: headers('text/plain')}),"
+                 "   await go({method: 'POST', body: '{}', headers: headers('application/json')}),"
+                 "   await go({method: 'POST', body: new Uint8Array(16 * 1024 * 1024 + 1),"
+                 "     headers: headers('text/plain')})];"),
+              "["
+              R"([405,"method","代理只转发 GET、HEAD 和 POST 请求"],)"
+              R"([405,"method","代理只转发 GET、HEAD 和 POST 请求"],)"
+              R"([415,"upload-type","提交内容的类型不受支持"],)"
+              R"([413,"upload-too-large","提交的内容过大（超过 16 MB）"])"
+              "]");
+    EXPECT_EQ(seen_, 0);
+    // Exactly the limit passes.
+    EXPECT_EQ(js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+                 " const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" +
+                 base_ +
+                 "/form/size'), {method: 'POST', body: new Uint8Array(16 * 1024 * 1024),"
+                 " headers: {'X-OvixSR-Token': token, 'Content-Type': 'text/plain'}});"
+                 " return [r.status, await r.text()];"),
+              R"([200,"16777216"])");
+}
+
 TEST_F(Host, PageProxyStopsReadingAndWaiting) {
     // A body that never ends is read no further than the limit.
     endless_sent_ = 0;
@@ -794,6 +953,75 @@ TEST_F(Host, PlainHttpImagesComeThroughTheProxy) {
                  "  await new Promise(r => setTimeout(r, 50)); }"
                  " return 'not drawn'"),
               R"("drawn")");
+}
+
+TEST_F(Host, SelectedPageTextReachesThePrimarySelection) {
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
+       "/page'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    GtkClipboard* primary = gtk_clipboard_get(GDK_SELECTION_PRIMARY);
+    gtk_clipboard_set_text(primary, "before", -1);
+    std::string held;
+    // Ctrl+A once the page's text is known; then the selection settles and is sent.
+    EXPECT_TRUE(wait_until(
+        [&] {
+            js("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'a', ctrlKey: true,"
+               " bubbles: true})); return 0");
+            gchar* text = gtk_clipboard_wait_for_text(primary);
+            held = text ? text : "";
+            g_free(text);
+            return held == "served by the stand-in";
+        },
+        30))
+        << held;
+}
+
+// What a screen reader gets of the shown page through AT-SPI: atspi_read.py, out of this
+// process, walks this program's accessible tree while the test keeps the window's loop going.
+TEST_F(Host, ScreenReadersReadThePageThroughAtSpi) {
+    if (!g_getenv("OVIX_ATSPI")) GTEST_SKIP() << "needs the accessibility bus: see host_e2e_atspi";
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
+       "/a11y-page'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    EXPECT_EQ(js("while (document.title.indexOf('Read aloud') < 0 || !window.__ovixRendersIdle())"
+                 "  await new Promise(r => setTimeout(r, 50)); return 'shown'"),
+              R"("shown")");
+    const gchar* argv[] = {"/usr/bin/python3",      OVIX_ATSPI_READ, g_get_prgname(),
+                           "First paragraph words", "A heading",     nullptr};
+    GError* error = nullptr;
+    GSubprocess* reader = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
+    ASSERT_NE(reader, nullptr) << (error ? error->message : "");
+    struct Read {
+        bool done = false;
+        std::string out;
+    } read;
+    g_subprocess_communicate_utf8_async(
+        reader, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* r = static_cast<Read*>(data);
+            gchar* out = nullptr;
+            if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &out, nullptr,
+                                                     nullptr)) {
+                r->out = out ? out : "";
+            }
+            g_free(out);
+            r->done = true;
+        },
+        &read);
+    ASSERT_TRUE(wait_until([&] { return read.done; }, 120));
+    g_object_unref(reader);
+    EXPECT_NE(read.out.find(R"("found": ["First paragraph words", "A heading"])"),
+              std::string::npos)
+        << read.out;
+    const std::size_t first = read.out.find(R"("first link")");
+    EXPECT_NE(first, std::string::npos) << read.out;
+    EXPECT_NE(read.out.find(R"("second link")", first), std::string::npos) << read.out;
 }
 
 std::string file_text(const std::string& path) {
@@ -921,11 +1149,52 @@ TEST_F(Host, DownloadsLandWholeUnderASafeNameAndCancelsLeaveNothing) {
     EXPECT_EQ(file_text(folder + "/_con.html"), "\xC4\xE3\xBA\xC3");
 }
 
+TEST_F(Host, APausedDownloadLetsGoAndResumesWhereItStopped) {
+    const std::string folder = download_folder();
+    ranged_from_ = -1;
+    const std::string find =
+        "const find = async () => JSON.parse(await "
+        "__ovix.invoke('ovixSR_download_list')).find(x => x.id === id);";
+    EXPECT_EQ(js("const id = await __ovix.invoke('ovixSR_download_start', {url: '" + base_ +
+                 "/files/ranged.bin', name: 'resumed.bin'}); " + find +
+                 " while ((await find()).received < 65536) await new Promise(r => setTimeout(r, "
+                 "20));"
+                 " await __ovix.invoke('ovixSR_download_control', {id, action: 'pause'});"
+                 " window.__ranged = id; return (await find()).state"),
+              R"("paused")");
+    EXPECT_EQ(ranged_from_, -1);
+    EXPECT_EQ(js("const id = window.__ranged; " + find +
+                 " await __ovix.invoke('ovixSR_download_control', {id, action: 'resume'});"
+                 " for (;;) { const d = await find();"
+                 "   if (d.state !== 'active') return [d.name, d.state, d.received, d.error];"
+                 "   await new Promise(r => setTimeout(r, 20)); }"),
+              R"(["resumed.bin","done",)" + std::to_string(download_body().size()) + R"(,""])");
+    // The second request asked for the rest only, and the file is whole.
+    EXPECT_EQ(ranged_from_, 64 * 1024);
+    EXPECT_TRUE(file_text(folder + "/resumed.bin") == download_body());
+}
+
 // This process's resident memory in KiB, from /proc.
 long resident_kib() {
     const std::string status = file_text("/proc/self/status");
     const std::size_t at = status.find("VmRSS:");
     return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+TEST_F(Host, ADownloadAfterALoginCarriesTheSitesCookie) {
+    ASSERT_EQ(g_mkdir_with_parents(download_folder().c_str(), 0755), 0);
+    EXPECT_EQ(js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+                 " const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" +
+                 base_ +
+                 "/form/login'), {method: 'POST', body: 'user=ann&pass=%E7%A7%98',"
+                 " headers: {'X-OvixSR-Token': token,"
+                 "   'Content-Type': 'application/x-www-form-urlencoded'}});"
+                 " return r.status"),
+              "200");
+    EXPECT_EQ(js(download_until_settled(base_ + "/form/members")), R"(["members","done",11,""])");
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_proxy_clear_cookies')"), "null");
+    EXPECT_EQ(js(download_until_settled(base_ + "/form/members")),
+              R"(["members","failed",0,"服务器返回错误 HTTP 403"])");
 }
 
 TEST_F(Host, ALargeDownloadStreamsToDiskInBoundedMemory) {
