@@ -59,6 +59,14 @@ std::vector<std::string> painted(const std::string& body, float width = 400,
 
 using Lines = std::vector<std::string>;
 
+// A command line with numbers filled in.
+template <class... Numbers>
+std::string fmt(const char* format, Numbers... numbers) {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, format, numbers...);
+    return buf;
+}
+
 TEST(ReadingInlineBoxes, BackgroundPaddingBorderAndMarginsOnTheLine) {
     struct Case {
         const char* body;
@@ -66,29 +74,24 @@ TEST(ReadingInlineBoxes, BackgroundPaddingBorderAndMarginsOnTheLine) {
     };
     // A 20px line with the 10px text's baseline at 13: its em box spans 5..15.
     const float p = 2 / kCh;  // 2px in characters
-    char buf[8][200];
-    const auto at = [&](int i, const char* format, auto... v) {
-        std::snprintf(buf[i], sizeof buf[i], format, v...);
-        return std::string(buf[i]);
-    };
     const Case cases[] = {
         // Background over the content, before the line's text; the spaces stay outside.
         {"ab <span style='background:red'>cd</span> ef",
          {"bg 3 5 2 10 #ff0000 0", "text 0 'ab '", "text 3 'cd'", "text 6 'ef'"}},
         // Horizontal padding takes room in the line; vertical padding only grows the box.
         {"a<span style='background:red;padding:4px 2px'>b</span>c",
-         {at(0, "bg 1 1 %g 18 #ff0000 0", 1 + 2 * p), "text 0 'a'", at(1, "text %g 'b'", 1 + p),
-          at(2, "text %g 'c'", 2 + 2 * p)}},
+         {fmt("bg 1 1 %g 18 #ff0000 0", 1 + 2 * p), "text 0 'a'", fmt("text %g 'b'", 1 + p),
+          fmt("text %g 'c'", 2 + 2 * p)}},
         // Borders take room too, and are drawn after the background, side by side.
         {"a<span style='border:2px solid blue'>b</span>c",
-         {at(0, "bg 1 3 %g 2 #0000ff 0", 1 + 2 * p), at(1, "bg %g 5 %g 10 #0000ff 0", 1 + 1 + p, p),
-          "bg 1 15 " + at(2, "%g", 1 + 2 * p) + " 2 #0000ff 0",
-          "bg 1 5 " + at(3, "%g", p) + " 10 #0000ff 0", "text 0 'a'", at(4, "text %g 'b'", 1 + p),
-          at(5, "text %g 'c'", 2 + 2 * p)}},
+         {fmt("bg 1 3 %g 2 #0000ff 0", 1 + 2 * p), fmt("bg %g 5 %g 10 #0000ff 0", 1 + 1 + p, p),
+          "bg 1 15 " + fmt("%g", 1 + 2 * p) + " 2 #0000ff 0",
+          "bg 1 5 " + fmt("%g", p) + " 10 #0000ff 0", "text 0 'a'", fmt("text %g 'b'", 1 + p),
+          fmt("text %g 'c'", 2 + 2 * p)}},
         // Margins take room but are not painted.
         {"a<span style='background:red;margin:0 2px'>b</span>c",
-         {at(0, "bg %g 5 1 10 #ff0000 0", 1 + p), "text 0 'a'", at(1, "text %g 'b'", 1 + p),
-          at(2, "text %g 'c'", 2 + 2 * p)}},
+         {fmt("bg %g 5 1 10 #ff0000 0", 1 + p), "text 0 'a'", fmt("text %g 'b'", 1 + p),
+          fmt("text %g 'c'", 2 + 2 * p)}},
         // Nested boxes: the outer one first.
         {"<b style='background:red'>a<i style='background:lime'>b</i></b>",
          {"bg 0 5 2 10 #ff0000 0", "bg 1 5 1 10 #00ff00 0", "text 0 'a'", "text 1 'b'"}},
@@ -96,7 +99,7 @@ TEST(ReadingInlineBoxes, BackgroundPaddingBorderAndMarginsOnTheLine) {
         {"<mark>a</mark>", {"bg 0 5 1 10 #ffff00 0", "text 0 'a'"}},
         // An empty box with padding still draws.
         {"a<span style='background:red;padding:0 2px'></span>b",
-         {at(0, "bg 1 5 %g 10 #ff0000 0", 2 * p), "text 0 'a'", at(1, "text %g 'b'", 1 + 2 * p)}},
+         {fmt("bg 1 5 %g 10 #ff0000 0", 2 * p), "text 0 'a'", fmt("text %g 'b'", 1 + 2 * p)}},
     };
     for (const Case& c : cases) EXPECT_EQ(painted(c.body), c.commands) << c.body;
 }
