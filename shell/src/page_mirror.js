@@ -46,11 +46,17 @@ export const pageMirror = (function () {
     return best;
   }
 
-  // The entry a line reads in: the one holding its first run's text.
+  // The entry a line reads in: the innermost one holding any of its runs (a list item's marker
+  // stands outside the item's box).
   function lineEntry(m, outline, line) {
     if (!outline.entries.length) return -1;
-    const run = m.runs[line.r0];
-    return entryAt(outline, run.x + 0.5, run.y - run.s * 0.3);
+    let best = -1;
+    for (let r = line.r0; r < line.r1; r++) {
+      const run = m.runs[r];
+      const k = entryAt(outline, run.x + 0.5, run.y - run.s * 0.3);
+      if (k >= 0 && (best < 0 || outline.entries[k].depth > outline.entries[best].depth)) best = k;
+    }
+    return best;
   }
 
   // A block's role: { role, list, ordered } where role is a tag name or 'p', and for a list item

@@ -140,7 +140,7 @@ test('images, plain text and other types get their own pages; oversized bodies s
   assert.equal(await tabTitle(page), 'pic.png (40×30)');
 
   await go(page, o + '/cors/notes.txt');
-  assert.ok((await last()).includes('<textarea>line <one></textarea><textarea>line two</textarea>'), await last());
+  assert.ok((await last()).includes('<pre>\nline &lt;one&gt;\nline two</pre>'), await last());
 
   for (const [path, type] of [['/cors/doc.pdf', 'application/pdf'], ['/cors/blob.bin', 'application/octet-stream'], ['/cors/untyped', 'application/octet-stream']]) {
     await go(page, o + path);

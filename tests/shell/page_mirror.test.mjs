@@ -8,15 +8,17 @@ import { textmodel } from '../../shell/src/textmodel.js';
 
 const measure = (run, t) => t.length * run.s * 0.5;
 const run = (i, x, y, t) => ({ i, x, y, s: 16, t });
+// The items' markers stand outside their boxes, on the items' lines.
 const model = textmodel.build([
-  run(0, 0, 30, 'Title'), run(1, 40, 70, 'First item'), run(2, 40, 90, 'Second item'), run(3, 0, 130, 'After')
+  run(0, 0, 30, 'Title'), run(1, 10, 70, '1.'), run(2, 40, 70, 'First item'), run(3, 10, 90, '2.'), run(4, 40, 90, 'Second item'),
+  run(5, 0, 130, 'After')
 ], 1, measure);
 const noLinks = { owner: new Map() };
 const read = (blocks) => blocks.map((b) => [b.role, b.parts.join(''), b.list, b.ordered]);
 
 test('without an outline, blocks are paragraphs as the lines group them', () => {
   assert.deepEqual(read(pageMirror.blocks(model, noLinks, { a11y: [] })), [
-    ['p', 'Title', -1, false], ['p', 'First item Second item', -1, false], ['p', 'After', -1, false]
+    ['p', 'Title', -1, false], ['p', '1. First item 2. Second item', -1, false], ['p', 'After', -1, false]
   ]);
 });
 
@@ -32,6 +34,6 @@ test('the outline names headings and list items, each item its own block in its 
     ]
   };
   assert.deepEqual(read(pageMirror.blocks(model, noLinks, pic)), [
-    ['h2', 'Title', -1, false], ['li', 'First item', 1, true], ['li', 'Second item', 1, true], ['p', 'After', -1, false]
+    ['h2', 'Title', -1, false], ['li', '1. First item', 1, true], ['li', '2. Second item', 1, true], ['p', 'After', -1, false]
   ]);
 });
