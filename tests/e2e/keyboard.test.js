@@ -255,8 +255,12 @@ test('headings, lists and named images reach the accessibility tree as such', as
   const tree = await page.locator('#hitlayer').ariaSnapshot();
   const order = ['- heading "Section title" [level=2]', '- paragraph: Plain words', '- list:', '- listitem: • First item',
     '- listitem: • Second item', '- list:', '- listitem: 1. Step one', '- img "A red square"'];
-  const found = order.map((t) => tree.indexOf(t));
-  assert.ok(found.every((at, k) => at >= 0 && (k === 0 || at > found[k - 1])), tree);
+  let from = 0;
+  for (const t of order) {
+    const at = tree.indexOf(t, from);
+    assert.ok(at >= 0, t + ' in order in\n' + tree);
+    from = at + t.length;
+  }
   await context.close();
 });
 
