@@ -259,6 +259,9 @@ constexpr PropertyRow kProperties[] = {
     {"list-style-type", nullptr},
     {"list-style", nullptr},
     {"box-sizing", nullptr},
+    {"border-collapse", nullptr},
+    {"border-spacing", nullptr},
+    {"vertical-align", nullptr},
 };
 static_assert(std::size(kProperties) < kUnknownProperty);
 

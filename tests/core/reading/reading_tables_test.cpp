@@ -1,0 +1,192 @@
+// Reading mode's tables: the HTML table elements and the CSS table displays laid out with the
+// automatic table layout browsers use, as box rectangles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "render_page.h"
+
+namespace ovix {
+namespace {
+
+// The boxes of the elements with the given tags, one line each: "tag x y w h", numbers
+// rounded to hundredths.
+std::vector<std::string> element_boxes(std::string_view html, float width,
+                                       std::initializer_list<std::string_view> tags) {
+    const LaidOutPage laid = lay_out_page(html, width, RenderMode::Reading);
+    std::vector<std::string> out;
+    for (const LayoutBox& b : laid.page.tree.boxes) {
+        if (b.kind != BoxKind::Block || b.node == kNoNode) continue;
+        const std::string_view tag = tag_name(laid.doc, b.node);
+        if (std::find(tags.begin(), tags.end(), tag) == tags.end()) continue;
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%.*s %g %g %g %g", static_cast<int>(tag.size()), tag.data(),
+                      std::round(b.x * 100) / 100, std::round(b.y * 100) / 100,
+                      std::round(b.w * 100) / 100, std::round(b.h * 100) / 100);
+        out.emplace_back(buf);
+    }
+    return out;
+}
+
+// The page's style for the cases measured against Chromium: the reading faces and a line
+// height Chromium and the engine agree on.
+constexpr std::string_view kPage =
+    "<!DOCTYPE html><style>body{margin:0;line-height:20px;font-family:sans-serif}</style>";
+
+struct TableCase {
+    const char* what;
+    const char* body;
+    float width;
+    std::vector<std::string> boxes;
+};
+
+void expect_tables(const std::vector<TableCase>& cases,
+                   std::initializer_list<std::string_view> tags) {
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(element_boxes(std::string(kPage) + c.body, c.width, tags), c.boxes);
+    }
+}
+
+// Cases whose numbers Chromium gives within a tenth of a pixel (its layout units are 1/64 px),
+// read with getBoundingClientRect in the same faces; so do the other tests' unless they say
+// otherwise. Chromium adds the tbody the parser makes, which has no box here.
+TEST(ReadingTables, CellsWhereChromiumPutsThem) {
+    expect_tables(
+        {
+            {"border=1: an outset table border, inset cell borders, 2px spacing, 1px padding",
+             "<table border=1><tr><th>名次</th><th>省份</th><th>GDP</th></tr>"
+             "<tr><td>1</td><td>广东省</td><td>135,673</td></tr></table>",
+             300,
+             {"table 0 0 159.84 56", "tr 3 3 153.84 24", "th 3 3 36 24", "th 41 3 52 24",
+              "th 95 3 61.84 24", "tr 3 29 153.84 24", "td 3 29 36 24", "td 41 29 52 24",
+              "td 95 29 61.84 24"}},
+            {"width=100%, cellpadding, no spacing; colspan and rowspan",
+             "<table width=\"100%\" cellpadding=5 cellspacing=0 border=0><tr><td>Name</td>"
+             "<td>A much longer description of the thing</td><td>3</td></tr>"
+             "<tr><td colspan=2>spanning two columns here</td><td rowspan=2>tall</td></tr>"
+             "<tr><td>x</td><td>y</td></tr></table>",
+             300,
+             {"table 0 0 300 110", "tr 0 0 300 50", "td 0 0 52.68 50", "td 52.68 0 216.87 50",
+              "td 269.55 0 30.45 50", "tr 0 50 300 30", "td 0 50 269.55 30",
+              "td 269.55 50 30.45 60", "tr 0 80 300 30", "td 0 80 52.68 30",
+              "td 52.68 80 216.87 30"}},
+            {"a table width, a fixed cell, a percentage cell",
+             "<table style=\"width:400px\"><tr><td style=\"width:100px\">fixed</td>"
+             "<td>auto one</td><td style=\"width:20%\">pct</td></tr></table>",
+             500,
+             {"table 0 0 400 26", "tr 2 2 396 22", "td 2 2 102 22", "td 106 2 211.6 22",
+              "td 319.6 2 78.4 22"}},
+            {"long texts share the room by their widths",
+             "<table border=1><tr><td>Lorem ipsum dolor sit amet consectetur adipiscing elit "
+             "sed do eiusmod tempor</td><td>Ut enim ad minim veniam quis nostrud exercitation "
+             "ullamco laboris nisi ut aliquip</td><td>short</td></tr></table>",
+             300,
+             {"table 0 0 300 130", "tr 3 3 294 124", "td 3 3 125.04 124", "td 130.04 3 125.39 124",
+              "td 257.43 3 39.57 124"}},
+        },
+        {"table", "tr", "td", "th"});
+}
+
+TEST(ReadingTables, CaptionsGroupsAndNestedTables) {
+    expect_tables(
+        {
+            {"the caption above the table, header and body groups, a table in a cell",
+             "<table border=1><caption>表格标题 caption</caption><thead><tr><th>H1</th>"
+             "<th>H2</th></tr></thead><tbody><tr><td>one</td><td><table border=1><tr>"
+             "<td>in</td><td>ner</td></tr></table></td></tr></tbody></table>",
+             300,
+             {"table 0 40 94.27 66", "caption 0 0 94.27 40", "thead 3 43 88.27 24",
+              "tr 3 43 88.27 24", "th 3 43 30.7 24", "th 35.7 43 55.58 24", "tbody 3 69 88.27 34",
+              "tr 3 69 88.27 34", "td 3 69 30.7 34", "td 35.7 69 55.58 34",
+              "table 37.7 71 51.58 30", "tr 40.7 74 45.58 24", "td 40.7 74 16.45 24",
+              "td 59.15 74 27.13 24"}},
+            {"a footer group goes last and a header group first, whatever their order",
+             "<table cellspacing=0 cellpadding=0><tfoot><tr><td>f</td></tr></tfoot>"
+             "<tbody><tr><td>b</td></tr></tbody><thead><tr><td>h</td></tr></thead></table>",
+             300,
+             {"table 0 0 8.9 60", "thead 0 0 8.9 20", "tr 0 0 8.9 20", "td 0 0 8.9 20",
+              "tbody 0 20 8.9 20", "tr 0 20 8.9 20", "td 0 20 8.9 20", "tfoot 0 40 8.9 20",
+              "tr 0 40 8.9 20", "td 0 40 8.9 20"}},
+        },
+        {"table", "caption", "thead", "tbody", "tfoot", "tr", "td", "th"});
+}
+
+TEST(ReadingTables, AnonymousTablesAndRows) {
+    expect_tables(
+        {
+            {"cells without a row or table sit side by side; blank text between them is "
+             "skipped (Chromium kerns \"cell A\" 0.9px narrower)",
+             "<div style=\"display:table-cell;padding:3px\">cell A</div>\n "
+             "<div style=\"display:table-cell\">cell B</div><p style=\"margin:0\">after</p>",
+             300,
+             {"div 0 0 45.13 26", "div 45.13 0 39.13 26", "p 0 26 300 20"}},
+            {"cells straight in a table get a row; a CSS row of CSS cells",
+             "<table cellspacing=0 cellpadding=0><td>a</td><td>b</td></table>"
+             "<div style=\"display:table-row\"><span style=\"display:table-cell\">c</span>"
+             "<span style=\"display:table-cell\">d</span></div>",
+             300,
+             {"table 0 0 17.8 20", "td 0 0 8.9 20", "td 8.9 0 8.9 20", "div 0 20 16.9 20",
+              "span 0 20 8 20", "span 8 20 8.9 20"}},
+        },
+        {"table", "tr", "td", "div", "span", "p"});
+}
+
+TEST(ReadingTables, VerticalAlignInCells) {
+    expect_tables(
+        {
+            {"a 60px cell: top, middle (the default) and bottom; the cells' lines move",
+             "<table cellspacing=0 cellpadding=0><tr><td style=\"height:60px;"
+             "vertical-align:top\"><p style=\"margin:0\">top</p></td><td><p style=\"margin:0\">"
+             "mid</p></td><td valign=bottom><p style=\"margin:0\">bot</p></td></tr></table>",
+             300,
+             {"td 0 0 22.24 60", "p 0 0 22.24 20", "td 22.24 0 25.78 60", "p 22.24 20 25.78 20",
+              "td 48.02 0 22.24 60", "p 48.02 40 22.24 20"}},
+        },
+        {"td", "p"});
+}
+
+TEST(ReadingTables, CollapsedBordersAreSharedAndTheWiderWins) {
+    // Chromium's cell rectangles run from line centre to line centre (0.5px further in for
+    // 1px lines); the engine's include the whole line, each cell drawing its own border over
+    // its neighbour's: 1px lines stay 1px, and the 3px border covers the 1px one beside it.
+    // The second table is Chromium's within 1px per line, not per cell.
+    expect_tables(
+        {
+            {"1px borders all round: one line between cells",
+             "<table style=\"border-collapse:collapse\"><tr><td style=\"border:1px solid;"
+             "padding:4px\">a</td><td style=\"border:1px solid;padding:4px\">b</td></tr>"
+             "</table>",
+             300,
+             {"table 0 0 36.8 30", "td 0 0 18.9 30", "td 17.9 0 18.9 30"}},
+            {"a 3px border beside 1px ones",
+             "<table style=\"border-collapse:collapse\"><tr><td style=\"border:1px solid #000;"
+             "padding:4px\">a</td><td style=\"border:3px solid red;padding:4px\">bbbb</td>"
+             "</tr><tr><td style=\"border:1px solid #000;padding:4px\">ccc</td>"
+             "<td style=\"border:1px solid #000;padding:4px\">d</td></tr></table>",
+             300,
+             {"table 0 0 80.59 61", "td 0 0 34 34", "td 31 0 49.59 34", "td 0 31 34 30",
+              "td 31 31 49.59 30"}},
+        },
+        {"table", "td"});
+}
+
+TEST(ReadingTables, WideTablesOverflowThePage) {
+    // Unbreakable content wider than the page: the table keeps its columns' least widths.
+    expect_tables(
+        {
+            {"two long words in a 100px page",
+             "<table cellspacing=0 cellpadding=0><tr><td>Supercalifragilistic</td>"
+             "<td>Antidisestablishmentarianism</td></tr></table>",
+             100,
+             {"table 0 0 336.14 20", "td 0 0 128.94 20", "td 128.94 0 207.2 20"}},
+        },
+        {"table", "td"});
+}
+
+}  // namespace
+}  // namespace ovix
