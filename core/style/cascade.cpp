@@ -104,7 +104,7 @@ class CascadeWalk {
         // Reading mode finishes a style only after its style attribute, so only elements
         // without one (and without size attributes) share a result.
         if (reading_ && (attribute || run_selectors_ < kSharedFrom || takes_dimension_hints(tag) ||
-                         takes_table_hints(tag)))
+                         takes_table_hints(tag, doc_, node)))
             return styles_.intern(reading_cascade(node, tag, parent, attribute));
         if (run_selectors_ < kSharedFrom) {
             ComputedStyle style = cascade(tag, parent);
@@ -167,7 +167,7 @@ class CascadeWalk {
         if (takes_dimension_hints(tag))
             apply_dimension_hints(style, get_attr(doc_, node, "width"),
                                   get_attr(doc_, node, "height"));
-        if (takes_table_hints(tag)) apply_table_hints(style, tag, doc_, node);
+        if (takes_table_hints(tag, doc_, node)) apply_table_hints(style, tag, doc_, node);
         PendingLineHeight pending;
         const FontSizeBases bases{parent.font_size, node == doc_.root ? 16.0f : root_font_size_};
         const auto apply = [&](Property property, std::string_view value,

@@ -153,8 +153,14 @@ void start_reading_table_style(ComputedStyle& s, const ComputedStyle& parent,
     }
 }
 
-bool takes_table_hints(std::string_view tag) {
-    return tag == "table" || tag == "tr" || is_cell_tag(tag) || is_group_tag(tag);
+bool takes_table_hints(std::string_view tag, const Document& doc, NodeId node) {
+    if (!(tag == "table" || tag == "tr" || is_cell_tag(tag) || is_group_tag(tag))) return false;
+    constexpr std::string_view kHints[] = {"width",  "height",      "bgcolor",
+                                           "align",  "valign",      "nowrap",
+                                           "border", "cellpadding", "cellspacing"};
+    for (std::string_view name : kHints)
+        if (get_attr(doc, node, name)) return true;
+    return false;
 }
 
 void apply_table_hints(ComputedStyle& s, std::string_view tag, const Document& doc, NodeId node) {

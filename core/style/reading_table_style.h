@@ -17,8 +17,8 @@ namespace ovix {
 void start_reading_table_style(ComputedStyle& style, const ComputedStyle& parent,
                                std::string_view tag);
 
-// Whether the tag has attributes read as hints (its style is then never shared).
-bool takes_table_hints(std::string_view tag);
+// Whether the element has table attributes read as hints (its style is then never shared).
+bool takes_table_hints(std::string_view tag, const Document& doc, NodeId node);
 
 // The element's table attributes, as the lowest-ranked author rules.
 void apply_table_hints(ComputedStyle& style, std::string_view tag, const Document& doc,
