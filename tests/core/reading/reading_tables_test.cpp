@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "reference/reference.h"
 #include "render_page.h"
 
 namespace ovix {
@@ -186,6 +187,66 @@ TEST(ReadingTables, WideTablesOverflowThePage) {
              {"table 0 0 336.14 20", "td 0 0 128.94 20", "td 128.94 0 207.2 20"}},
         },
         {"table", "td"});
+}
+
+// The background and border commands, one line each: "bg x y w h colour".
+std::vector<std::string> painted_boxes(std::string_view html, float width) {
+    const LaidOutPage laid = lay_out_page(html, width, RenderMode::Reading);
+    std::vector<std::string> out;
+    for (const reference::DisplayCommand& c :
+         reference::build_display_list(laid.page.tree, laid.doc, laid.styles)) {
+        if (c.kind != reference::CommandKind::Bg) continue;
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "bg %g %g %g %g #%02x%02x%02x", c.x, c.y, c.w, c.h,
+                      c.color.r, c.color.g, c.color.b);
+        out.emplace_back(buf);
+    }
+    return out;
+}
+
+TEST(ReadingTables, TablesRowsAndCellsPaintTheirBackgroundsThenBorders) {
+    // border=2: the table's grey 2px border, each cell's 1px; the row's background under
+    // its cells, a cell's own over it.
+    EXPECT_EQ(
+        painted_boxes(std::string(kPage) +
+                          "<table border=2 cellspacing=0 cellpadding=0 bgcolor=#eeeeee><tr "
+                          "bgcolor=yellow><td>a</td><td style='background:red'>b</td></tr></table>",
+                      300),
+        (std::vector<std::string>{
+            "bg 0 0 25.7969 26 #eeeeee", "bg 0 0 25.7969 2 #808080", "bg 23.7969 2 2 22 #808080",
+            "bg 0 24 25.7969 2 #808080", "bg 0 2 2 22 #808080", "bg 2 2 21.7969 22 #ffff00",
+            "bg 2 2 10.8984 1 #808080", "bg 11.8984 3 1 20 #808080", "bg 2 23 10.8984 1 #808080",
+            "bg 2 3 1 20 #808080", "bg 12.8984 2 10.8984 22 #ff0000",
+            "bg 12.8984 2 10.8984 1 #808080", "bg 22.7969 3 1 20 #808080",
+            "bg 12.8984 23 10.8984 1 #808080", "bg 12.8984 3 1 20 #808080"}));
+}
+
+TEST(ReadingTables, NestedTablesKeepTheOuterRowOpen) {
+    // The inner table's td and tr start tags do not close the outer cell and row: "out" is
+    // the outer row's second cell, beside the one holding the inner table.
+    const std::string html = std::string(kPage) +
+                             "<table cellspacing=0 cellpadding=0><tr><td><table cellspacing=0 "
+                             "cellpadding=0><tr><td>in<tr><td>two</table><td>out</table>";
+    EXPECT_EQ(
+        element_boxes(html, 300, {"table", "td"}),
+        (std::vector<std::string>{"table 0 0 47.14 40", "td 0 0 24.9 40", "table 0 0 24.9 40",
+                                  "td 0 0 24.9 20", "td 0 20 24.9 20", "td 24.9 0 22.24 40"}));
+}
+
+TEST(ReadingTables, ATableIsAsWideAsItsColumnsInsideFlexItemsAndCells) {
+    // A flex item holding a table is as wide as the table; the link inside a cell has its
+    // region where its text is. (Chromium stretches the last item to the row's 30px, which
+    // is the flex layout's business, not the table's.)
+    const std::string html =
+        std::string(kPage) +
+        "<div style='display:flex'><div id=item><table border=1><tr><td><a href='/x'>abc</a>"
+        "</td><td>de</td></tr></table></div><div style='flex:1'>rest</div></div>";
+    EXPECT_EQ(element_boxes(html, 300, {"div", "table"}),
+              (std::vector<std::string>{"div 0 0 300 30", "div 0 0 59.59 30", "table 0 0 59.59 30",
+                                        "div 59.59 0 240.41 20"}));
+    const RenderedPage page = render_page(html, 300, {.mode = RenderMode::Reading});
+    EXPECT_NE(page.document.find(R"({"x":5,"y":7,"w":25.8,"h":16,"href":"/x"})"), std::string::npos)
+        << page.document;
 }
 
 }  // namespace
