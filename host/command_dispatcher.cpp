@@ -338,6 +338,12 @@ CommandReply print_page(ArgReader&, Desktop& desktop, const Cancel*) {
     return done(desktop.print_page());
 }
 
+CommandReply primary_set(ArgReader& args, Desktop& desktop, const Cancel*) {
+    const std::string* text = args.string("text");
+    if (!text) return args.rejection();
+    return done(desktop.set_primary_selection(*text));
+}
+
 struct Command {
     std::string_view name;
     Handler run;
@@ -364,6 +370,7 @@ constexpr Command kCommands[] = {
     {"ovixSR_download_control", download_control},
     {"ovixSR_save_file", save_file},
     {"ovixSR_print", print_page},
+    {"ovixSR_primary_set", primary_set},
 };
 
 }  // namespace

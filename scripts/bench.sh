@@ -17,6 +17,9 @@ fi
 if [ -x "$build/ovix-desktop-bench" ] && command -v Xvfb >/dev/null; then
     sh bench/desktop_bench.sh "$build"
 fi
+if [ -x "$build/ovix-start-watch" ] && command -v Xvfb >/dev/null; then
+    sh bench/desktop_start.sh "$build"
+fi
 if [ -x "$build/ovix-render" ] && [ -d tests/e2e/node_modules/playwright-core ]; then
     node bench/font_fit.js "$build"
 fi

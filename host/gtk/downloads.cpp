@@ -41,11 +41,18 @@ struct Download {
     gint64 received = 0;
     gint64 total = -1;
     bool paused = false;
+    // The server takes byte ranges of this body: a pause lets the connection go, and the
+    // transfer picks up where it stopped, provided the body is still `validator`'s.
+    bool ranges = false;
+    std::string validator;
     bool busy = false;  // an asynchronous step is under way and will call back
     SoupMessage* message = nullptr;
     GInputStream* input = nullptr;
     GOutputStream* output = nullptr;
     GCancellable* cancellable = g_cancellable_new();
+    // Stops a read that waits on the network when a pause lets the connection go.
+    GCancellable* read_cancellable = g_cancellable_new();
+    bool reading = false;
     GBytes* chunk = nullptr;  // being written
 
     ~Download() {
@@ -53,6 +60,7 @@ struct Download {
         g_clear_object(&output);
         g_clear_object(&message);
         g_clear_object(&cancellable);
+        g_clear_object(&read_cancellable);
         if (chunk) g_bytes_unref(chunk);
     }
 };
@@ -213,6 +221,7 @@ void complete(Download* d) {
 }
 
 void read_next(Download* d);
+void let_go_if_paused(Download* d);
 
 void on_written(GObject* source, GAsyncResult* result, gpointer data) {
     auto* d = static_cast<Download*>(data);
@@ -239,11 +248,20 @@ void on_written(GObject* source, GAsyncResult* result, gpointer data) {
 void on_read(GObject* source, GAsyncResult* result, gpointer data) {
     auto* d = static_cast<Download*>(data);
     d->busy = false;
+    d->reading = false;
     GError* error = nullptr;
     GBytes* bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
     if (cancelled_meanwhile(d)) {
         if (bytes) g_bytes_unref(bytes);
         g_clear_error(&error);
+        return;
+    }
+    if (!bytes && d->paused && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        // The pause let the connection go; resuming asks for the rest.
+        g_clear_error(&error);
+        g_clear_object(&d->read_cancellable);
+        d->read_cancellable = g_cancellable_new();
+        let_go_if_paused(d);
         return;
     }
     if (!bytes) {
@@ -263,12 +281,113 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
                                     on_written, d);
 }
 
-// Reads on unless paused; a paused download simply stops asking, which holds the transfer.
+// A paused download lets go of its connection when the server can give the rest later;
+// otherwise it simply stops asking, which holds the transfer.
+void let_go_if_paused(Download* d) {
+    if (!d->paused || !d->ranges || !d->input) return;
+    if (d->reading) {
+        g_cancellable_cancel(d->read_cancellable);  // its callback lets go
+        return;
+    }
+    if (d->busy) return;  // writing; the next read lets go
+    g_input_stream_close(d->input, nullptr, nullptr);
+    g_clear_object(&d->input);
+    g_clear_object(&d->message);
+}
+
+// Reads on unless paused.
 void read_next(Download* d) {
+    let_go_if_paused(d);
     if (d->paused || d->busy || !d->input || finished(*d)) return;
     d->busy = true;
-    g_input_stream_read_bytes_async(d->input, kReadChunk, G_PRIORITY_DEFAULT, d->cancellable,
+    d->reading = true;
+    g_input_stream_read_bytes_async(d->input, kReadChunk, G_PRIORITY_DEFAULT, d->read_cancellable,
                                     on_read, d);
+}
+
+// Ranges count the bytes as sent, so a body whose coding is undone on the way cannot be
+// picked up again; nor can one without a strong validator to ask for the same body by.
+void note_ranges(Download* d, SoupMessageHeaders* headers, bool coded) {
+    const char* accept = soup_message_headers_get_one(headers, "Accept-Ranges");
+    const char* etag = soup_message_headers_get_one(headers, "ETag");
+    const char* modified = soup_message_headers_get_one(headers, "Last-Modified");
+    d->validator.clear();
+    if (etag && g_str_has_prefix(etag, "\"")) {
+        d->validator = etag;
+    } else if (modified) {
+        d->validator = modified;
+    }
+    d->ranges =
+        !coded && accept && g_ascii_strcasecmp(accept, "bytes") == 0 && !d->validator.empty();
+}
+
+// The rest of a paused body has arrived: 206 from where the file stops, or 200 with the whole
+// body when it changed meanwhile, which starts the file again.
+void on_resumed(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* d = static_cast<Download*>(data);
+    d->busy = false;
+    GError* error = nullptr;
+    GInputStream* input = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+    if (cancelled_meanwhile(d)) {
+        g_clear_object(&input);
+        g_clear_error(&error);
+        return;
+    }
+    if (!input) {
+        fail(d, "无法继续下载：" + message_of(error, ""));
+        return;
+    }
+    d->input = input;
+    SoupMessageHeaders* headers = soup_message_get_response_headers(d->message);
+    const guint status = soup_message_get_status(d->message);
+    const bool coded = soup_message_headers_get_one(headers, "Content-Encoding") != nullptr;
+    goffset start = -1;
+    goffset end = -1;
+    goffset length = -1;
+    if (status == 206 && !coded &&
+        soup_message_headers_get_content_range(headers, &start, &end, &length) &&
+        start == d->received) {
+        if (length >= 0) d->total = length;
+        read_next(d);
+        return;
+    }
+    if (status == 200) {
+        GError* problem = nullptr;
+        if (!g_seekable_truncate(G_SEEKABLE(d->output), 0, nullptr, &problem) ||
+            !g_seekable_seek(G_SEEKABLE(d->output), 0, G_SEEK_SET, nullptr, &problem)) {
+            fail(d, "写入文件失败：" + message_of(problem, ""));
+            return;
+        }
+        d->received = 0;
+        d->total = -1;
+        if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH && !coded) {
+            d->total = soup_message_headers_get_content_length(headers);
+        }
+        note_ranges(d, headers, coded);
+        tell_shell(true);
+        read_next(d);
+        return;
+    }
+    fail(d, "服务器返回错误 HTTP " + std::to_string(status));
+}
+
+// Asks for the body from the first byte not yet on disk.
+void ask_for_rest(Download* d) {
+    SoupMessage* message = soup_message_new("GET", d->url.c_str());
+    if (!message) {
+        fail(d, "无法继续下载");
+        return;
+    }
+    SoupMessageHeaders* headers = soup_message_get_request_headers(message);
+    soup_message_headers_set_range(headers, d->received, -1);
+    soup_message_headers_replace(headers, "If-Range", d->validator.c_str());
+    // Identity only: the range must count the bytes as they are stored.
+    soup_message_headers_replace(headers, "Accept-Encoding", "identity");
+    g_clear_object(&d->message);
+    d->message = message;
+    d->busy = true;
+    soup_session_send_async(download_session(), message, G_PRIORITY_DEFAULT, d->cancellable,
+                            on_resumed, d);
 }
 
 void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
@@ -307,10 +426,11 @@ void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
     }
     if (suggestion.empty()) suggestion = name_from_address(soup_message_get_uri(d->message));
     // The length announced counts the coded bytes when a coding is undone on the way.
-    if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
-        !soup_message_headers_get_one(headers, "Content-Encoding")) {
+    const bool coded = soup_message_headers_get_one(headers, "Content-Encoding") != nullptr;
+    if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH && !coded) {
         d->total = soup_message_headers_get_content_length(headers);
     }
+    note_ranges(d, headers, coded);
     if (OpError problem = open_part(d, safe_file_name(suggestion))) {
         fail(d, *problem);
         return;
@@ -443,7 +563,9 @@ OpError control_download(const std::string& id, const std::string& action) {
         if (finished(*d)) return std::nullopt;
         d->state = "cancelled";
         if (d->busy) {
-            g_cancellable_cancel(d->cancellable);  // its callback cleans up
+            // Its callback cleans up.
+            g_cancellable_cancel(d->cancellable);
+            g_cancellable_cancel(d->read_cancellable);
         } else {
             clean_up(d);
         }
@@ -451,6 +573,7 @@ OpError control_download(const std::string& id, const std::string& action) {
         if (d->state == "active") {
             d->paused = true;
             d->state = "paused";
+            let_go_if_paused(d);
             tell_shell(true);
         }
     } else if (action == "resume") {
@@ -458,7 +581,11 @@ OpError control_download(const std::string& id, const std::string& action) {
             d->paused = false;
             d->state = "active";
             tell_shell(true);
-            read_next(d);
+            if (!d->input && !d->busy && d->output) {
+                ask_for_rest(d);
+            } else {
+                read_next(d);
+            }
         }
     } else if (action == "open" || action == "show") {
         if (d->state != "done") return std::string("下载尚未完成");

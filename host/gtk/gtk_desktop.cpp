@@ -134,6 +134,14 @@ OpError GtkDesktop::print_page() {
     });
 }
 
+OpError GtkDesktop::set_primary_selection(const std::string& text) {
+    return on_main_thread<OpError>([&text]() -> OpError {
+        GtkClipboard* primary = gtk_clipboard_get(GDK_SELECTION_PRIMARY);
+        gtk_clipboard_set_text(primary, text.data(), static_cast<gint>(text.size()));
+        return std::nullopt;
+    });
+}
+
 OpError GtkDesktop::choose_file_to_save(const std::string& name, std::string& chosen) {
     return on_main_thread<OpError>([&]() -> OpError {
         GtkWindow* window = find_main_gtk_window();

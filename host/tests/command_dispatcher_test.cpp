@@ -43,6 +43,10 @@ class FakeDesktop final : public Desktop, public MainWindow {
         calls.push_back("print");
         return print_error;
     }
+    OpError set_primary_selection(const std::string& text) override {
+        calls.push_back("primary " + text);
+        return std::nullopt;
+    }
     OpError download_control(const std::string& id, const std::string& action) override {
         calls.push_back(action + " " + id);
         return std::nullopt;
@@ -516,6 +520,16 @@ TEST(CommandDispatcher, PrintRunsTheDesktopsPrintAndPassesOnItsFailure) {
     EXPECT_EQ(failed.kind, CommandReply::Kind::Failure);
     EXPECT_EQ(failed.text, "找不到主窗口");
     EXPECT_EQ(desktop.calls, (std::vector<std::string>{"print", "print"}));
+}
+
+TEST(CommandDispatcher, PrimarySelectionTakesTheText) {
+    FakeDesktop desktop;
+    EXPECT_EQ(
+        run("ovixSR_primary_set", args({{"text", ArgValue::from_string("选中 words")}}), desktop)
+            .kind,
+        CommandReply::Kind::Null);
+    EXPECT_EQ(run("ovixSR_primary_set", args({}), desktop).kind, CommandReply::Kind::Failure);
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"primary 选中 words"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 import { createBookmarkFiles } from './bookmark_files.js';
 import { createChrome } from './chrome.js';
+import { createCaret } from './caret.js';
 import { createClearData } from './clear_data.js';
 import { loadConfig } from './config.js';
 import { createFaces } from './faces.js';
@@ -21,7 +22,7 @@ import { createPainter } from './painter.js';
 import { createPrintView } from './print_view.js';
 import { createPositions } from './positions.js';
 import { createRenderer } from './render.js';
-import { createSelection } from './selection.js';
+import { createSelection, relayPrimarySelection } from './selection.js';
 import { createSession } from './session.js';
 import { createShortcuts } from './shortcuts.js';
 import { createStore } from './store.js';
@@ -122,8 +123,10 @@ async function boot() {
     activeTab: () => tabs.activeTab(), entryHtml: loader.entryHtml,
     resolveRef: (ref) => tabs.resolveRef(ref),
     imageNeedsProxy: loader.imageNeedsProxy, proxiedImage: loader.proxiedImage,
-    setStatus: notices.setStatus, toast: notices.toast, print: () => window.print()
+    setStatus: notices.setStatus, toast: notices.toast, print: () => window.print(),
+    shownPicture: () => { const c = painter.current(); return c ? c.pic : null; }
   });
+  window.addEventListener('beforeprint', printView.beforePrint);
   const chrome = createChrome({
     el, config, host, navigate: tabs.navigate, openModal: dialogs.openModal,
     checkUpdate: update.checkUpdate, openExternal: loader.openExternal, openFile: () => localFiles.open(''),
@@ -133,6 +136,8 @@ async function boot() {
     pagebox: el.pagebox, addr: el.addr, painter, pageText, anyModalOpen: dialogs.anyOpen
   });
   const selection = createSelection({ pagebox: el.pagebox, painter, pageText, toast: notices.toast });
+  const caret = createCaret({ pagebox: el.pagebox, pageText, selection, painter, toast: notices.toast });
+  if (host.desktop) relayPrimarySelection(selection, host);
   const find = createFind({
     bar: el.findbar, input: el.findInput, count: el.findCount, prev: el.findPrev, next: el.findNext,
     close: el.findClose, pagebox: el.pagebox, painter, pageText
@@ -149,11 +154,14 @@ async function boot() {
   const session = createSession({ tabs, store });
   const clearData = createClearData({
     modal: el.clearModal, button: el.clearGo, toast: notices.toast, closeModals: () => dialogs.closeModals(),
-    clearers: { history: () => store.clearHistory(), session: () => session.forget(), zoom: () => zoom.forgetAll() }
+    clearers: {
+      history: () => store.clearHistory(), session: () => session.forget(), zoom: () => zoom.forgetAll(),
+      pages: () => tabs.forgetCachedPages()
+    }
   });
   const fullScreen = createFullScreen({ toast: notices.toast });
   const shortcuts = createShortcuts({
-    tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session,
+    tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session, caret,
     links: { hasFocus: hitLayer.hasFocus, step: hitLayer.step, follow: hitLayer.followFocused },
     pages: {
       viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle, openFile: () => localFiles.open(''),
@@ -186,6 +194,7 @@ async function boot() {
   positions.bind();
   contextMenu.bind();
   selection.bind();
+  caret.bind();
   find.bind();
   linkActions.bind();
   session.bind();

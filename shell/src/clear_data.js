@@ -1,6 +1,7 @@
 // The dialog that clears browsing data: each kind (history, the record of the last session's
-// tabs, the sites' zoom levels) is cleared only when the user ticks it.
-// deps: modal (the dialog), button (its clear button), clearers ({ history, session, zoom }: each
+// tabs, the sites' zoom levels, the pages kept for back and forward) is cleared only when the user
+// ticks it.
+// deps: modal (the dialog), button (its clear button), clearers ({ history, session, zoom, pages }: each
 // clears one kind), toast(text, isError), closeModals().
 export function createClearData(deps) {
   const { modal, button, clearers } = deps;

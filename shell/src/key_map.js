@@ -17,9 +17,11 @@
 //   pageKeys     the focus is not in a text field, whose own editing keys come first
 //   selection    pageKeys, and text of the page is selected
 //   linkFocus    a link of the page has the keyboard focus
+//   caret        caret browsing is on, no panel is open and pageKeys holds
 //   linux        the shell runs on Linux, where Alt+digit picks a tab too
 // A row may carry an argument for its action (the tab a digit picks).
 const TAB_DIGITS = [1, 2, 3, 4, 5, 6, 7, 8];
+const CARET_KEYS = ['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End'];
 
 export const KEY_ROWS = [
   { keys: ['Escape', 'Tab'], when: 'contextMenu', action: 'closeContextMenu' },
@@ -33,6 +35,11 @@ export const KEY_ROWS = [
   { keys: ['Shift+Enter', 'Ctrl+Shift+Enter'], when: 'linkFocus', action: 'openLinkInFront' },
   { keys: ['Tab'], when: 'linkFocus', action: 'nextLink' },
   { keys: ['Shift+Tab'], when: 'linkFocus', action: 'previousLink' },
+  ...CARET_KEYS.map((k) => ({
+    keys: [k, 'Shift+' + k, ...(k === 'Home' || k === 'End' ? ['Ctrl+' + k, 'Ctrl+Shift+' + k] : [])],
+    when: 'caret', action: 'moveCaret', arg: k
+  })),
+  { keys: ['F7'], action: 'toggleCaret' },
   { keys: ['Ctrl+Tab'], action: 'nextTab' },
   { keys: ['Ctrl+Shift+Tab'], action: 'previousTab' },
   { keys: ['Ctrl+PageDown'], action: 'nextTab' },

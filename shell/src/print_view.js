@@ -10,7 +10,7 @@ import { textfit } from './textfit.js';
 // print operation and GTK's print dialog.
 // deps: host, container, renderer (pictureForPaper), activeTab(), entryHtml(entry), resolveRef(src),
 // imageNeedsProxy(src), proxiedImage(src, wanted), setStatus(text), toast(text, isError),
-// print() the web edition's print (window.print).
+// print() the web edition's print (window.print), shownPicture() the picture on screen.
 const TEXT_INK = '#181a20';
 const IMAGE_WAIT_MS = 8000; // images not in by then print as empty boxes
 
@@ -18,6 +18,8 @@ export function createPrintView(deps) {
   const { host, container } = deps;
   let seq = 0;
   let blobs = [];
+  // The page the container holds pages of: its entry and HTML.
+  let builtFor = null;
 
   function colourOf(pic, i, fallback) {
     const k = pic.colour[i];
@@ -95,17 +97,19 @@ export function createPrintView(deps) {
   }
 
   function clear() {
+    builtFor = null;
     container.textContent = '';
     for (const b of blobs) URL.revokeObjectURL(b);
     blobs = [];
   }
 
   // Fills the container with the pages of a picture; resolves once its images are in or failed,
-  // or after IMAGE_WAIT_MS.
+  // or after IMAGE_WAIT_MS. A picture laid out wider than the paper is scaled down to fit it.
   function build(pic, wanted) {
     clear();
     const pending = [];
-    const pages = printPages.pagesOf(pic, printPages.PAGE_HEIGHT);
+    const fit = pic.vw > printPages.PAPER_WIDTH ? printPages.PAPER_WIDTH / pic.vw : 1;
+    const pages = printPages.pagesOf(pic, printPages.PAGE_HEIGHT / fit);
     for (const page of pages) {
       const sheet = document.createElement('div');
       sheet.className = 'print-page';
@@ -113,6 +117,11 @@ export function createPrintView(deps) {
       const clip = document.createElement('div');
       clip.className = 'print-clip';
       clip.style.height = page.bottom - page.top + 'px';
+      if (fit < 1) {
+        clip.style.width = pic.vw + 'px';
+        clip.style.transformOrigin = '0 0';
+        clip.style.transform = 'scale(' + fit + ')';
+      }
       const imgs = [];
       for (const i of printPages.commandsOn(pic, page)) {
         const kind = pic.op[i];
@@ -160,6 +169,7 @@ export function createPrintView(deps) {
     }
     await build(pic, () => my === seq);
     if (my !== seq) return;
+    builtFor = { entry, html };
     deps.setStatus('');
     container.dataset.ready = String(my);
     if (host.desktop) {
@@ -173,5 +183,24 @@ export function createPrintView(deps) {
     }
   }
 
-  return { print, build, clear };
+  // The browser's own print command (its menu, not ours) gives no time to lay the page out for
+  // paper: unless the container already holds the active page, it gets the page as shown on
+  // screen, scaled to the paper's width, rather than an earlier page's or none.
+  function beforePrint() {
+    const tab = deps.activeTab();
+    const entry = tab ? tab.entries[tab.ei] : null;
+    const html = entry ? deps.entryHtml(entry) : null;
+    if (builtFor && builtFor.entry === entry && builtFor.html === html) return;
+    const pic = deps.shownPicture();
+    if (!pic || !entry) {
+      clear();
+      return;
+    }
+    ++seq;
+    const my = seq;
+    build(pic, () => my === seq);
+    builtFor = { entry, html };
+  }
+
+  return { print, build, clear, beforePrint };
 }

@@ -26,6 +26,22 @@ function copyText(text, toast) {
   }
 }
 
+const PRIMARY_DELAY_MS = 150;
+const PRIMARY_MAX = 4 * 1024 * 1024; // characters
+
+// On the desktop, what is selected goes to the PRIMARY selection once the selection has settled,
+// so that a middle click pastes it in other programs.
+export function relayPrimarySelection(selection, host) {
+  let timer = 0;
+  selection.onChange(() => {
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      const t = selection.text();
+      if (t) host.invoke('ovixSR_primary_set', { text: t.slice(0, PRIMARY_MAX) }).catch(() => {});
+    }, PRIMARY_DELAY_MS);
+  });
+}
+
 // deps: pagebox, painter, pageText, toast.
 export function createSelection(deps) {
   const { pagebox, painter, pageText } = deps;
@@ -36,6 +52,7 @@ export function createSelection(deps) {
   let swallowClick = false;
   let auto = 0; // timer scrolling while the pointer is dragged past the page box
   let lastPointer = null;
+  const changeListeners = [];
 
   function range() {
     return [Math.min(anchor, focus), Math.max(anchor, focus)];
@@ -47,10 +64,12 @@ export function createSelection(deps) {
   }
 
   function set(a, f) {
+    if (a === anchor && f === focus) return;
     anchor = a;
     focus = f;
     const [x, y] = range();
     pageText.setLayer('selection', y > x ? [{ a: x, b: y, color: SELECTION_COLOR }] : null);
+    for (const fn of changeListeners) fn();
   }
 
   function clear() {
@@ -167,5 +186,10 @@ export function createSelection(deps) {
     painter.onShown(() => { anchor = 0; focus = 0; press = null; });
   }
 
-  return { hasSelection, text, selectAll, copy, copyText: (t) => copyText(t, deps.toast), clear, bind };
+  return {
+    hasSelection, text, selectAll, copy, copyText: (t) => copyText(t, deps.toast), clear, bind,
+    // For caret browsing: the selection's ends as offsets, and setting them.
+    ends: () => ({ anchor, focus }), setRange: set,
+    onChange: (fn) => { changeListeners.push(fn); }
+  };
 }

@@ -5,7 +5,8 @@ import { commandOf } from './key_map.js';
 // deps: tabs, addr (the address input), chrome (hideMenu, menuOpen), dialogs (closeModals, anyOpen),
 // zoom (stepBy, reset), contextMenu (isOpen, close, moveFocus), find (open, close, isOpen, step),
 // selection (hasSelection, selectAll, copy), session (reopen), links (hasFocus, step, follow),
-// pages (viewSource, fullScreen, openFile, savePage, print, openDownloads), linux (Alt+digit picks a tab).
+// pages (viewSource, fullScreen, openFile, savePage, print, openDownloads), caret (isOn, toggle,
+// move), linux (Alt+digit picks a tab).
 const TAKEN = 1;
 const PASS = 2;
 
@@ -24,6 +25,7 @@ export function createShortcuts(deps) {
     pageKeys: () => !isEditable(document.activeElement),
     selection: () => !isEditable(document.activeElement) && selection.hasSelection(),
     linkFocus: () => links.hasFocus(),
+    caret: () => deps.caret.isOn() && !isEditable(document.activeElement) && !chrome.menuOpen() && !dialogs.anyOpen(),
     linux: () => !!deps.linux
   };
 
@@ -73,6 +75,8 @@ export function createShortcuts(deps) {
     openFind: () => find.open(),
     findNext: () => find.step(1),
     findPrevious: () => find.step(-1),
+    toggleCaret: () => deps.caret.toggle(),
+    moveCaret: (key, e) => deps.caret.move(key, e),
     selectAll: () => selection.selectAll(),
     copy: () => selection.copy()
   };
@@ -80,7 +84,7 @@ export function createShortcuts(deps) {
   // An action that returns PASS leaves the key to the focused control (Tab past the last link).
   function onKey(e) {
     const c = commandOf(e, (name) => conditions[name]());
-    if (!c || actions[c.action](c.arg) === PASS) return;
+    if (!c || actions[c.action](c.arg, e) === PASS) return;
     e.preventDefault();
     e.stopPropagation();
   }

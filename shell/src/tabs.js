@@ -134,6 +134,15 @@ export function createTabs(deps) {
     }
   }
 
+  // "Cached pages" of clearing browsing data: the kept HTML of every page that can be fetched
+  // again, except what the open tabs show; back and forward fetch those pages anew.
+  function forgetCachedPages() {
+    for (const e of budget.entriesToDrop(tabs, 0, closedTabs())) {
+      e.html = null;
+      e.raw = null;
+    }
+  }
+
   function activeTab() {
     return getTab(activeId);
   }
@@ -553,6 +562,7 @@ export function createTabs(deps) {
   return {
     activeTab, getTab, isOpen, resolveRef, newTab, openPage, restoreTab, closeTab, closeActive, setActive,
     navigate, showLocal, goBack, goForward, reload, stop, busy, cycleTab, selectAt, repaintActive, bind, list,
+    forgetCachedPages,
     keepClosed: (fn) => { closedTabs = fn; },
     onChange: (fn) => { changeListeners.push(fn); },
     onClose: (fn) => { closeListeners.push(fn); }

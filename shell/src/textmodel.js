@@ -169,6 +169,21 @@ export const textmodel = (function () {
     return k < 0 ? null : model.runs[k];
   }
 
+  // Where a caret at offset `off` stands: { x, top, bottom } in page coordinates, on the line
+  // that holds it (at a line's end, after its last character), or null for an empty model.
+  function caretBox(model, off) {
+    const line = lineAt(model, off);
+    if (!line) return null;
+    const o = Math.min(Math.max(off, line.start), line.end);
+    let x = lineRight(model, line);
+    for (let k = line.r0; k < line.r1; k++) {
+      const run = model.runs[k];
+      if (o < run.start) { x = run.x; break; }
+      if (o <= run.start + run.t.length) { x = run.x + prefixWidth(model, run, o - run.start); break; }
+    }
+    return { x: x, top: line.top, bottom: line.bottom };
+  }
+
   // Plain text of [a, b): white space left at the end of a line is dropped.
   function textOf(model, a, b) {
     return model.text.slice(Math.max(0, a), Math.max(0, b)).replace(/[ \t]+\n/g, '\n');
@@ -321,7 +336,7 @@ export const textmodel = (function () {
   }
 
   return {
-    engineAdvance, build, builder, runWidth, segments, rects, rectOnRun, runOfCommand, runAt, textOf, offsetAt, wordAt,
+    engineAdvance, build, builder, runWidth, segments, rects, rectOnRun, runOfCommand, runAt, caretBox, textOf, offsetAt, wordAt,
     lineRange, sameBlock, blockRange, lineAt, fold, foldedText, findAll
   };
 })();

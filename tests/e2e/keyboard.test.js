@@ -26,7 +26,8 @@ before(async () => {
   world = await startWorld({
     pages: {
       '/cors/links.html': LINKS, '/cors/one.html': page('One'), '/cors/two.html': page('Two'),
-      '/cors/para.html': PARA, '/cors/far.html': page('Far')
+      '/cors/para.html': PARA, '/cors/far.html': page('Far'),
+      '/cors/three.html': page('Three'), '/cors/four.html': page('Four')
     }
   });
   o = world.standin.origin;
@@ -169,6 +170,67 @@ test('keys of the browser conventions do their actions', async () => {
   assert.equal(await shown('modal-clear'), false);
   assert.doesNotMatch(await page.evaluate(() => localStorage.getItem('ovixms.history') || ''), /one\.html/);
   assert.match(await page.evaluate(() => localStorage.getItem('ovixms.favorites')), /two\.html/, 'favorites stay');
+  await context.close();
+});
+
+test('clearing cached pages makes back fetch the page again', async () => {
+  const { page, context } = await world.open();
+  await go(page, `${o}/cors/three.html`);
+  await go(page, `${o}/cors/four.html`);
+  const fetched = () => world.standin.requests('/cors/three.html');
+  const once = fetched();
+  const back = async () => {
+    const before = await paintSeq(page);
+    await page.keyboard.press('Alt+ArrowLeft');
+    await waitPaint(page, before);
+    await waitIdle(page);
+    assert.equal(await page.inputValue('#addr-input'), `${o}/cors/three.html`);
+  };
+  await back();
+  assert.equal(fetched(), once, 'back shows the kept page');
+  await page.keyboard.press('Alt+ArrowRight');
+  await waitIdle(page);
+  await page.keyboard.press('Control+Shift+Delete');
+  await page.check('#modal-clear input[name="pages"]');
+  await page.click('#clear-go');
+  await back();
+  assert.equal(fetched(), once + 1, 'after clearing, back fetches it anew');
+  await context.close();
+});
+
+test('caret browsing: F7, the arrows move a caret, Shift selects from it', async () => {
+  const { page, context } = await world.open();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: world.shell.origin });
+  await go(page, `${o}/cors/para.html`);
+  await waitIdle(page);
+  const caret = () => page.evaluate(() => {
+    const c = document.getElementById('caret');
+    if (!c || c.hidden) return null;
+    const r = c.getBoundingClientRect();
+    return { x: r.left, y: r.top };
+  });
+  const copied = async () => {
+    await page.evaluate(() => navigator.clipboard.writeText(''));
+    await page.keyboard.press('Control+c');
+    return page.evaluate(() => navigator.clipboard.readText());
+  };
+  await page.keyboard.press('F7');
+  await page.waitForFunction(() => { const c = document.getElementById('caret'); return c && !c.hidden; });
+  const start = await caret();
+  for (let k = 0; k < 5; k++) await page.keyboard.press('Shift+ArrowRight');
+  assert.equal(await copied(), 'alpha');
+  await page.keyboard.press('ArrowDown');
+  const below = await caret();
+  assert.ok(below.y > start.y, 'down goes to the next line');
+  assert.equal(await copied(), '', 'moving without Shift ends the selection');
+  await page.keyboard.press('Control+End');
+  for (let k = 0; k < 9; k++) await page.keyboard.press('Shift+ArrowLeft');
+  assert.equal(await copied(), 'paragraph');
+  await page.keyboard.press('Home');
+  await page.keyboard.press('Shift+ArrowUp');
+  assert.match(await copied(), /kappa\n$/, 'up from the last line selects back into the one above');
+  await page.keyboard.press('F7');
+  assert.equal(await caret(), null);
   await context.close();
 });
 

@@ -48,6 +48,7 @@ before(async () => {
   world = await startWorld({
     pages: {
       '/cors/print.html': PAGE,
+      '/cors/second.html': '<title>Second</title><p>Second page words</p>',
       '/cors/green.png': { type: 'image/png', body: solidPng([0, 160, 0]) }
     }
   });
@@ -122,5 +123,31 @@ test('Ctrl+P prints the page in pages of its own, no line cut, no chrome, its te
   await page.click('#btn-menu');
   await page.click('.menu-item[data-act="print"]');
   await page.waitForFunction(() => window.__printed === 2, null, { timeout: 20000 });
+  await context.close();
+});
+
+test('the browser\'s own print command prints the page on screen, not an earlier one', async () => {
+  const { page, context } = await world.open();
+  await go(page, world.standin.origin + '/cors/print.html');
+  await waitIdle(page);
+  await page.evaluate(() => { window.__printed = 0; window.print = () => { window.__printed++; }; });
+  await page.keyboard.press('Control+p');
+  await page.waitForFunction(() => window.__printed === 1, null, { timeout: 20000 });
+
+  // Another page, then the browser's menu: no time to lay it out for paper, so the pages come
+  // from what the screen shows, scaled to the paper.
+  await go(page, world.standin.origin + '/cors/second.html');
+  await waitIdle(page);
+  await page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+  await page.emulateMedia({ media: 'print' });
+  const texts = await page.$$eval('#print-view .print-text', (spans) => spans.map((s) => s.textContent).join(' '));
+  assert.match(texts, /Second page words/);
+  assert.doesNotMatch(texts, /Top block words/);
+  const sheet = await page.$eval('#print-view .print-page', (e) => {
+    const r = e.getBoundingClientRect();
+    const clip = e.querySelector('.print-clip').getBoundingClientRect();
+    return { width: r.width, clipWidth: clip.width };
+  });
+  assert.ok(sheet.clipWidth <= sheet.width + 0.5, `the page fits the paper: ${sheet.clipWidth} in ${sheet.width}`);
   await context.close();
 });

@@ -313,6 +313,36 @@ class Host : public ::testing::Test {
             soup_message_body_set_accumulate(body, FALSE);
             static const std::string start(64 * 1024, 's');
             soup_message_body_append(body, SOUP_MEMORY_STATIC, start.data(), start.size());
+        } else if (p == "/files/ranged.bin") {
+            // Takes byte ranges; asked for the whole, it sends 64 KiB and waits for the client
+            // to go, as a paused download does.
+            const std::string& whole = download_body();
+            SoupMessageHeaders* req = soup_server_message_get_request_headers(msg);
+            SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+            soup_message_headers_replace(headers, "Accept-Ranges", "bytes");
+            soup_message_headers_replace(headers, "ETag", "\"v1\"");
+            SoupRange* ranges = nullptr;
+            int count = 0;
+            const char* if_range = soup_message_headers_get_one(req, "If-Range");
+            if (soup_message_headers_get_ranges(req, whole.size(), &ranges, &count) && count == 1 &&
+                if_range && std::string(if_range) == "\"v1\"") {
+                ranged_from_ = ranges[0].start;
+                soup_message_headers_free_ranges(req, ranges);
+                answer(206, "application/octet-stream", whole.substr(ranged_from_));
+                soup_message_headers_set_content_range(headers, ranged_from_, whole.size() - 1,
+                                                       whole.size());
+            } else {
+                soup_message_headers_set_content_length(headers, whole.size());
+                soup_message_headers_set_content_type(headers, "application/octet-stream", nullptr);
+                soup_server_message_set_status(msg, 200, nullptr);
+                SoupMessageBody* body = soup_server_message_get_response_body(msg);
+                soup_message_body_set_accumulate(body, FALSE);
+                soup_message_body_append(body, SOUP_MEMORY_STATIC, whole.data(), 64 * 1024);
+            }
+        } else if (p == "/a11y-page") {
+            answer(200, "text/html; charset=utf-8",
+                   "<title>Read aloud</title><h1>A heading</h1><p>First paragraph words "
+                   "<a href='/one'>first link</a> and <a href='/two'>second link</a>.</p>");
         } else if (p == "/gbk") {
             answer(201, "text/html; charset=gbk", "\xC4\xE3\xBA\xC3");
         } else if (p == "/exact") {
@@ -442,6 +472,7 @@ class Host : public ::testing::Test {
     static std::string base_;
     static int leaks_;
     static int seen_;
+    static goffset ranged_from_;
     static std::size_t endless_sent_;
     static bool endless_finished_;  // the streamed answer ended, sent whole or cut off
     static guint16 not_tls_port_;
@@ -454,6 +485,7 @@ SoupServer* Host::server_ = nullptr;
 std::string Host::base_;
 int Host::leaks_ = 0;
 int Host::seen_ = 0;
+goffset Host::ranged_from_ = -1;
 std::size_t Host::endless_sent_ = 0;
 bool Host::endless_finished_ = false;
 guint16 Host::not_tls_port_ = 0;
@@ -796,6 +828,75 @@ TEST_F(Host, PlainHttpImagesComeThroughTheProxy) {
               R"("drawn")");
 }
 
+TEST_F(Host, SelectedPageTextReachesThePrimarySelection) {
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
+       "/page'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    GtkClipboard* primary = gtk_clipboard_get(GDK_SELECTION_PRIMARY);
+    gtk_clipboard_set_text(primary, "before", -1);
+    std::string held;
+    // Ctrl+A once the page's text is known; then the selection settles and is sent.
+    EXPECT_TRUE(wait_until(
+        [&] {
+            js("document.dispatchEvent(new KeyboardEvent('keydown', {key: 'a', ctrlKey: true,"
+               " bubbles: true})); return 0");
+            gchar* text = gtk_clipboard_wait_for_text(primary);
+            held = text ? text : "";
+            g_free(text);
+            return held == "served by the stand-in";
+        },
+        30))
+        << held;
+}
+
+// What a screen reader gets of the shown page through AT-SPI: atspi_read.py, out of this
+// process, walks this program's accessible tree while the test keeps the window's loop going.
+TEST_F(Host, ScreenReadersReadThePageThroughAtSpi) {
+    if (!g_getenv("OVIX_ATSPI")) GTEST_SKIP() << "needs the accessibility bus: see host_e2e_atspi";
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
+       "/a11y-page'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    EXPECT_EQ(js("while (document.title.indexOf('Read aloud') < 0 || !window.__ovixRendersIdle())"
+                 "  await new Promise(r => setTimeout(r, 50)); return 'shown'"),
+              R"("shown")");
+    const gchar* argv[] = {"/usr/bin/python3",      OVIX_ATSPI_READ, g_get_prgname(),
+                           "First paragraph words", "A heading",     nullptr};
+    GError* error = nullptr;
+    GSubprocess* reader = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_STDOUT_PIPE, &error);
+    ASSERT_NE(reader, nullptr) << (error ? error->message : "");
+    struct Read {
+        bool done = false;
+        std::string out;
+    } read;
+    g_subprocess_communicate_utf8_async(
+        reader, nullptr, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            auto* r = static_cast<Read*>(data);
+            gchar* out = nullptr;
+            if (g_subprocess_communicate_utf8_finish(G_SUBPROCESS(source), result, &out, nullptr,
+                                                     nullptr)) {
+                r->out = out ? out : "";
+            }
+            g_free(out);
+            r->done = true;
+        },
+        &read);
+    ASSERT_TRUE(wait_until([&] { return read.done; }, 120));
+    g_object_unref(reader);
+    EXPECT_NE(read.out.find(R"("found": ["First paragraph words", "A heading"])"),
+              std::string::npos)
+        << read.out;
+    const std::size_t first = read.out.find(R"("first link")");
+    EXPECT_NE(first, std::string::npos) << read.out;
+    EXPECT_NE(read.out.find(R"("second link")", first), std::string::npos) << read.out;
+}
+
 std::string file_text(const std::string& path) {
     gchar* text = nullptr;
     gsize size = 0;
@@ -919,6 +1020,31 @@ TEST_F(Host, DownloadsLandWholeUnderASafeNameAndCancelsLeaveNothing) {
                  "   {name: 'con.html', data: btoa(String.fromCharCode(0xc4, 0xe3, 0xba, 0xc3))})"),
               R"("_con.html")");
     EXPECT_EQ(file_text(folder + "/_con.html"), "\xC4\xE3\xBA\xC3");
+}
+
+TEST_F(Host, APausedDownloadLetsGoAndResumesWhereItStopped) {
+    const std::string folder = download_folder();
+    ranged_from_ = -1;
+    const std::string find =
+        "const find = async () => JSON.parse(await "
+        "__ovix.invoke('ovixSR_download_list')).find(x => x.id === id);";
+    EXPECT_EQ(js("const id = await __ovix.invoke('ovixSR_download_start', {url: '" + base_ +
+                 "/files/ranged.bin', name: 'resumed.bin'}); " + find +
+                 " while ((await find()).received < 65536) await new Promise(r => setTimeout(r, "
+                 "20));"
+                 " await __ovix.invoke('ovixSR_download_control', {id, action: 'pause'});"
+                 " window.__ranged = id; return (await find()).state"),
+              R"("paused")");
+    EXPECT_EQ(ranged_from_, -1);
+    EXPECT_EQ(js("const id = window.__ranged; " + find +
+                 " await __ovix.invoke('ovixSR_download_control', {id, action: 'resume'});"
+                 " for (;;) { const d = await find();"
+                 "   if (d.state !== 'active') return [d.name, d.state, d.received, d.error];"
+                 "   await new Promise(r => setTimeout(r, 20)); }"),
+              R"(["resumed.bin","done",)" + std::to_string(download_body().size()) + R"(,""])");
+    // The second request asked for the rest only, and the file is whole.
+    EXPECT_EQ(ranged_from_, 64 * 1024);
+    EXPECT_TRUE(file_text(folder + "/resumed.bin") == download_body());
 }
 
 // This process's resident memory in KiB, from /proc.

@@ -24,7 +24,10 @@ sleep 0.5
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/home/data"
-export XDG_CACHE_HOME="$work/home/cache" GDK_BACKEND=x11 NO_AT_BRIDGE=1
+export XDG_CACHE_HOME="$work/home/cache" GDK_BACKEND=x11
+# The accessibility bridge only for the run that reads the page through AT-SPI (it needs the
+# session bus that run brings).
+[ -n "${OVIX_ATSPI:-}" ] || export NO_AT_BRIDGE=1
 # The file dialogs keep their settings in memory rather than ask for a session bus.
 export GSETTINGS_BACKEND=memory
 export OVIX_BROWSER="$browser"
