@@ -32,17 +32,19 @@ std::uint32_t span_attribute(const LayoutContext& ctx, NodeId node, std::string_
     return digits ? static_cast<std::uint32_t>(value) : fallback;
 }
 
-// The rows of one group before placing: each a row element or an anonymous row, with the
-// cells it holds.
+// The rows of the groups before placing, each group's rows and each row's cells in one
+// stretch of the builder's lists: a row element or an anonymous row.
 struct PendingRow {
     NodeId node = kNoNode;
-    std::vector<NodeId> cells;
+    std::uint32_t first_cell = 0;
+    std::uint32_t end_cell = 0;
 };
 
 struct PendingGroup {
     NodeId node = kNoNode;
     TableRole role = TableRole::RowGroup;
-    std::vector<PendingRow> rows;
+    std::uint32_t first_row = 0;
+    std::uint32_t end_row = 0;
 };
 
 class GridBuilder {
@@ -85,7 +87,7 @@ class GridBuilder {
                 grid_.captions.push_back(part);
                 loose_ = kNoGroup;
             } else if (is_row_group(role)) {
-                groups_.push_back({part, role, {}});
+                groups_.push_back({part, role, row_count(), row_count()});
                 loose_ = kNoGroup;
                 const std::size_t group = groups_.size() - 1;
                 for_each_part(part, [&](NodeId row, TableRole r) {
@@ -94,7 +96,7 @@ class GridBuilder {
             } else {
                 // Rows and cells outside a group share an anonymous one.
                 if (loose_ == kNoGroup) {
-                    groups_.push_back({kNoNode, TableRole::RowGroup, {}});
+                    groups_.push_back({kNoNode, TableRole::RowGroup, row_count(), row_count()});
                     loose_ = groups_.size() - 1;
                 }
                 take_group_child(groups_[loose_], part, role);
@@ -102,28 +104,37 @@ class GridBuilder {
         });
     }
 
+    std::uint32_t row_count() const { return static_cast<std::uint32_t>(rows_.size()); }
+    std::uint32_t cell_count() const { return static_cast<std::uint32_t>(cells_.size()); }
+
+    // A group's rows are the last ones made, as nothing else comes between them.
     void take_group_child(PendingGroup& group, NodeId node, TableRole role) {
         if (role == TableRole::Row) {
-            group.rows.push_back({node, {}});
-            PendingRow& row = group.rows.back();
-            for_each_part(node, [&](NodeId cell, TableRole) { row.cells.push_back(cell); });
+            rows_.push_back({node, cell_count(), cell_count()});
+            for_each_part(node, [&](NodeId cell, TableRole) { cells_.push_back(cell); });
+            rows_.back().end_cell = cell_count();
+            group.end_row = row_count();
             return;
         }
         // A cell (or anything else) outside a row: into the anonymous row before it.
-        if (group.rows.empty() || group.rows.back().node != kNoNode)
-            group.rows.push_back({kNoNode, {}});
-        group.rows.back().cells.push_back(node);
+        if (group.end_row == group.first_row || rows_.back().node != kNoNode) {
+            rows_.push_back({kNoNode, cell_count(), cell_count()});
+            group.end_row = row_count();
+        }
+        cells_.push_back(node);
+        rows_.back().end_cell = cell_count();
     }
 
     void place_group(const PendingGroup& g) {
         const auto first = static_cast<std::uint32_t>(grid_.rows.size());
-        const auto end = first + static_cast<std::uint32_t>(g.rows.size());
+        const auto end = first + (g.end_row - g.first_row);
         // busy_[c]: the row below the last one a cell in column c covers.
         for (std::uint32_t r = first; r < end; ++r) {
-            const PendingRow& row = g.rows[r - first];
+            const PendingRow& row = rows_[g.first_row + (r - first)];
             grid_.rows.push_back(row.node);
             std::uint32_t col = 0;
-            for (NodeId cell : row.cells) {
+            for (std::uint32_t i = row.first_cell; i < row.end_cell; ++i) {
+                const NodeId cell = cells_[i];
                 while (col < busy_.size() && busy_[col] > r) ++col;
                 if (col >= kMostTableColumns) break;
                 const std::uint32_t colspan =
@@ -147,6 +158,8 @@ class GridBuilder {
     const LayoutContext& ctx_;
     TableGrid grid_;
     std::vector<PendingGroup> groups_;
+    std::vector<PendingRow> rows_;
+    std::vector<NodeId> cells_;
     static constexpr std::size_t kNoGroup = SIZE_MAX;
     // The anonymous group that rows and cells outside any group go into, while it is open.
     std::size_t loose_ = kNoGroup;
