@@ -133,6 +133,10 @@ TEST(ReadingTables, AnonymousTablesAndRows) {
              300,
              {"table 0 0 17.8 20", "td 0 0 8.9 20", "td 8.9 0 8.9 20", "div 0 20 16.9 20",
               "span 0 20 8 20", "span 8 20 8.9 20"}},
+            {"a caption alone is as narrow as its longest word, as in Chromium",
+             "<div style=\"display:table-caption\">A lone caption of words</div>",
+             300,
+             {"div 0 0 51.59 80"}},
         },
         {"table", "tr", "td", "div", "span", "p"});
 }
