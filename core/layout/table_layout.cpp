@@ -172,36 +172,9 @@ class GridLayout {
     }
 
   private:
-    // Collapsed borders: how far neighbouring tracks overlap at each grid line, so that the
-    // borders meeting there are drawn over each other as one line.
-    void find_shared_borders(std::size_t cols, std::size_t rows) {
-        std::vector<float> ends_x(cols + 1, 0), starts_x(cols + 1, 0);
-        std::vector<float> ends_y(rows + 1, 0), starts_y(rows + 1, 0);
-        for (const TableCellSlot& cell : grid_.cells) {
-            const Sides& b = ctx_.style(cell.node).border_width;
-            starts_x[cell.col] = larger(starts_x[cell.col], b[kLeft]);
-            ends_x[cell.col + cell.colspan] = larger(ends_x[cell.col + cell.colspan], b[kRight]);
-            starts_y[cell.row] = larger(starts_y[cell.row], b[kTop]);
-            ends_y[cell.row + cell.rowspan] = larger(ends_y[cell.row + cell.rowspan], b[kBottom]);
-        }
-        const Sides& t = table_.border_width;
-        ends_x[0] = t[kLeft];
-        starts_x[cols] = t[kRight];
-        ends_y[0] = t[kTop];
-        starts_y[rows] = t[kBottom];
-        shared_x_.resize(cols + 1);
-        shared_y_.resize(rows + 1);
-        // Inside, the wider border takes the line; at the edges, a cell's border lies on the
-        // table's only as far as both reach.
-        const auto share = [](std::vector<float>& out, const std::vector<float>& ends,
-                              const std::vector<float>& starts) {
-            const std::size_t last = out.size() - 1;
-            for (std::size_t i = 0; i <= last; ++i)
-                out[i] =
-                    i == 0 || i == last ? smaller(ends[i], starts[i]) : larger(ends[i], starts[i]);
-        };
-        share(shared_x_, ends_x, starts_x);
-        share(shared_y_, ends_y, starts_y);
+    void find_shared_borders(std::size_t, std::size_t) {
+        shared_x_ = shared_border_lines(ctx_, grid_, table_, false);
+        shared_y_ = shared_border_lines(ctx_, grid_, table_, true);
     }
 
     std::vector<float> shared_x_;
@@ -269,17 +242,16 @@ float layout_reading_table(LayoutContext& ctx, LayoutTree& tree, NodeId node, Bo
         pen += layout_block(ctx, tree, caption, caption_box, box_x, pen, width);
     }
 
-    const float room = width - table_edges(s) - spacing_total(columns);
+    // Collapsed borders give back to the columns what their overlaps take.
+    const float room =
+        width - table_edges(s) - spacing_total(columns) + collapsed_overlap(ctx, grid, s);
     const std::vector<float> column_widths = distribute_table_columns(columns, room);
     const float inner_x =
         box_x + s.border_width[kLeft] + (s.border_collapse ? 0 : s.padding[kLeft]);
     const float inner_y = pen + s.border_width[kTop] + (s.border_collapse ? 0 : s.padding[kTop]);
-    const auto [grid_right, grid_bottom] =
-        GridLayout(ctx, tree, grid, s, box).run(inner_x, inner_y, column_widths);
-    const float after_x = s.border_width[kRight] + (s.border_collapse ? 0 : s.padding[kRight]);
+    const float grid_bottom =
+        GridLayout(ctx, tree, grid, s, box).run(inner_x, inner_y, column_widths).second;
     const float after_y = s.border_width[kBottom] + (s.border_collapse ? 0 : s.padding[kBottom]);
-    // Collapsed borders may take less room than the columns were given.
-    if (s.border_collapse) width = grid_right + after_x - box_x;
     float height = grid_bottom + after_y - pen;
     if (s.height.unit == LengthUnit::Px) height = larger(height, s.height.value);
     LayoutBox& b = tree.boxes[box];
@@ -307,8 +279,8 @@ float layout_anonymous_table(LayoutContext& ctx, LayoutTree& tree, BoxId parent,
         const BoxId caption_box = push_box(tree, BoxKind::Block, caption, parent);
         pen += layout_block(ctx, tree, caption, caption_box, x, pen, width);
     }
-    const std::vector<float> column_widths =
-        distribute_table_columns(columns, width - spacing_total(columns));
+    const std::vector<float> column_widths = distribute_table_columns(
+        columns, width - spacing_total(columns) + collapsed_overlap(ctx, grid, s));
     return GridLayout(ctx, tree, grid, s, parent).run(x, pen, column_widths).second - y;
 }
 

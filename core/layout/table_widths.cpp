@@ -195,7 +195,8 @@ ContentWidths table_content_widths(LayoutContext& ctx, const TableGrid& grid,
     }
     const float edges = table.border_width[kLeft] + table.border_width[kRight] +
                         (table.border_collapse ? 0 : table.padding[kLeft] + table.padding[kRight]);
-    ContentWidths w{least + edges, most + edges};
+    const float overlap = collapsed_overlap(ctx, grid, table);
+    ContentWidths w{least + edges - overlap, most + edges - overlap};
     for (NodeId caption : grid.captions) {
         const ContentWidths c = reading_content_widths(ctx, caption);
         const float caption_edges = horizontal_edges(ctx.style(caption));
@@ -221,6 +222,37 @@ ContentWidths reading_table_widths(LayoutContext& ctx, NodeId node) {
     w.least += margins;
     w.most += margins;
     return w;
+}
+
+std::vector<float> shared_border_lines(const LayoutContext& ctx, const TableGrid& grid,
+                                       const ComputedStyle& table, bool across) {
+    const std::size_t tracks = across ? grid.rows.size() : grid.columns;
+    std::vector<float> ends(tracks + 1, 0), starts(tracks + 1, 0);
+    for (const TableCellSlot& cell : grid.cells) {
+        const Sides& b = ctx.style(cell.node).border_width;
+        const std::size_t first = across ? cell.row : cell.col;
+        const std::size_t end = first + (across ? cell.rowspan : cell.colspan);
+        starts[first] = larger(starts[first], b[across ? kTop : kLeft]);
+        ends[end] = larger(ends[end], b[across ? kBottom : kRight]);
+    }
+    const Sides& t = table.border_width;
+    ends[0] = t[across ? kTop : kLeft];
+    starts[tracks] = t[across ? kBottom : kRight];
+    // Inside, the wider border takes the line; at the edges, a cell's border lies on the
+    // table's only as far as both reach.
+    std::vector<float> shared(tracks + 1);
+    for (std::size_t i = 0; i <= tracks; ++i)
+        shared[i] =
+            i == 0 || i == tracks ? smaller(ends[i], starts[i]) : larger(ends[i], starts[i]);
+    return shared;
+}
+
+float collapsed_overlap(const LayoutContext& ctx, const TableGrid& grid,
+                        const ComputedStyle& table) {
+    if (!table.border_collapse || grid.columns == 0) return 0;
+    float overlap = 0;
+    for (float line : shared_border_lines(ctx, grid, table, false)) overlap += line;
+    return overlap;
 }
 
 std::vector<float> distribute_table_columns(const TableColumns& cols, float room) {

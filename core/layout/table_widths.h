@@ -38,6 +38,16 @@ ContentWidths table_content_widths(LayoutContext& ctx, const TableGrid& grid,
 // The same for the table element `node`, margins included, for its container's widths.
 ContentWidths reading_table_widths(LayoutContext& ctx, NodeId node);
 
+// Collapsed borders: how far neighbouring tracks overlap at each grid line, so that the
+// borders meeting there are drawn over each other as one line; the lines between columns
+// (`across` false) or between rows (true), outer lines first and last.
+std::vector<float> shared_border_lines(const LayoutContext& ctx, const TableGrid& grid,
+                                       const ComputedStyle& table, bool across);
+
+// What collapsed borders take back from the columns' widths: the overlaps of every line.
+float collapsed_overlap(const LayoutContext& ctx, const TableGrid& grid,
+                        const ComputedStyle& table);
+
 // The columns' widths when they share `room` (the table's width less its spacing, borders
 // and padding); below their least they keep their least and the table overflows.
 std::vector<float> distribute_table_columns(const TableColumns& columns, float room);
