@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/invariants.h"
 #include "reference/reference.h"
 #include "render_page.h"
 
@@ -251,6 +252,37 @@ TEST(ReadingTables, ATableIsAsWideAsItsColumnsInsideFlexItemsAndCells) {
     const RenderedPage page = render_page(html, 300, {.mode = RenderMode::Reading});
     EXPECT_NE(page.document.find(R"({"x":5,"y":7,"w":25.8,"h":16,"href":"/x"})"), std::string::npos)
         << page.document;
+}
+
+std::string repeated(std::string_view piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+TEST(ReadingTables, HostileTablesStillLayOutWithinTheirRoom) {
+    // Spans past every limit, more columns than are kept, tables nested past the depth cap,
+    // rows with no table, spans that overlap, and collapsed borders of every width.
+    const std::string pages[] = {
+        "<table><tr>" + repeated("<td colspan=99999 rowspan=0>x", 200) + "</table>",
+        "<table><tr>" + repeated("<td>x", 12000) + "</table>",
+        repeated("<table><tr><td>", 1000) + "deep",
+        repeated("<tr><td>a<td rowspan=3>b<th colspan=2>c", 300),
+        "<table style='border-collapse:collapse;border:5px solid'><tr><td rowspan=2 "
+        "style='border:9px solid'>a<td colspan=3>b<tr><td>c<td style='border:2px dotted'>d"
+        "<caption>late caption</caption><tbody></tbody><td>e</table>",
+        "<table width=-5 cellpadding=-3 cellspacing=x border=abc style='width:1e30px'><tr>"
+        "<td width=200% style='height:-4px'>x</td></tr></table>",
+        "<div style='display:table-cell'><table><td style='display:table-caption'>x</td>"
+        "</table></div><span style='display:table-row'>y</span>",
+    };
+    for (const std::string& html : pages) {
+        SCOPED_TRACE(html.substr(0, 120));
+        const RenderedPage page = render_page(html, 300, {.mode = RenderMode::Reading});
+        EXPECT_EQ(page.status, RenderStatus::Ok);
+        EXPECT_EQ(checks::check_result_document(page.document), "");
+        EXPECT_EQ(checks::check_document_room(html, 300, RenderMode::Reading), "");
+    }
 }
 
 }  // namespace
