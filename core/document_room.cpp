@@ -63,6 +63,15 @@ class EscapeFreeText {
 
 std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
                             std::span<const LinkRegion> links) {
+    if (!page.tree.reading) return document_room(doc, styles, page, links, nullptr);
+    const FormRecords forms = collect_form_records(page.tree, doc);
+    const PageOutline outline = collect_page_outline(page.tree, doc, styles);
+    return document_room(doc, styles, page, links, &forms, &outline);
+}
+
+std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                            std::span<const LinkRegion> links, const FormRecords* forms,
+                            const PageOutline* outline) {
     // Everything but the text commands goes through the bound itself: those items are few.
     ResultSizeBound other;
     other.begin(doc.title, page.width, page.height);
@@ -70,12 +79,13 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
     EscapeFreeText texts(doc);
     const std::uint64_t frame = text_command_frame();
     std::uint64_t text_bytes = 0;
-    for (const LayoutBox& box : page.tree.boxes) {
+    for (BoxId i = 0; i < page.tree.boxes.size(); ++i) {
+        const LayoutBox& box = page.tree.boxes[i];
         switch (box.kind) {
             case BoxKind::Root:
                 break;
             case BoxKind::Block:
-                paint_block(box, styles, other);
+                paint_block_box(page.tree, i, doc, styles, other);
                 break;
             case BoxKind::Line: {
                 const std::span<const TextFragment> fragments = page.tree.fragments_of(box);
@@ -85,7 +95,7 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
                 break;
             }
             case BoxKind::InlineBlock:
-                paint_inline_block(box, doc, other);
+                paint_inline_block(box, page.tree, doc, styles, other);
                 break;
             case BoxKind::Marker:
                 paint_marker(box, styles, other);
@@ -94,6 +104,8 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
     }
     other.begin_links();
     for (const LinkRegion& l : links) other.link(l);
+    if (forms != nullptr) other.forms(*forms);
+    if (outline != nullptr) other.outline(*outline);
     return other.bytes() + text_bytes;
 }
 

@@ -32,6 +32,16 @@ RenderStatus check_room(std::uint64_t room, const WriteLimits& limits, std::stri
     return RenderStatus::Ok;
 }
 
+// Reading mode's forms and controls; exact mode writes none.
+FormRecords collect_forms(const PageLayout& page, const Document& doc) {
+    return page.tree.reading ? collect_form_records(page.tree, doc) : FormRecords{};
+}
+
+// Reading mode's outline and page breaks; exact mode writes none.
+PageOutline collect_outline(const PageLayout& page, const Document& doc, const StyleTable& styles) {
+    return page.tree.reading ? collect_page_outline(page.tree, doc, styles) : PageOutline{};
+}
+
 RenderedPage cancelled_page() {
     return {RenderStatus::Cancelled, error_document(kRenderCancelledMessage)};
 }
@@ -85,7 +95,11 @@ RenderStatus render_page_to(std::string_view html, float viewport_width,
 RenderedPage write_page(const Document& doc, const StyleTable& styles, const PageLayout& page,
                         const WriteLimits& limits) {
     const LinkRegions links = collect_link_regions(page.tree, doc, styles);
-    const std::uint64_t room = document_room(doc, styles, page, links);
+    const FormRecords forms = collect_forms(page, doc);
+    const FormRecords* form_list = page.tree.reading ? &forms : nullptr;
+    const PageOutline outline = collect_outline(page, doc, styles);
+    const PageOutline* outline_of = page.tree.reading ? &outline : nullptr;
+    const std::uint64_t room = document_room(doc, styles, page, links, form_list, outline_of);
     RenderedPage out;
     out.status = check_room(room, limits, out.document);
     if (out.status != RenderStatus::Ok) return out;
@@ -93,7 +107,8 @@ RenderedPage write_page(const Document& doc, const StyleTable& styles, const Pag
     ResultWriter writer(static_cast<std::size_t>(room), limits.cancel);
     write_items(
         writer, doc.title, page.width, page.height,
-        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links);
+        [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links, form_list,
+        outline_of);
     out.document = writer.finish();
     if (writer.cancelled()) return cancelled_page();
     return out;
@@ -103,9 +118,13 @@ RenderStatus write_page_to(const Document& doc, const StyleTable& styles, const 
                            const std::function<void(std::string_view)>& sink,
                            const WriteLimits& limits) {
     const LinkRegions links = collect_link_regions(page.tree, doc, styles);
+    const FormRecords forms = collect_forms(page, doc);
+    const FormRecords* form_list = page.tree.reading ? &forms : nullptr;
+    const PageOutline outline = collect_outline(page, doc, styles);
+    const PageOutline* outline_of = page.tree.reading ? &outline : nullptr;
     std::string failure;
     const RenderStatus status =
-        check_room(document_room(doc, styles, page, links), limits, failure);
+        check_room(document_room(doc, styles, page, links, form_list, outline_of), limits, failure);
     if (status != RenderStatus::Ok) {
         sink(failure);
         return status;
@@ -113,7 +132,7 @@ RenderStatus write_page_to(const Document& doc, const StyleTable& styles, const 
     ResultWriter writer(sink, limits.cancel);
     write_items(
         writer, doc.title, page.width, page.height,
-        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links);
+        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links, form_list, outline_of);
     writer.finish();
     return writer.cancelled() ? RenderStatus::Cancelled : RenderStatus::Ok;
 }

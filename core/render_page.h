@@ -12,7 +12,9 @@
 
 #include "html/document.h"
 #include "layout/layout.h"
+#include "render/form_records.h"
 #include "render/link_region.h"
+#include "render/page_outline.h"
 #include "render_mode.h"
 #include "style/computed_style.h"
 #include "style/style_table.h"
@@ -113,7 +115,12 @@ RenderStatus write_page_to(const Document& doc, const StyleTable& styles, const 
 
 // The size bound write_page checks against the limits before it writes anything, added up
 // from the layout records without painting the text; never below the document's length.
+// In reading mode it includes the page's forms, controls and outline, collected here unless
+// given.
 std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
                             std::span<const LinkRegion> links);
+std::uint64_t document_room(const Document& doc, const StyleTable& styles, const PageLayout& page,
+                            std::span<const LinkRegion> links, const FormRecords* forms,
+                            const PageOutline* outline = nullptr);
 
 }  // namespace ovix

@@ -11,7 +11,7 @@
 namespace ovix::result_keys {
 
 struct Document {
-    std::string_view title, width, height, cmds, links, end;
+    std::string_view title, width, height, cmds, links, forms, controls, a11y, breaks, end;
 };
 inline constexpr Document kDocument{
     .title = "{\"ok\":true,\"title\":\"",
@@ -19,6 +19,10 @@ inline constexpr Document kDocument{
     .height = ",\"height\":",
     .cmds = ",\"cmds\":[",
     .links = "],\"links\":[",
+    .forms = "],\"forms\":[",
+    .controls = "],\"controls\":[",
+    .a11y = "],\"a11y\":[",
+    .breaks = "],\"breaks\":[",
     .end = "]}",
 };
 
@@ -96,6 +100,72 @@ inline constexpr Link kLink{
     .w = ",\"w\":",
     .h = ",\"h\":",
     .href = ",\"href\":\"",
+    .end = "\"}",
+};
+
+struct Form {
+    std::string_view action, method, enctype, charset, target, end;
+};
+inline constexpr Form kForm{
+    .action = "{\"action\":\"",
+    .method = "\",\"method\":\"",
+    .enctype = "\",\"enctype\":\"",
+    .charset = "\",\"charset\":\"",
+    .target = "\",\"target\":\"",
+    .end = "\"}",
+};
+
+struct Control {
+    std::string_view form, kind, name, value, text, checked, placeholder, label, options, x, y, w,
+        h, disabled, readonly, maxlength, autofocus, formaction, formmethod, formenctype, end;
+};
+inline constexpr Control kControl{
+    .form = "{\"form\":",
+    .kind = ",\"kind\":\"",
+    .name = "\",\"name\":\"",
+    .value = "\",\"value\":\"",
+    .text = "\",\"text\":\"",
+    .checked = "\",\"checked\":",
+    .placeholder = ",\"placeholder\":\"",
+    .label = "\",\"label\":\"",
+    .options = "\",\"options\":[",
+    .x = "],\"x\":",
+    .y = ",\"y\":",
+    .w = ",\"w\":",
+    .h = ",\"h\":",
+    .disabled = ",\"disabled\":",
+    .readonly = ",\"readonly\":",
+    .maxlength = ",\"maxlength\":",
+    .autofocus = ",\"autofocus\":",
+    .formaction = ",\"formaction\":\"",
+    .formmethod = "\",\"formmethod\":\"",
+    .formenctype = "\",\"formenctype\":\"",
+    .end = "\"}",
+};
+
+struct Option {
+    std::string_view label, value, selected, disabled, group, end;
+};
+inline constexpr Option kOption{
+    .label = "{\"label\":\"",
+    .value = "\",\"value\":\"",
+    .selected = "\",\"selected\":",
+    .disabled = ",\"disabled\":",
+    .group = ",\"group\":\"",
+    .end = "\"}",
+};
+
+struct A11y {
+    std::string_view role, depth, x, y, w, h, name, end;
+};
+inline constexpr A11y kA11y{
+    .role = "{\"role\":\"",
+    .depth = "\",\"depth\":",
+    .x = ",\"x\":",
+    .y = ",\"y\":",
+    .w = ",\"w\":",
+    .h = ",\"h\":",
+    .name = ",\"name\":\"",
     .end = "\"}",
 };
 

@@ -479,6 +479,116 @@ void put_link(Out& out, const LinkRegion& l) {
 }
 
 template <class Out>
+void put_bool(Out& out, bool value) {
+    out.literal(value ? "true" : "false");
+}
+
+// A small integer as its digits (a float would round those past 2^24).
+template <class Out>
+void put_integer(Out& out, std::int64_t value) {
+    out.literal(std::to_string(value));
+}
+
+template <class Out>
+void put_a11y(Out& out, const OutlineEntry& e) {
+    const keys::A11y& k = keys::kA11y;
+    out.item(k.role);
+    out.json_body(e.role);
+    out.literal(k.depth);
+    put_integer(out, e.depth);
+    out.literal(k.x);
+    put_rect(out, k, e.x, e.y, e.w, e.h);
+    out.literal(k.name);
+    out.json_body(e.name);
+    out.literal(k.end);
+}
+
+// The breaks, after their key: numbers joined by commas.
+template <class Out>
+void put_breaks(Out& out, const std::vector<float>& breaks) {
+    out.literal(keys::kDocument.breaks);
+    for (std::size_t i = 0; i < breaks.size(); ++i) {
+        if (i > 0) out.literal(",");
+        out.number(breaks[i]);
+    }
+}
+
+template <class Out>
+void put_form(Out& out, const FormRecord& f) {
+    const keys::Form& k = keys::kForm;
+    out.item(k.action);
+    out.json_body(f.action);
+    out.literal(k.method);
+    out.json_body(f.method);
+    out.literal(k.enctype);
+    out.json_body(f.enctype);
+    out.literal(k.charset);
+    out.json_body(f.charset);
+    out.literal(k.target);
+    out.json_body(f.target);
+    out.literal(k.end);
+}
+
+template <class Out>
+void put_option(Out& out, const SelectOption& o) {
+    const keys::Option& k = keys::kOption;
+    out.literal(k.label);
+    out.json_body(o.label);
+    out.literal(k.value);
+    out.json_body(o.value);
+    out.literal(k.selected);
+    put_bool(out, o.selected);
+    out.literal(k.disabled);
+    put_bool(out, o.disabled);
+    out.literal(k.group);
+    out.json_body(o.group);
+    out.literal(k.end);
+}
+
+template <class Out>
+void put_control(Out& out, const ControlRecord& c) {
+    const keys::Control& k = keys::kControl;
+    out.item(k.form);
+    put_integer(out, c.form);
+    out.literal(k.kind);
+    out.json_body(control_kind_name(c.kind));
+    out.literal(k.name);
+    out.json_body(c.name);
+    out.literal(k.value);
+    out.json_body(c.value);
+    out.literal(k.text);
+    out.json_body(c.text);
+    out.literal(k.checked);
+    put_bool(out, c.checked);
+    out.literal(k.placeholder);
+    out.json_body(c.placeholder);
+    out.literal(k.label);
+    out.json_body(c.label);
+    out.literal(k.options);
+    for (std::size_t i = 0; i < c.options.size(); ++i) {
+        if (i > 0) out.literal(",");
+        put_option(out, c.options[i]);
+    }
+    out.literal(k.x);
+    put_rect(out, k, c.x, c.y, c.w, c.h);
+    out.literal(k.disabled);
+    put_bool(out, c.disabled);
+    out.literal(k.readonly);
+    put_bool(out, c.readonly);
+    out.literal(k.maxlength);
+    put_integer(out, c.maxlength);
+    out.literal(k.autofocus);
+    put_bool(out, c.autofocus);
+    out.literal(k.formaction);
+    out.json_body(c.formaction);
+    out.literal(k.formmethod);
+    out.json_body(c.formmethod);
+    out.literal(k.formenctype);
+    out.json_body(c.formenctype);
+    out.literal(k.end);
+}
+
+template <class Out>
 void put_document_end(Out& out) {
     out.literal(keys::kDocument.end);
 }
@@ -643,6 +753,21 @@ void ResultSizeBound::link(const LinkRegion& l) {
     put_link(out, l);
 }
 
+void ResultSizeBound::forms(const FormRecords& records) {
+    BoundOut out{bytes_, last_y_};
+    out.literal(keys::kDocument.forms);
+    for (const FormRecord& f : records.forms) put_form(out, f);
+    out.literal(keys::kDocument.controls);
+    for (const ControlRecord& c : records.controls) put_control(out, c);
+}
+
+void ResultSizeBound::outline(const PageOutline& outline) {
+    BoundOut out{bytes_, last_y_};
+    out.literal(keys::kDocument.a11y);
+    for (const OutlineEntry& e : outline.entries) put_a11y(out, e);
+    put_breaks(out, outline.breaks);
+}
+
 std::size_t text_command_frame() {
     // Numbers and strings count nothing here, and parts never brought up to date are empty.
     struct FrameOut {
@@ -792,6 +917,22 @@ void ResultWriter::begin_links() {
 
 void ResultWriter::link(const LinkRegion& l) {
     write([&](auto& out) { put_link(out, l); });
+}
+
+void ResultWriter::forms(const FormRecords& records) {
+    write([&](auto& out) { out.literal(keys::kDocument.forms); });
+    first_item_ = true;
+    for (const FormRecord& f : records.forms) write([&](auto& out) { put_form(out, f); });
+    write([&](auto& out) { out.literal(keys::kDocument.controls); });
+    first_item_ = true;
+    for (const ControlRecord& c : records.controls) write([&](auto& out) { put_control(out, c); });
+}
+
+void ResultWriter::outline(const PageOutline& outline) {
+    write([&](auto& out) { out.literal(keys::kDocument.a11y); });
+    first_item_ = true;
+    for (const OutlineEntry& e : outline.entries) write([&](auto& out) { put_a11y(out, e); });
+    write([&](auto& out) { put_breaks(out, outline.breaks); });
 }
 
 std::string ResultWriter::finish() {

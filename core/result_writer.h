@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "render/form_records.h"
 #include "render/link_region.h"
+#include "render/page_outline.h"
 #include "render/paint_boxes.h"
 #include "style/computed_style.h"
 
@@ -80,6 +82,10 @@ class ResultSizeBound {
     void img(float x, float y, float w, float h, std::string_view src);
     void begin_links();
     void link(const LinkRegion& link);
+    // Reading mode: the forms and controls after the links.
+    void forms(const FormRecords& records);
+    // Reading mode: the outline and the page breaks, after the controls.
+    void outline(const PageOutline& outline);
     std::size_t bytes() const { return bytes_; }
 
   private:
@@ -116,6 +122,10 @@ class ResultWriter {
     void img(float x, float y, float w, float h, std::string_view src);
     void begin_links();
     void link(const LinkRegion& link);
+    // Reading mode: the forms and controls, after the links.
+    void forms(const FormRecords& records);
+    // Reading mode: the outline and the page breaks, after the controls.
+    void outline(const PageOutline& outline);
     std::string finish();
     // Whether `cancel` was seen set: the document is then cut short.
     bool cancelled() const { return cancelled_; }
@@ -146,14 +156,17 @@ class ResultWriter {
 };
 
 // Feeds the whole document to `out`: `emit_commands(out)` feeds the commands with
-// ResultWriter's command calls.
+// ResultWriter's command calls. `forms` and `outline` (reading mode) follow the links.
 template <class EmitCommands>
 void write_items(ResultWriter& out, std::string_view title, float width, float height,
-                 EmitCommands&& emit_commands, std::span<const LinkRegion> links) {
+                 EmitCommands&& emit_commands, std::span<const LinkRegion> links,
+                 const FormRecords* forms = nullptr, const PageOutline* outline = nullptr) {
     out.begin(title, width, height);
     emit_commands(out);
     out.begin_links();
     for (const LinkRegion& l : links) out.link(l);
+    if (forms != nullptr) out.forms(*forms);
+    if (outline != nullptr) out.outline(*outline);
 }
 
 }  // namespace ovix

@@ -5,6 +5,7 @@
 #include "channel_text.h"
 #include "download_names.h"
 #include "external_url.h"
+#include "image_size_lines.h"
 #include "local_files.h"
 #include "packed_text.h"
 #include "proxy_request.h"
@@ -149,9 +150,18 @@ CommandReply page_render(ArgReader& args, Desktop&, const Cancel* cancel) {
     bool whole_pixels = false;
     if (!args.optional_bool("wholePixels", whole_pixels)) return args.rejection();
     const AdvanceGrid grid = whole_pixels ? AdvanceGrid::WholePixels : AdvanceGrid::Fractional;
-    std::string document = render_page(*html, static_cast<float>(*width),
-                                       {.cancel = cancel, .mode = mode, .grid = grid})
-                               .document;
+    // With `images`, reading mode sizes the page's images by the natural sizes the shell has
+    // loaded: lines "WIDTH HEIGHT SRC".
+    std::string image_lines;
+    if (!args.optional_string("images", image_lines)) return args.rejection();
+    const ImageSizesRead images = read_image_size_lines(image_lines);
+    if (!images.error.empty())
+        return CommandReply::failure("invalid argument `images` for command ovixSR_page_render: " +
+                                     images.error);
+    std::string document =
+        render_page(*html, static_cast<float>(*width),
+                    {.cancel = cancel, .mode = mode, .grid = grid, .images = &images.sizes})
+            .document;
     if (!fetch) return CommandReply::value(std::move(document));
     return CommandReply::value(
         render_result_address(program_render_results().keep(pack_text(document))));
@@ -220,6 +230,12 @@ CommandReply app_version(ArgReader&, Desktop&, const Cancel*) {
 // The token the page proxy asks of the shell's fetches; the channel reaches only the shell.
 CommandReply proxy_token(ArgReader&, Desktop&, const Cancel*) {
     return CommandReply::value(proxy_session_token());
+}
+
+// For "清除浏览数据": the sites' cookies the proxy kept for the run.
+CommandReply proxy_clear_cookies(ArgReader&, Desktop& desktop, const Cancel*) {
+    desktop.clear_proxy_cookies();
+    return CommandReply::null();
 }
 
 // The file of the `key` argument, or a rejection.
@@ -360,6 +376,7 @@ constexpr Command kCommands[] = {
     {"ovixSR_open_external", open_external},
     {"ovixSR_app_version", app_version},
     {"ovixSR_proxy_token", proxy_token},
+    {"ovixSR_proxy_clear_cookies", proxy_clear_cookies},
     {"ovixSR_store_read", store_read},
     {"ovixSR_store_set_aside", store_set_aside},
     {"ovixSR_store_write", store_write},

@@ -66,6 +66,8 @@ class Desktop {
     // Prints the shell's print container through the system's print dialog; returns once the
     // user has closed the dialog.
     virtual OpError print_page() { return std::string("此版本不支持打印"); }
+    // Forgets the cookies the page proxy keeps for the run.
+    virtual void clear_proxy_cookies() {}
     // Puts the page's selected text in the PRIMARY selection, for middle-click paste elsewhere.
     virtual OpError set_primary_selection(const std::string& text) {
         (void)text;

@@ -73,4 +73,16 @@ ProxyAnswer busy_answer() {
     return answer_of(kBusyReason);
 }
 
+ProxyAnswer method_answer() {
+    return answer_of(kMethodReason);
+}
+
+ProxyAnswer upload_type_answer() {
+    return answer_of(kUploadTypeReason);
+}
+
+ProxyAnswer upload_too_large_answer() {
+    return answer_of(kUploadTooLargeReason);
+}
+
 }  // namespace ovix::host

@@ -22,8 +22,11 @@ enum class ProxyFailure { Refused, Dns, Timeout, Tls, TooLarge, Redirects, Other
 ProxyAnswer failure_answer(ProxyFailure failure, std::string_view host, unsigned port,
                            std::string_view detail);
 
-ProxyAnswer invalid_address_answer();  // 400: `u` missing, not an address, not http(s)
-ProxyAnswer forbidden_answer();        // 403: a request the proxy will not serve
-ProxyAnswer busy_answer();             // 503: too many fetches at once
+ProxyAnswer invalid_address_answer();   // 400: `u` missing, not an address, not http(s)
+ProxyAnswer forbidden_answer();         // 403: a request the proxy will not serve
+ProxyAnswer busy_answer();              // 503: too many fetches at once
+ProxyAnswer method_answer();            // 405: not GET, HEAD or POST
+ProxyAnswer upload_type_answer();       // 415: a body that is not a form's
+ProxyAnswer upload_too_large_answer();  // 413: a body over kProxyUploadLimit
 
 }  // namespace ovix::host

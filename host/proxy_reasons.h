@@ -25,5 +25,9 @@ inline constexpr ProxyReason kOtherReason{"other", 502, "无法连接到 {host}�
 inline constexpr ProxyReason kInvalidReason{"invalid", 400, "无效的地址"};
 inline constexpr ProxyReason kForbiddenReason{"forbidden", 403, "拒绝代理此地址"};
 inline constexpr ProxyReason kBusyReason{"busy", 503, "代理繁忙，请稍后再试"};
+inline constexpr ProxyReason kMethodReason{"method", 405, "代理只转发 GET、HEAD 和 POST 请求"};
+inline constexpr ProxyReason kUploadTypeReason{"upload-type", 415, "提交内容的类型不受支持"};
+inline constexpr ProxyReason kUploadTooLargeReason{"upload-too-large", 413,
+                                                   "提交的内容过大（超过 16 MB）"};
 
 }  // namespace ovix::host

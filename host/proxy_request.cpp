@@ -15,6 +15,12 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace
 
 bool is_proxy_target(std::string_view url) {
@@ -48,6 +54,25 @@ bool is_script_fetch(std::string_view dest, std::string_view mode) {
 
 bool is_followed_redirect(unsigned status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool is_proxied_method(std::string_view method) {
+    return method == "GET" || method == "HEAD" || method == "POST";
+}
+
+bool is_form_content_type(std::string_view content_type) {
+    const std::string_view essence = trimmed(content_type.substr(0, content_type.find(';')));
+    for (std::string_view form :
+         {"application/x-www-form-urlencoded", "multipart/form-data", "text/plain"}) {
+        if (essence.size() == form.size() && starts_with_ignoring_case(essence, form)) return true;
+    }
+    return false;
+}
+
+std::string_view method_after_redirect(unsigned status, std::string_view method) {
+    if ((status == 301 || status == 302) && method == "POST") return "GET";
+    if (status == 303 && method != "HEAD") return "GET";
+    return method;
 }
 
 }  // namespace ovix::host

@@ -11,6 +11,8 @@ namespace ovix::host {
 
 // At most this much of an upstream body is read; a longer one is not read further.
 inline constexpr std::size_t kProxyBodyLimit = 20 * 1024 * 1024;
+// At most this much of a submitted body is forwarded; a longer one is refused.
+inline constexpr std::size_t kProxyUploadLimit = 16 * 1024 * 1024;
 // The whole fetch, redirects included.
 inline constexpr unsigned kProxyTimeoutSeconds = 20;
 // Redirects followed, counted across the whole chain.
@@ -44,5 +46,16 @@ bool is_proxy_target(std::string_view url);
 
 // True for the statuses whose Location the proxy follows.
 bool is_followed_redirect(unsigned status);
+
+// True for the methods the proxy forwards: GET, HEAD and POST (as written, upper case).
+bool is_proxied_method(std::string_view method);
+
+// True for a Content-Type a form submits (urlencoded, multipart/form-data, text/plain), the
+// only bodies the proxy forwards.
+bool is_form_content_type(std::string_view content_type);
+
+// The method of the hop after a redirect with `status`: 301 and 302 turn POST into GET, 303
+// turns anything but HEAD into GET (the body is dropped), 307 and 308 keep it, as browsers do.
+std::string_view method_after_redirect(unsigned status, std::string_view method);
 
 }  // namespace ovix::host

@@ -29,9 +29,13 @@ HeaderList asset_headers(std::string_view content_type) {
     return with_common({{"Content-Type", std::string(content_type)}}, content_security_policy());
 }
 
-HeaderList proxied_headers(std::optional<std::string_view> upstream_type) {
+HeaderList proxied_headers(std::optional<std::string_view> upstream_type,
+                           std::string_view final_url) {
     HeaderList headers{{"Content-Type", "text/plain"}};
     if (upstream_type) headers.emplace_back("X-OvixSR-Content-Type", std::string(*upstream_type));
+    bool plain = !final_url.empty();
+    for (const char c : final_url) plain = plain && c > ' ' && c < 0x7f;
+    if (plain) headers.emplace_back("X-OvixSR-Final-Url", std::string(final_url));
     return with_common(std::move(headers), kInertContentPolicy);
 }
 

@@ -143,7 +143,8 @@ def result_keys(table):
     for item in table["items"]:
         pieces = item_pieces(item, True)
         struct = camel(item["name"])
-        cpp += (f"\nstruct {struct} {{\n    std::string_view {', '.join(pieces)};\n}};\n"
+        members = packed("    std::string_view ", list(pieces), ", ", ";", " " * 8)
+        cpp += (f"\nstruct {struct} {{\n{members}}};\n"
                 f"inline constexpr {struct} k{struct}{{\n")
         cpp += "".join(f"    .{key} = {cpp_string(text)},\n" for key, text in pieces.items())
         cpp += "};\n"

@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // Development file server of the web edition: serves the web edition's own files (the list
 // the build writes next to this script) on the loopback address, and carries the page proxy
-// /corsproxy.php?u=… for the shell, so that it can load sites that refuse cross-origin reads,
-// and /download?u=… for the shell's downloads too large for its memory.
+// /corsproxy.php?u=… for the shell, so that it can load sites that refuse cross-origin reads
+// and submit forms to them (keeping the sites' cookies for the run), and /download?u=… for the
+// shell's downloads too large for its memory. It needs nothing beyond node itself.
 //
 //   node serve.js [--port N] [--proxy-timeout MS] [--send-timeout MS]
 //   (port 8126 unless given; also OVIX_WEB_PORT)
@@ -16,6 +17,7 @@ const https = require('https');
 const net = require('net');
 const path = require('path');
 const stream = require('stream');
+const { domainToASCII } = require('url');
 const zlib = require('zlib');
 
 const DEFAULT_PORT = 8126;
@@ -39,6 +41,10 @@ const PROXY_PATH = '/corsproxy.php';
 const PROXY_TIME_LIMIT_MS = 20 * 1000;
 const PROXY_SIZE_LIMIT = 20 * 1024 * 1024;
 const PROXY_MAX_REDIRECTS = 20;
+// A form's POST is forwarded with its body, up to this size, and only as a form sends it.
+const PROXY_METHODS = new Set(['GET', 'HEAD', 'POST']);
+const UPLOAD_SIZE_LIMIT = 16 * 1024 * 1024;
+const FORM_CONTENT_TYPES = new Set(['application/x-www-form-urlencoded', 'multipart/form-data', 'text/plain']);
 // Bounds over all proxy requests in flight: a page load needs one, and every answer is held
 // whole until it is complete (its status depends on its size). Page loads and the shell's
 // image loads have lanes of their own, so images never take the places pages need; a request
@@ -56,6 +62,7 @@ const SEND_TIME_LIMIT_MS = 30 * 1000;
 const PROXY_TOKEN = crypto.randomBytes(16).toString('hex');
 const TOKEN_PATH = '/proxy-token';
 const TOKEN_HEADER = 'x-ovixsr-token';
+const CLEAR_COOKIES_PATH = '/proxy-cookies/clear';
 const PURPOSE_HEADER = 'x-ovixsr-purpose';
 
 const CONTENT_TYPES = {
@@ -231,6 +238,9 @@ const PROXY_ANSWERS = {
   'invalid': { status: 400, reason: '无效的地址' },
   'forbidden': { status: 403, reason: '拒绝代理此地址' },
   'busy': { status: 503, reason: '代理繁忙，请稍后再试' },
+  'method': { status: 405, reason: '代理只转发 GET、HEAD 和 POST 请求' },
+  'upload-type': { status: 415, reason: '提交内容的类型不受支持' },
+  'upload-too-large': { status: 413, reason: '提交的内容过大（超过 16 MB）' },
 };
 // ---- end of the generated proxy answers ----
 
@@ -247,6 +257,9 @@ const busy = () => answerOf('busy');
 const tooLarge = () => answerOf('too-large');
 const tooManyRedirects = () => answerOf('redirects');
 const timedOut = (url) => answerOf('timeout', { host: url.hostname });
+const methodRefused = () => answerOf('method');
+const uploadTypeRefused = () => answerOf('upload-type');
+const uploadTooLarge = () => answerOf('upload-too-large');
 
 function portOf(url) {
   return url.port || (url.protocol === 'https:' ? '443' : '80');
@@ -362,37 +375,218 @@ function serveToken(req, res) {
   send(res, 200, PROXY_TOKEN, { 'Cache-Control': 'no-store' });
 }
 
-// One request to `url`; resolves with the response once its head has arrived.
-function requestOnce(url, signal) {
-  const client = url.protocol === 'https:' ? https : http;
+// --- the sites' cookies ---
+// The proxy keeps what its targets set with Set-Cookie, in memory for the server's run, and
+// sends it back with later proxied requests as a browser would (host and domain cookies, Path,
+// Secure, Expires, Max-Age, the __Secure- and __Host- prefixes), so that a login followed by a
+// redirect works. The shell never sees them. A Domain attribute counts only for a parent of the
+// host that is not a public suffix, by the system's list (package publicsuffix); without the
+// list such a cookie is dropped and only host cookies are kept.
+
+const PUBLIC_SUFFIX_LIST = '/usr/share/publicsuffix/public_suffix_list.dat';
+const COOKIE_SIZE_LIMIT = 4096;
+const COOKIES_PER_HOST = 60;
+const COOKIES_IN_ALL = 3000;
+
+function readPublicSuffixes() {
+  let text;
+  try {
+    text = fs.readFileSync(PUBLIC_SUFFIX_LIST, 'utf8');
+  } catch (_) {
+    return null;
+  }
+  const rules = new Set();
+  for (const line of text.split('\n')) {
+    const rule = line.trim().split(/\s/)[0];
+    if (!rule || rule.startsWith('//')) continue;
+    const [, mark, name] = /^(!|\*\.)?(.*)$/.exec(rule);
+    const ascii = domainToASCII(name);
+    if (ascii) rules.add((mark || '') + ascii);
+  }
+  return rules;
+}
+
+let publicSuffixes; // read on first use
+
+// True for a domain under which anyone may register names (com, co.uk, github.io), and for
+// every domain when the list is missing.
+function isPublicSuffix(domain) {
+  if (publicSuffixes === undefined) publicSuffixes = readPublicSuffixes();
+  if (publicSuffixes === null || !domain.includes('.')) return true;
+  if (publicSuffixes.has('!' + domain)) return false;
+  if (publicSuffixes.has(domain)) return true;
+  return publicSuffixes.has('*.' + domain.slice(domain.indexOf('.') + 1));
+}
+
+const cookies = new Map(); // "domain;path;name" -> cookie
+let cookieClock = 0; // orders cookies by when they were set and used
+
+// The default path of a cookie set by `pathname`: its folder.
+function defaultCookiePath(pathname) {
+  const last = pathname.lastIndexOf('/');
+  return last <= 0 ? '/' : pathname.slice(0, last);
+}
+
+function domainMatches(host, domain) {
+  return host === domain || (host.endsWith('.' + domain) && net.isIP(host.replace(/^\[|\]$/g, '')) === 0);
+}
+
+function pathMatches(pathname, cookiePath) {
+  return pathname === cookiePath || (pathname.startsWith(cookiePath) &&
+    (cookiePath.endsWith('/') || pathname[cookiePath.length] === '/'));
+}
+
+// The cookie one Set-Cookie line sets from `from`, or null when it is to be ignored.
+function parseSetCookie(line, from, now) {
+  const [pair, ...attributes] = String(line).split(';');
+  const eq = pair.indexOf('=');
+  if (eq < 0) return null;
+  const name = pair.slice(0, eq).trim();
+  const value = pair.slice(eq + 1).trim();
+  if (name === '' || name.length + value.length > COOKIE_SIZE_LIMIT) return null;
+  if (/[\x00-\x08\x0a-\x1f\x7f;]/.test(name + value)) return null;
+  const host = from.hostname;
+  const cookie = { name, value, domain: host, hostOnly: true, path: defaultCookiePath(from.pathname), secure: false, expires: Infinity };
+  let maxAge = null;
+  let domain = '';
+  for (const attribute of attributes) {
+    const at = attribute.indexOf('=');
+    const key = (at < 0 ? attribute : attribute.slice(0, at)).trim().toLowerCase();
+    const given = at < 0 ? '' : attribute.slice(at + 1).trim();
+    if (key === 'expires') {
+      const when = Date.parse(given);
+      if (!Number.isNaN(when)) cookie.expires = when;
+    } else if (key === 'max-age' && /^-?\d+$/.test(given)) {
+      maxAge = Number(given);
+    } else if (key === 'domain' && given !== '') {
+      domain = given.replace(/^\./, '').toLowerCase();
+    } else if (key === 'path' && given.startsWith('/')) {
+      cookie.path = given;
+    } else if (key === 'secure') {
+      cookie.secure = true;
+    }
+  }
+  if (maxAge !== null) cookie.expires = maxAge <= 0 ? 0 : now + maxAge * 1000;
+  if (domain !== '') {
+    // On an address or a public suffix a cookie stays with its host; elsewhere it may cover
+    // the host's parents up to below the suffix.
+    if (net.isIP(host.replace(/^\[|\]$/g, '')) !== 0 || isPublicSuffix(domain)) {
+      if (domain !== host) return null;
+    } else {
+      if (!domainMatches(host, domain)) return null;
+      cookie.domain = domain;
+      cookie.hostOnly = false;
+    }
+  }
+  if (cookie.secure && from.protocol !== 'https:') return null;
+  if (name.startsWith('__Secure-') && !cookie.secure) return null;
+  if (name.startsWith('__Host-') && !(cookie.secure && cookie.hostOnly && cookie.path === '/')) return null;
+  return cookie;
+}
+
+// Drops the least recently used of `list` while it is longer than `limit`.
+function evictBeyond(list, limit) {
+  list.sort((a, b) => a[1].used - b[1].used);
+  for (const [key] of list.slice(0, Math.max(0, list.length - limit))) cookies.delete(key);
+}
+
+// Keeps what a response from `from` set (an expired cookie removes its namesake).
+function keepCookies(from, setCookie) {
+  if (setCookie === undefined) return;
+  const now = Date.now();
+  for (const line of Array.isArray(setCookie) ? setCookie : [setCookie]) {
+    const cookie = parseSetCookie(line, from, now);
+    if (cookie === null) continue;
+    const key = `${cookie.domain};${cookie.path};${cookie.name}`;
+    if (cookie.expires <= now) {
+      cookies.delete(key);
+      continue;
+    }
+    const old = cookies.get(key);
+    cookie.created = old ? old.created : ++cookieClock;
+    cookie.used = ++cookieClock;
+    cookies.set(key, cookie);
+    evictBeyond([...cookies].filter(([, c]) => c.domain === cookie.domain), COOKIES_PER_HOST);
+    if (cookies.size > COOKIES_IN_ALL) evictBeyond([...cookies], COOKIES_IN_ALL);
+  }
+}
+
+// The Cookie header for a request to `to`, or undefined when no cookie goes with it.
+function cookieHeader(to) {
+  const now = Date.now();
+  const sent = [];
+  for (const [key, cookie] of cookies) {
+    if (cookie.expires <= now) {
+      cookies.delete(key);
+      continue;
+    }
+    const hostFits = cookie.hostOnly ? to.hostname === cookie.domain : domainMatches(to.hostname, cookie.domain);
+    if (!hostFits || !pathMatches(to.pathname, cookie.path)) continue;
+    if (cookie.secure && to.protocol !== 'https:') continue;
+    sent.push(cookie);
+  }
+  if (sent.length === 0) return undefined;
+  sent.sort((a, b) => b.path.length - a.path.length || a.created - b.created);
+  for (const cookie of sent) cookie.used = ++cookieClock;
+  return sent.map((c) => `${c.name}=${c.value}`).join('; ');
+}
+
+// For "清除浏览数据": only the shell's own fetches, with the token.
+function serveClearCookies(req, res) {
+  if (req.method !== 'POST') return send(res, 405, 'Method Not Allowed', { Allow: 'POST' });
+  if (!fromOwnOrigin(req) || !isScriptFetch(req) || !carriesToken(req)) return sendProxyAnswer(res, refusedRequest());
+  cookies.clear();
+  return send(res, 200, '', { 'Cache-Control': 'no-store' });
+}
+
+// One request to `target` with `sending` (method, and a POST's body and type); resolves with the
+// response once its head has arrived, its cookies kept.
+function requestOnce(target, signal, sending) {
+  const client = target.protocol === 'https:' ? https : http;
+  const headers = {
+    'User-Agent': USER_AGENT,
+    Accept: 'text/html,application/xhtml+xml,*/*;q=0.8',
+    'Accept-Encoding': 'gzip, br',
+  };
+  const cookie = cookieHeader(target);
+  if (cookie !== undefined) headers.Cookie = cookie;
+  if (sending.method === 'POST') {
+    headers['Content-Type'] = sending.type;
+    headers['Content-Length'] = sending.body.length;
+  }
   return new Promise((resolve, reject) => {
-    const req = client.get(url, {
-      signal,
-      lookup: guardedLookup(url),
-      headers: {
-        'User-Agent': USER_AGENT,
-        Accept: 'text/html,application/xhtml+xml,*/*;q=0.8',
-        'Accept-Encoding': 'gzip, br',
-      },
+    const req = client.request(target, { method: sending.method, signal, lookup: guardedLookup(target), headers });
+    req.once('response', (response) => {
+      keepCookies(target, response.headers['set-cookie']);
+      resolve(response);
     });
-    req.once('response', resolve);
     req.on('error', reject);
+    req.end(sending.method === 'POST' ? sending.body : undefined);
   });
 }
 
 const REDIRECTS = new Set([301, 302, 303, 307, 308]);
 
+// The request after a redirect with `status`: 301 and 302 turn a POST into a GET, 303 anything
+// but HEAD, and the body is dropped; 307 and 308 send the same again, as browsers do.
+function sendingAfterRedirect(status, sending) {
+  const toGet = ((status === 301 || status === 302) && sending.method === 'POST') ||
+    (status === 303 && sending.method !== 'HEAD');
+  return toGet ? { method: 'GET' } : sending;
+}
+
 // Follows redirects from `start`; resolves with the final response and its address.
-async function fetchFollowing(start, signal, where) {
+async function fetchFollowing(start, signal, where, sending = { method: 'GET' }) {
   let url = start;
   let hops = 0;
   for (;;) {
     where.url = url;
     if (isThisServer(url)) throw refusedRequest();
-    const response = await requestOnce(url, signal);
+    const response = await requestOnce(url, signal, sending);
     const location = response.headers.location;
     if (!REDIRECTS.has(response.statusCode) || location === undefined) return response;
     response.destroy();
+    sending = sendingAfterRedirect(response.statusCode, sending);
     hops += 1;
     if (hops > PROXY_MAX_REDIRECTS) throw tooManyRedirects();
     try {
@@ -420,8 +614,8 @@ function decoded(response) {
 
 // Reads the body whole, within the size limit and the shared budget; `held` counts what this
 // request holds of the budget, until the answer is closed.
-async function readBody(response, held) {
-  if (Number(response.headers['content-length']) > PROXY_SIZE_LIMIT) throw tooLarge();
+async function readBody(response, held, method) {
+  if (method !== 'HEAD' && Number(response.headers['content-length']) > PROXY_SIZE_LIMIT) throw tooLarge();
   const body = decoded(response);
   const chunks = [];
   try {
@@ -440,20 +634,65 @@ async function readBody(response, held) {
   return Buffer.concat(chunks, held.bytes);
 }
 
-function sendProxyAnswer(res, answer) {
+function sendProxyAnswer(res, answer, headers = {}) {
   send(res, answer.status, answer.message, {
     'X-OvixSR-Error': answer.kind,
     'Cache-Control': 'no-store',
+    ...headers,
+  });
+}
+
+// True for the Content-Type of a form's body: urlencoded, multipart/form-data or text/plain.
+function isFormContentType(type) {
+  return typeof type === 'string' && FORM_CONTENT_TYPES.has(type.split(';')[0].trim().toLowerCase());
+}
+
+// The shell's form body, within the upload limit and the shared budget (counted in `held`).
+// What comes after a refusal is read and dropped.
+function readUpload(req, held, signal) {
+  return new Promise((resolve, reject) => {
+    const chunks = [];
+    let size = 0;
+    const finish = (err) => {
+      req.off('data', onData);
+      req.off('end', onEnd);
+      req.off('error', finish);
+      signal.removeEventListener('abort', onAbort);
+      if (err) reject(err);
+      else resolve(Buffer.concat(chunks, size));
+    };
+    const onData = (chunk) => {
+      if (held.closed) return finish(new Error('answer closed'));
+      if (size + chunk.length > UPLOAD_SIZE_LIMIT) return finish(uploadTooLarge());
+      if (load.buffered + chunk.length > PROXY_MAX_BUFFERED) return finish(busy());
+      load.buffered += chunk.length;
+      held.upload += chunk.length;
+      size += chunk.length;
+      chunks.push(chunk);
+      return undefined;
+    };
+    const onEnd = () => finish(null);
+    const onAbort = () => finish(new Error('stopped'));
+    req.on('data', onData);
+    req.once('end', onEnd);
+    req.once('error', finish);
+    signal.addEventListener('abort', onAbort, { once: true });
   });
 }
 
 async function serveProxy(req, res, query) {
-  if (req.method !== 'GET') return send(res, 405, 'Method Not Allowed', { Allow: 'GET' });
   if (!fromOwnOrigin(req) || !isScriptFetch(req) || !carriesToken(req)) {
     return sendProxyAnswer(res, refusedRequest());
   }
+  const method = req.method;
+  if (!PROXY_METHODS.has(method)) return sendProxyAnswer(res, methodRefused(), { Allow: 'GET, HEAD, POST' });
   const target = proxyTarget(query);
   if (target === null) return sendProxyAnswer(res, invalidAddress());
+  const uploadType = req.headers['content-type'];
+  if (method === 'POST') {
+    if (!isFormContentType(uploadType)) return sendProxyAnswer(res, uploadTypeRefused());
+    if (Number(req.headers['content-length']) > UPLOAD_SIZE_LIMIT) return sendProxyAnswer(res, uploadTooLarge());
+  }
   const lane = req.headers[PURPOSE_HEADER] === 'image' ? lanes.image : lanes.page;
   let gone = false;
   res.once('close', () => { gone = true; });
@@ -464,7 +703,7 @@ async function serveProxy(req, res, query) {
   }
   if (!placed) return sendProxyAnswer(res, busy());
 
-  const held = { bytes: 0, closed: false };
+  const held = { bytes: 0, upload: 0, closed: false };
   const stop = new AbortController();
   let timedOutNow = false;
   const timer = setTimeout(() => {
@@ -475,8 +714,9 @@ async function serveProxy(req, res, query) {
     clearTimeout(timer);
     stop.abort(); // the shell went away: stop reading for it
     freePlace(lane);
-    load.buffered -= held.bytes;
+    load.buffered -= held.bytes + held.upload;
     held.bytes = 0;
+    held.upload = 0;
     held.closed = true;
   });
 
@@ -484,8 +724,11 @@ async function serveProxy(req, res, query) {
   let response;
   let body;
   try {
-    response = await fetchFollowing(target, stop.signal, where);
-    body = await readBody(response, held);
+    const sending = method === 'POST'
+      ? { method, type: uploadType, body: await readUpload(req, held, stop.signal) }
+      : { method };
+    response = await fetchFollowing(target, stop.signal, where, sending);
+    body = await readBody(response, held, method);
   } catch (err) {
     if (res.destroyed) return;
     if (timedOutNow) return sendProxyAnswer(res, timedOut(where.url));
@@ -501,6 +744,8 @@ async function serveProxy(req, res, query) {
   };
   const upstreamType = response.headers['content-type'];
   if (upstreamType !== undefined) headers['X-OvixSR-Content-Type'] = upstreamType;
+  // Where the answer came from after redirects (a URL's text is a plain header value).
+  headers['X-OvixSR-Final-Url'] = String(where.url);
   dropIfNotTaken(res);
   res.writeHead(response.statusCode, headers);
   res.end(body);
@@ -582,6 +827,7 @@ function handle(req, res) {
     return send(res, 400, 'Bad Request');
   }
   if (requestPath === TOKEN_PATH) return serveToken(req, res);
+  if (requestPath === CLEAR_COOKIES_PATH) return serveClearCookies(req, res);
   if (requestPath === DOWNLOAD_PATH) {
     serveDownload(req, res, query).catch((err) => {
       if (!res.headersSent) send(res, 500, (err && err.message) || String(err));

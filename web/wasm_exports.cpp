@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "image_size_lines.h"
 #include "layout/reading_text.h"
 #include "render_page.h"
 #include "result_writer.h"
@@ -102,9 +103,15 @@ OVIX_EXPORT(ovixSR_free) void ovixSR_free(std::uint32_t ptr, std::uint32_t len) 
 
 namespace {
 
+std::string_view bytes_at(std::uint32_t ptr, std::uint32_t len) {
+    if (len == 0) return {};
+    return {reinterpret_cast<const char*>(static_cast<std::uintptr_t>(ptr)), len};
+}
+
 std::int32_t render_into_buffers(std::uint32_t ptr, std::uint32_t len, float viewport_w,
                                  ovix::RenderMode mode,
-                                 ovix::AdvanceGrid grid = ovix::AdvanceGrid::Fractional) {
+                                 ovix::AdvanceGrid grid = ovix::AdvanceGrid::Fractional,
+                                 const ovix::ImageSizes* images = nullptr) {
     std::string html;
     if (len > 0) html.assign(reinterpret_cast<const char*>(static_cast<std::uintptr_t>(ptr)), len);
 
@@ -115,7 +122,8 @@ std::int32_t render_into_buffers(std::uint32_t ptr, std::uint32_t len, float vie
         return -1;
     }
 
-    ovix::RenderedPage page = ovix::render_page(html, viewport_w, {.mode = mode, .grid = grid});
+    ovix::RenderedPage page =
+        ovix::render_page(html, viewport_w, {.mode = mode, .grid = grid, .images = images});
     if (page.status != ovix::RenderStatus::Ok) {
         store_error(std::move(page.document));
         return -1;
@@ -142,6 +150,28 @@ std::int32_t ovixSR_browser_render_mode(std::uint32_t ptr, std::uint32_t len, fl
         return render_into_buffers(
             ptr, len, viewport_w, ovix::RenderMode::Reading,
             mode == 2 ? ovix::AdvanceGrid::WholePixels : ovix::AdvanceGrid::Fractional);
+    return render_into_buffers(ptr, len, viewport_w, ovix::RenderMode::Exact);
+}
+
+// As ovixSR_browser_render_mode, with the natural sizes of the page's images: the `images_len`
+// bytes at `images_ptr`, lines "WIDTH HEIGHT SRC" (image_size_lines.h). A text that cannot be
+// read fails the render with the reason.
+OVIX_EXPORT(ovixSR_browser_render_images)
+std::int32_t ovixSR_browser_render_images(std::uint32_t ptr, std::uint32_t len, float viewport_w,
+                                          std::int32_t mode, std::uint32_t images_ptr,
+                                          std::uint32_t images_len) {
+    start_once();
+    const ovix::ImageSizesRead images =
+        ovix::read_image_size_lines(bytes_at(images_ptr, images_len));
+    if (!images.error.empty()) {
+        store_error(ovix::error_document("图片尺寸表有误: " + images.error));
+        return -1;
+    }
+    if (mode == 1 || mode == 2)
+        return render_into_buffers(
+            ptr, len, viewport_w, ovix::RenderMode::Reading,
+            mode == 2 ? ovix::AdvanceGrid::WholePixels : ovix::AdvanceGrid::Fractional,
+            &images.sizes);
     return render_into_buffers(ptr, len, viewport_w, ovix::RenderMode::Exact);
 }
 

@@ -114,28 +114,84 @@
     return 0;
   }
 
+  // The bounds the module (and the desktop program) hold the sizes' text to.
+  var MOST_IMAGES = 10000;
+  var MOST_SRC_BYTES = 65536;
+  var MOST_IMAGE_TEXT_BYTES = 16 * 1024 * 1024;
+  var MOST_SIDE = 100000;
+
+  function sideText(v) {
+    return String(Math.round(v * 100) / 100);
+  }
+
+  // The natural sizes of a page's images, `sizes` a Map of src as the page wrote it ->
+  // [width, height] ([0, 0]: it failed to load), as the module reads them: lines
+  // "WIDTH HEIGHT SRC", a new-line in SRC written "\n" and a backslash "\\". What the
+  // bounds do not allow is left out: a src that long gets no size, images past the count none.
+  function imageLines(sizes) {
+    var out = '';
+    var count = 0;
+    var bytes = 0;
+    if (!sizes || typeof sizes.forEach !== 'function') return out;
+    sizes.forEach(function (size, src) {
+      if (count >= MOST_IMAGES || typeof src !== 'string' || !size) return;
+      var w = Number(size[0]);
+      var h = Number(size[1]);
+      if (!(w >= 0 && w <= MOST_SIDE && h >= 0 && h <= MOST_SIDE)) return;
+      var field = src.replace(/\\/g, '\\\\').replace(/\n/g, '\\n');
+      var fieldBytes = encoder.encode(field).length;
+      if (fieldBytes > MOST_SRC_BYTES) return;
+      var line = sideText(w) + ' ' + sideText(h) + ' ' + field + '\n';
+      var lineBytes = fieldBytes + line.length - field.length; // the rest is ASCII
+      if (bytes + lineBytes > MOST_IMAGE_TEXT_BYTES) return;
+      out += line;
+      bytes += lineBytes;
+      count++;
+    });
+    return out;
+  }
+
+  // Copies `bytes` into a fresh block of the module's memory; its address.
+  function place(ex, bytes) {
+    var ptr = ex.ovixSR_alloc(bytes.length) >>> 0;
+    // The allocation may have grown the memory, so the view is taken only now.
+    if (bytes.length > 0) new Uint8Array(ex.memory.buffer, ptr, bytes.length).set(bytes);
+    return ptr;
+  }
+
+  function release(ex, ptr, len) {
+    if (len === 0) return;
+    try {
+      ex.ovixSR_free(ptr, len);
+    } catch (err) {
+      // A trapped instance is dropped anyway; the render's own outcome matters.
+    }
+  }
+
   // One render on `ex`: { doc: read(result bytes) } on success, { failure } when the module
   // reports one. A trap or a failure on this side throws.
-  function renderWith(ex, html, viewportW, read, mode) {
+  function renderWith(ex, html, viewportW, read, mode, images) {
     var bytes = encoder.encode(String(html));
     var len = bytes.length;
-    var ptr = ex.ovixSR_alloc(len) >>> 0;
+    var modeNumber = readingModeNumber(mode);
+    var lines = modeNumber && typeof ex.ovixSR_browser_render_images === 'function'
+      ? encoder.encode(imageLines(images)) : null;
+    var ptr = 0;
+    var linesPtr = 0;
     var status;
     try {
-      // The allocation may have grown the memory, so the view is taken only now.
-      if (len > 0) new Uint8Array(ex.memory.buffer, ptr, len).set(bytes);
-      var modeNumber = readingModeNumber(mode);
-      status = modeNumber
-        ? ex.ovixSR_browser_render_mode(ptr, len, viewportW, modeNumber)
-        : ex.ovixSR_browser_render(ptr, len, viewportW);
-    } finally {
-      if (len > 0) {
-        try {
-          ex.ovixSR_free(ptr, len);
-        } catch (err) {
-          // A trapped instance is dropped anyway; the render's own outcome matters.
-        }
+      ptr = place(ex, bytes);
+      if (lines && lines.length > 0) {
+        linesPtr = place(ex, lines);
+        status = ex.ovixSR_browser_render_images(ptr, len, viewportW, modeNumber, linesPtr, lines.length);
+      } else {
+        status = modeNumber
+          ? ex.ovixSR_browser_render_mode(ptr, len, viewportW, modeNumber)
+          : ex.ovixSR_browser_render(ptr, len, viewportW);
       }
+    } finally {
+      if (ptr) release(ex, ptr, len);
+      if (linesPtr) release(ex, linesPtr, lines.length);
     }
     if (status !== 0) return { failure: recordedFailure(ex) || '内核渲染失败' };
     var rlen = ex.ovixSR_result_len() >>> 0;
@@ -143,12 +199,12 @@
     return { doc: read(new Uint8Array(ex.memory.buffer, rptr, rlen)) };
   }
 
-  function renderOn(html, viewportW, read, mode) {
+  function renderOn(html, viewportW, read, mode, images) {
     var ex = exportsOf;
     if (!ex) throw new Error('内核尚未加载');
     var outcome;
     try {
-      outcome = renderWith(ex, html, viewportW, read, mode);
+      outcome = renderWith(ex, html, viewportW, read, mode, images);
     } catch (err) {
       // Every failure renews the instance, so whatever the error buffer holds now was
       // recorded during this call: running out of memory leaves its message before the trap.
@@ -179,17 +235,21 @@
     },
 
     // `mode` is optional: 'reading' sets the text as browsers do ('reading-whole-pixels' with each
-    // advance rounded to whole pixels), anything else the exact rules.
-    render: function (html, viewportW, mode) {
-      return renderOn(html, viewportW, parseDoc, mode);
+    // advance rounded to whole pixels), anything else the exact rules. `images`, optional, is the
+    // natural sizes of the page's images reading mode sizes them by (see imageLines).
+    render: function (html, viewportW, mode, images) {
+      return renderOn(html, viewportW, parseDoc, mode, images);
     },
 
     // As render, but hands the result document's UTF-8 bytes to read(bytes) and returns what
     // it returns: for a reader that needs no parsed document. The bytes are a view into the
     // module's memory, valid only during the call.
-    renderBytes: function (html, viewportW, read, mode) {
-      return renderOn(html, viewportW, read, mode);
+    renderBytes: function (html, viewportW, read, mode, images) {
+      return renderOn(html, viewportW, read, mode, images);
     },
+
+    // The text the module and the desktop program read images' natural sizes from.
+    imageLines: imageLines,
 
     version: function () {
       if (exportsOf && typeof exportsOf.ovixSR_browser_version === 'function') {

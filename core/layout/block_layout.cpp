@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "layout/fieldset_legend.h"
 #include "layout/flex_layout.h"
 #include "layout/line_filling.h"
 #include "layout/reading_flow_walk.h"
@@ -299,6 +300,7 @@ float layout_reading_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, Bo
                          node, first_absorbed && top_adjoins(s), bottom_adjoins(s));
         ch = flow.run(node);
         carried = flow.carried();
+        ch -= raise_fieldset_legend(ctx, tree, box);
     }
     const float bh = used_reading_block_height(s, ch);
     tree.boxes[box].h = bh;

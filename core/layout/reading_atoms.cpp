@@ -114,7 +114,7 @@ class AtomBuilder {
         ReadingAtom a;
         a.kind = ReadingAtomKind::Box;
         a.node = node;
-        a.width = reading_inline_block_size(ctx_, node).width;
+        a.width = reading_inline_block_place(ctx_, node).width;
         a.break_before = has_prev_;
         push(a);
         set_prev(LineBreakClass::ID, true);

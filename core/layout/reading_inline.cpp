@@ -57,9 +57,9 @@ class LineSetter {
         for (std::size_t i = begin; i < end; ++i) {
             const ReadingAtom& a = atoms_[i];
             if (a.kind == Kind::Box) {
-                // An inline block sits on the baseline.
-                extent.above = larger(extent.above, reading_inline_block_size(ctx_, a.node).height);
-                extent.below = larger(extent.below, 0.0f);
+                const InlineBoxPlace place = reading_inline_block_place(ctx_, a.node);
+                extent.above = larger(extent.above, place.above);
+                extent.below = larger(extent.below, place.below);
             } else {
                 extent.add_text(ctx_.style(a.node));
             }
@@ -117,13 +117,13 @@ class LineSetter {
                     break;
                 }
                 case Kind::Box: {
-                    const float h = reading_inline_block_size(ctx_, a.node).height;
+                    const InlineBoxPlace place = reading_inline_block_place(ctx_, a.node);
                     const BoxId b = push_box(tree_, BoxKind::InlineBlock, a.node, line);
                     LayoutBox& box = tree_.boxes[b];
-                    box.x = pen;
-                    box.y = baseline - h;
-                    box.w = a.width;
-                    box.h = h;
+                    box.x = pen + place.left;
+                    box.y = baseline - place.above + place.top;
+                    box.w = place.border_box.width;
+                    box.h = place.border_box.height;
                     pen += a.width;
                     can_extend = false;
                     break;

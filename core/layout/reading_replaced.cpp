@@ -3,6 +3,8 @@
 #include <cmath>
 #include <optional>
 
+#include "html/form_controls.h"
+#include "layout/form_controls.h"
 #include "layout/inline_items.h"
 #include "style/user_agent_style.h"
 
@@ -46,8 +48,11 @@ float or_zero(float v) {
 }  // namespace
 
 BoxSize reading_inline_block_size(const LayoutContext& ctx, NodeId node) {
+    if (const auto control = form_control_size(ctx, node)) return *control;
     const ComputedStyle& s = ctx.style(node);
-    if (tag_name(ctx.doc, node) != "img") return {inline_block_width(s), inline_block_height(s)};
+    const bool image =
+        tag_name(ctx.doc, node) == "img" || control_kind(ctx.doc, node) == ControlKind::Image;
+    if (!image) return {inline_block_width(s), inline_block_height(s)};
     const NaturalSize natural = natural_size(ctx, node);
     const std::optional<float> given_w = used_length(s.width, s.font_size);
     const std::optional<float> given_h = used_length(s.height, s.font_size);
@@ -71,6 +76,21 @@ BoxSize reading_inline_block_size(const LayoutContext& ctx, NodeId node) {
     // A height that follows the ratio follows the bounded width too.
     if (!given_h && bounded_w != w) h = bounded_w * ratio;
     return {or_zero(bounded_w), or_zero(clamp_to(h, s.min_height, s.max_height))};
+}
+
+InlineBoxPlace reading_inline_block_place(const LayoutContext& ctx, NodeId node) {
+    InlineBoxPlace place;
+    place.border_box = reading_inline_block_size(ctx, node);
+    place.width = place.border_box.width;
+    place.above = place.border_box.height;
+    const std::optional<ControlPlace> control = form_control_place(ctx, node, place.border_box);
+    if (!control) return place;
+    place.left = control->margin[kLeft];
+    place.top = control->margin[kTop];
+    place.width = or_zero(place.border_box.width + place.left + control->margin[kRight]);
+    place.above = or_zero(place.top + control->baseline);
+    place.below = or_zero(place.border_box.height - control->baseline + control->margin[kBottom]);
+    return place;
 }
 
 }  // namespace ovix

@@ -45,6 +45,10 @@ void fill_pattern(float start, float length, float piece, float gap, Fill&& fill
         fill(start + static_cast<float>(i) * (piece + spread), piece);
 }
 
+inline float larger_of(float a, float b) {
+    return a < b ? b : a;
+}
+
 // One side's rectangle (x, y, w, h) along its length: across for top and bottom.
 template <class Sink>
 void paint_border_side(float x, float y, float w, float h, bool across, BorderStyle style,
@@ -66,9 +70,10 @@ void paint_border_side(float x, float y, float w, float h, bool across, BorderSt
 }
 
 // The four sides of a border box at (x, y, w, h): top and bottom across its whole width, left
-// and right between them.
+// and right between them. The top side leaves out [gap_from, gap_to) (a fieldset's legend).
 template <class Sink>
-void paint_side_borders(float x, float y, float w, float h, const ComputedStyle& s, Sink& sink) {
+void paint_side_borders(float x, float y, float w, float h, const ComputedStyle& s, Sink& sink,
+                        float gap_from = 0, float gap_to = 0) {
     const Sides& bw = s.border_width;
     const auto color = [&](Side side) { return s.border_side_color[side].value_or(s.color); };
     const auto side = [&](Side which, float sx, float sy, float sw, float sh, bool across) {
@@ -77,7 +82,13 @@ void paint_side_borders(float x, float y, float w, float h, const ComputedStyle&
                           sink);
     };
     const float inner_h = h - bw[kTop] - bw[kBottom];
-    side(kTop, x, y, w, bw[kTop], true);
+    if (gap_to > gap_from) {
+        side(kTop, x, y, larger_of(gap_from - x, 0.0f), bw[kTop], true);
+        const float rest = larger_of(gap_to, x);
+        side(kTop, rest, y, x + w - rest, bw[kTop], true);
+    } else {
+        side(kTop, x, y, w, bw[kTop], true);
+    }
     side(kRight, x + w - bw[kRight], y + bw[kTop], bw[kRight], inner_h, false);
     side(kBottom, x, y + h - bw[kBottom], w, bw[kBottom], true);
     side(kLeft, x, y + bw[kTop], bw[kLeft], inner_h, false);

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "html/document.h"
+#include "layout/fieldset_legend.h"
+#include "layout/layout_context.h"
 #include "layout/layout_tree.h"
 #include "layout/list_marker.h"
+#include "render/control_paint.h"
 #include "render/paint_borders.h"
 #include "style/computed_style.h"
 #include "style/style_table.h"
@@ -78,9 +81,77 @@ void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
         sink.border(box.x, box.y, box.w, box.h, s.border_color, bw);
 }
 
-// What an InlineBlock box paints: its image, when it has an address.
+// What the Block box tree.boxes[i] paints; in reading mode a fieldset's top border runs
+// through the middle of its legend and leaves it out.
 template <class Sink>
-void paint_inline_block(const LayoutBox& box, const Document& doc, Sink& sink) {
+void paint_block_box(const LayoutTree& tree, BoxId i, const Document& doc, const StyleTable& styles,
+                     Sink& sink) {
+    const LayoutBox& box = tree.boxes[i];
+    const BoxId legend = tree.reading ? fieldset_legend(tree, doc, i) : kNoBox;
+    if (legend == kNoBox) {
+        paint_block(box, styles, sink);
+        return;
+    }
+    const LayoutBox& l = tree.boxes[legend];
+    const ComputedStyle& s = styles[box.node];
+    const float drop = larger((l.h - s.border_width[kTop]) * 0.5f, 0.0f);
+    const float y = box.y + drop;
+    const float h = box.h - drop;
+    if (s.background) sink.bg(box.x, y, box.w, h, *s.background, s.border_radius);
+    if (has_side_borders(s)) paint_side_borders(box.x, y, box.w, h, s, sink, l.x, l.x + l.w);
+}
+
+// What a form control paints inside its box: a checkbox's or radio's frame and mark, or
+// its lines of text (a style part of their own: a placeholder is grey).
+template <class Sink>
+void paint_control(const LayoutBox& box, const StyleTable& styles, const ControlPaint& control,
+                   Sink& sink) {
+    if (control.toggle) {
+        constexpr Color kFrame{118, 118, 118};
+        constexpr Color kInside{255, 255, 255};
+        const float radius = control.round ? box.w * 0.5f : 2.0f;
+        sink.bg(box.x, box.y, box.w, box.h, kFrame, radius);
+        sink.bg(box.x + 1, box.y + 1, box.w - 2, box.h - 2, kInside, larger(radius - 1, 0.0f));
+        if (control.checked) {
+            const float inset = box.w * 0.25f;
+            sink.bg(box.x + inset, box.y + inset, box.w - 2 * inset, box.h - 2 * inset,
+                    control.color, control.round ? radius - inset : 1.0f);
+        }
+        return;
+    }
+    TextPaint t;
+    set_text_style(t, styles[box.node], kNoNode);
+    t.color = control.color;
+    t.align = 0;
+    for (const ControlTextLine& line : control.lines) {
+        t.x = line.x;
+        t.y = line.baseline;
+        t.text = line.text;
+        sink.text(t);
+    }
+    if (control.arrow && box.w >= 16) {
+        // Rows of 7, 5, 3 and 1 pixels, 6 px in from the right.
+        const float centre = box.x + box.w - 9.5f;
+        const float top = box.y + box.h * 0.5f - 2;
+        for (int row = 0; row < 4; ++row) {
+            const float half = 3.5f - static_cast<float>(row);
+            sink.bg(centre - half, top + static_cast<float>(row), 2 * half, 1, control.color, 0);
+        }
+    }
+}
+
+// What an InlineBlock box paints: a form control in reading mode, else its image when it has
+// an address.
+template <class Sink>
+void paint_inline_block(const LayoutBox& box, const LayoutTree& tree, const Document& doc,
+                        const StyleTable& styles, Sink& sink) {
+    if (tree.reading) {
+        if (const std::optional<ControlPaint> control = control_paint(box, tree, doc, styles)) {
+            if (!control->toggle) paint_block(box, styles, sink);
+            paint_control(box, styles, *control, sink);
+            return;
+        }
+    }
     if (const auto src = box_source(doc, box)) sink.img(box.x, box.y, box.w, box.h, *src);
 }
 
@@ -104,12 +175,13 @@ void paint_marker(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
 template <class Sink>
 void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& styles,
                  Sink& sink) {
-    for (const LayoutBox& box : tree.boxes) {
+    for (BoxId i = 0; i < tree.boxes.size(); ++i) {
+        const LayoutBox& box = tree.boxes[i];
         switch (box.kind) {
             case BoxKind::Root:
                 break;
             case BoxKind::Block:
-                paint_block(box, styles, sink);
+                paint_block_box(tree, i, doc, styles, sink);
                 break;
             case BoxKind::Line: {
                 TextPaint t;
@@ -125,7 +197,7 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
                 break;
             }
             case BoxKind::InlineBlock:
-                paint_inline_block(box, doc, sink);
+                paint_inline_block(box, tree, doc, styles, sink);
                 break;
             case BoxKind::Marker:
                 paint_marker(box, styles, sink);

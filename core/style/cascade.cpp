@@ -13,6 +13,7 @@
 #include "css/css_parser.h"
 #include "render_cancel.h"
 #include "style/apply_declaration.h"
+#include "style/form_control_style.h"
 #include "style/reading_style.h"
 #include "style/reading_table_style.h"
 #include "style/selector_index.h"
@@ -104,7 +105,7 @@ class CascadeWalk {
         // Reading mode finishes a style only after its style attribute, so only elements
         // without one (and without size attributes) share a result.
         if (reading_ && (attribute || run_selectors_ < kSharedFrom || takes_dimension_hints(tag) ||
-                         takes_table_hints(tag, doc_, node)))
+                         style_reads_type(tag) || takes_table_hints(tag, doc_, node)))
             return styles_.intern(reading_cascade(node, tag, parent, attribute));
         if (run_selectors_ < kSharedFrom) {
             ComputedStyle style = cascade(tag, parent);
@@ -164,6 +165,7 @@ class CascadeWalk {
         ComputedStyle style = user_agent_style(tag);
         inherit(style, parent, user_agent_own_inherited_fields(tag));
         inherit_reading_fields(style, parent, tag);
+        apply_form_control_defaults(style, tag, get_attr(doc_, node, "type"));
         if (takes_dimension_hints(tag))
             apply_dimension_hints(style, get_attr(doc_, node, "width"),
                                   get_attr(doc_, node, "height"));

@@ -130,6 +130,9 @@ enum class Inheritance : std::uint8_t { Inherited, NotInherited };
     /* containing block (negative: none). */                                              \
     FIELD(bool, border_box, false, NotInherited)                                          \
     FIELD(float, max_width_percent, -1, NotInherited)                                     \
+    /* Reading mode: a forced page break before or after the box, for printing. */        \
+    FIELD(bool, page_break_before, false, NotInherited)                                   \
+    FIELD(bool, page_break_after, false, NotInherited)                                    \
     /* Reading mode's tables. vertical_align inherits, so cells take their row's as */    \
     /* the user agent's "inherit" makes them; the cell hints are a table's */             \
     /* cellpadding (negative: none) and border attributes, carried to its cells. */       \

@@ -138,6 +138,13 @@ std::optional<ListStyle> parse_list_style(std::string_view lower) {
     return std::nullopt;
 }
 
+// The values of page-break-* and break-* that force a page break (avoid only asks, and is
+// not honoured).
+bool forces_page_break(std::string_view value) {
+    return value == "always" || value == "page" || value == "left" || value == "right" ||
+           value == "recto" || value == "verso";
+}
+
 // list-style: the marker keyword among its pieces (position and image are not drawn).
 void apply_list_style_shorthand(ComputedStyle& style, std::string_view lower) {
     for (std::string_view piece : css_value_tokens(lower)) {
@@ -289,6 +296,18 @@ bool apply_reading_property(ComputedStyle& style, Property property, std::string
     }
     if (property == min_width || property == max_width) {
         apply_width_bound(style, property == max_width, lower_value);
+        return true;
+    }
+    static const Property page_break_before = property_from_name("page-break-before");
+    static const Property page_break_after = property_from_name("page-break-after");
+    static const Property break_before = property_from_name("break-before");
+    static const Property break_after = property_from_name("break-after");
+    if (property == page_break_before || property == break_before) {
+        style.page_break_before = forces_page_break(lower_value);
+        return true;
+    }
+    if (property == page_break_after || property == break_after) {
+        style.page_break_after = forces_page_break(lower_value);
         return true;
     }
     static const Property list_style_type = property_from_name("list-style-type");

@@ -9,6 +9,7 @@
 #include "command_dispatcher.h"
 #include "download_names.h"
 #include "gtk/command_channel.h"
+#include "gtk/page_proxy.h"
 #include "result_writer.h"
 
 namespace ovix::host {
@@ -77,6 +78,12 @@ SoupSession* download_session() {
     // No limit on the whole transfer; a read that stalls this long fails the download.
     static SoupSession* session = soup_session_new_with_options(
         "user-agent", agent.c_str(), "timeout", kIoTimeoutSeconds, nullptr);
+    // A file behind a login the proxy went through comes with the site's cookies.
+    static const bool with_cookies = [] {
+        soup_session_add_feature(session, SOUP_SESSION_FEATURE(page_proxy_cookie_jar()));
+        return true;
+    }();
+    (void)with_cookies;
     return session;
 }
 
@@ -371,9 +378,20 @@ void on_resumed(GObject* source, GAsyncResult* result, gpointer data) {
     fail(d, "服务器返回错误 HTTP " + std::to_string(status));
 }
 
+// A GET of `url`, or null when it is no address. As the page proxy's fetches, it is the user's
+// own visit to the site, so the site's cookies go with it.
+SoupMessage* download_message(const std::string& url) {
+    SoupMessage* message = soup_message_new("GET", url.c_str());
+    if (!message) return nullptr;
+    soup_message_set_first_party(message, soup_message_get_uri(message));
+    soup_message_set_site_for_cookies(message, soup_message_get_uri(message));
+    soup_message_set_is_top_level_navigation(message, TRUE);
+    return message;
+}
+
 // Asks for the body from the first byte not yet on disk.
 void ask_for_rest(Download* d) {
-    SoupMessage* message = soup_message_new("GET", d->url.c_str());
+    SoupMessage* message = download_message(d->url);
     if (!message) {
         fail(d, "无法继续下载");
         return;
@@ -503,7 +521,7 @@ std::string download_folder() {
 }
 
 OpError start_download(const std::string& url, const std::string& name, std::string& id) {
-    SoupMessage* message = soup_message_new("GET", url.c_str());
+    SoupMessage* message = download_message(url);
     if (!message) return std::string("无效的下载地址");
     auto d = std::make_unique<Download>();
     d->id = ++last_id;

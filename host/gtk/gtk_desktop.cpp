@@ -12,6 +12,7 @@
 #include "gtk/file_dialogs.h"
 #include "gtk/main_thread.h"
 #include "gtk/page_printing.h"
+#include "gtk/page_proxy.h"
 
 namespace ovix::host {
 namespace {
@@ -122,6 +123,13 @@ OpError GtkDesktop::choose_file_to_open(const std::string& suggested, std::strin
         if (!window) return std::string(kNoMainWindow);
         chosen = ask_file_to_open(window, suggested);
         return std::nullopt;
+    });
+}
+
+void GtkDesktop::clear_proxy_cookies() {
+    on_main_thread<bool>([] {
+        clear_page_proxy_cookies();
+        return true;
     });
 }
 

@@ -22,6 +22,7 @@ class GtkDesktop final : public Desktop {
                       std::string& saved) override;
     OpError download_control(const std::string& id, const std::string& action) override;
     OpError print_page() override;
+    void clear_proxy_cookies() override;
     OpError set_primary_selection(const std::string& text) override;
 };
 

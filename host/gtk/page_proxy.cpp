@@ -12,7 +12,17 @@
 #include "proxy_request.h"
 
 namespace ovix::host {
+
+SoupCookieJar* page_proxy_cookie_jar() {
+    static SoupCookieJar* jar = soup_cookie_jar_new();
+    return jar;
+}
+
 namespace {
+
+SoupCookieJar* cookie_jar() {
+    return page_proxy_cookie_jar();
+}
 
 constexpr gsize kReadChunk = 256 * 1024;
 constexpr GUriFlags kUriFlags = static_cast<GUriFlags>(SOUP_HTTP_URI_FLAGS);
@@ -40,6 +50,11 @@ SoupSession* proxy_session() {
     static SoupSession* session = soup_session_new_with_options(
         "user-agent", agent.c_str(), "timeout", kProxyTimeoutSeconds, "max-conns", kConnections,
         "max-conns-per-host", kConnections, nullptr);
+    static const bool with_cookies = [] {
+        soup_session_add_feature(session, SOUP_SESSION_FEATURE(cookie_jar()));
+        return true;
+    }();
+    (void)with_cookies;
     return session;
 }
 
@@ -57,6 +72,12 @@ struct ProxyJob {
     bool timed_out = false;
     unsigned redirects = 0;
     GByteArray* body = g_byte_array_new();
+    // What is sent: GET, HEAD or POST, and a POST's form body with its Content-Type, read from
+    // the shell's request once the fetch has its place.
+    std::string method = "GET";
+    std::string upload_type;
+    GInputStream* upload_stream = nullptr;
+    GByteArray* upload = g_byte_array_new();
 
     ProxyJob(WebKitURISchemeRequest* r, Lane* l)
         : lane(l), request(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(r))) {}
@@ -77,6 +98,8 @@ struct ProxyJob {
         if (address) g_uri_unref(address);
         g_object_unref(cancellable);
         g_byte_array_unref(body);
+        if (upload_stream) g_object_unref(upload_stream);
+        g_byte_array_unref(upload);
         g_object_unref(request);
     }
     void drop_hop() {
@@ -139,11 +162,15 @@ void succeed(ProxyJob* job) {
     const char* upstream_type = soup_message_headers_get_one(
         soup_message_get_response_headers(job->message), "Content-Type");
     GBytes* body = g_byte_array_free_to_bytes(g_byte_array_ref(job->body));
+    // The last hop's address: where the answer came from after any redirects.
+    char* landed = g_uri_to_string(soup_message_get_uri(job->message));
     finish_scheme_request(
         job->request, soup_message_get_status(job->message),
-        proxied_headers(upstream_type ? std::optional<std::string_view>(upstream_type)
-                                      : std::nullopt),
+        proxied_headers(
+            upstream_type ? std::optional<std::string_view>(upstream_type) : std::nullopt,
+            landed ? std::string_view(landed) : std::string_view()),
         body);
+    g_free(landed);
     g_bytes_unref(body);
     delete job;
 }
@@ -178,7 +205,7 @@ void send_hop(ProxyJob* job);
 
 // Follows a redirect by hand, so the hops are counted across the whole chain and every hop is
 // checked like the first address.
-void follow(ProxyJob* job, const char* location) {
+void follow(ProxyJob* job, unsigned status, const char* location) {
     if (++job->redirects > kProxyMaxRedirects) {
         fail(job, ProxyFailure::Redirects);
         return;
@@ -195,6 +222,12 @@ void follow(ProxyJob* job, const char* location) {
     g_uri_unref(job->address);
     job->address = next;
     job->drop_hop();
+    const std::string_view method = method_after_redirect(status, job->method);
+    if (method != job->method) {
+        job->method = method;
+        job->upload_type.clear();
+        g_byte_array_set_size(job->upload, 0);
+    }
     send_hop(job);
 }
 
@@ -208,11 +241,13 @@ void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
     }
     SoupMessageHeaders* headers = soup_message_get_response_headers(job->message);
     const char* location = soup_message_headers_get_one(headers, "Location");
-    if (is_followed_redirect(soup_message_get_status(job->message)) && location) {
-        follow(job, location);
+    const unsigned status = soup_message_get_status(job->message);
+    if (is_followed_redirect(status) && location) {
+        follow(job, status, location);
         return;
     }
-    if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
+    if (job->method != "HEAD" &&
+        soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH &&
         soup_message_headers_get_content_length(headers) > static_cast<goffset>(kProxyBodyLimit)) {
         fail(job, ProxyFailure::TooLarge);
         return;
@@ -222,8 +257,18 @@ void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void send_hop(ProxyJob* job) {
-    job->message = soup_message_new_from_uri("GET", job->address);
+    job->message = soup_message_new_from_uri(job->method.c_str(), job->address);
     soup_message_add_flags(job->message, SOUP_MESSAGE_NO_REDIRECT);
+    if (job->method == "POST") {
+        GBytes* upload = g_bytes_new(job->upload->data, job->upload->len);
+        soup_message_set_request_body_from_bytes(job->message, job->upload_type.c_str(), upload);
+        g_bytes_unref(upload);
+    }
+    // Each hop is the user's own visit to its site, so the site's cookies, SameSite ones
+    // included, go with it and what it sets is kept.
+    soup_message_set_first_party(job->message, job->address);
+    soup_message_set_site_for_cookies(job->message, job->address);
+    soup_message_set_is_top_level_navigation(job->message, TRUE);
     soup_session_send_async(proxy_session(), job->message, G_PRIORITY_DEFAULT, job->cancellable,
                             on_sent, job);
 }
@@ -236,9 +281,42 @@ gboolean on_timeout(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+// Reads the shell's form body, within kProxyUploadLimit, then sends the first hop.
+void on_upload_read(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* job = static_cast<ProxyJob*>(data);
+    GError* error = nullptr;
+    GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
+    if (!chunk) {
+        fail_with(job, error);
+        return;
+    }
+    const gsize size = g_bytes_get_size(chunk);
+    if (size == 0) {
+        g_bytes_unref(chunk);
+        send_hop(job);
+        return;
+    }
+    if (job->upload->len + size > kProxyUploadLimit) {
+        g_bytes_unref(chunk);
+        answer(job->request, upload_too_large_answer());
+        delete job;
+        return;
+    }
+    g_byte_array_append(job->upload, static_cast<const guint8*>(g_bytes_get_data(chunk, nullptr)),
+                        static_cast<guint>(size));
+    g_bytes_unref(chunk);
+    g_input_stream_read_bytes_async(job->upload_stream, kReadChunk, G_PRIORITY_DEFAULT,
+                                    job->cancellable, on_upload_read, job);
+}
+
 void start_job(ProxyJob* job) {
     job->started = true;
     job->timer = g_timeout_add(static_cast<guint>(time_limit_seconds * 1000), on_timeout, job);
+    if (job->upload_stream) {
+        g_input_stream_read_bytes_async(job->upload_stream, kReadChunk, G_PRIORITY_DEFAULT,
+                                        job->cancellable, on_upload_read, job);
+        return;
+    }
     send_hop(job);
 }
 
@@ -254,12 +332,15 @@ void set_page_proxy_time_limit(double seconds) {
     time_limit_seconds = seconds;
 }
 
-void start_page_proxy(WebKitURISchemeRequest* request, std::string_view query) {
-    const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (method && std::string_view(method) != "GET") {
-        answer(request, invalid_address_answer());
-        return;
+void clear_page_proxy_cookies() {
+    GSList* cookies = soup_cookie_jar_all_cookies(cookie_jar());
+    for (GSList* c = cookies; c; c = c->next) {
+        soup_cookie_jar_delete_cookie(cookie_jar(), static_cast<SoupCookie*>(c->data));
     }
+    g_slist_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+}
+
+void start_page_proxy(WebKitURISchemeRequest* request, std::string_view query) {
     // Only the shell's own fetches go through the proxy: a request that says it comes from
     // anywhere else, that is not a script's fetch, or that lacks the session's token is
     // refused. Images and navigations of the shell's page cannot carry the token.
@@ -270,6 +351,25 @@ void start_page_proxy(WebKitURISchemeRequest* request, std::string_view query) {
         !is_proxy_session_token(header(headers, kProxyTokenHeader))) {
         answer(request, forbidden_answer());
         return;
+    }
+    const char* given_method = webkit_uri_scheme_request_get_http_method(request);
+    const std::string method = given_method ? given_method : "GET";
+    if (!is_proxied_method(method)) {
+        answer(request, method_answer());
+        return;
+    }
+    const std::string_view upload_type = header(headers, "Content-Type");
+    if (method == "POST") {
+        if (!is_form_content_type(upload_type)) {
+            answer(request, upload_type_answer());
+            return;
+        }
+        const char* length =
+            headers ? soup_message_headers_get_one(headers, "Content-Length") : nullptr;
+        if (length && g_ascii_strtoull(length, nullptr, 10) > kProxyUploadLimit) {
+            answer(request, upload_too_large_answer());
+            return;
+        }
     }
     const std::optional<std::string> target = query_parameter(query, "u");
     GUri* address = target && is_proxy_target(*target)
@@ -288,6 +388,11 @@ void start_page_proxy(WebKitURISchemeRequest* request, std::string_view query) {
     }
     auto* job = new ProxyJob(request, lane);
     job->address = address;
+    job->method = method;
+    if (method == "POST") {
+        job->upload_type = upload_type;
+        job->upload_stream = webkit_uri_scheme_request_get_http_body(request);
+    }
     if (lane->active < lane->max_active) {
         ++lane->active;
         start_job(job);

@@ -43,6 +43,7 @@ class FakeDesktop final : public Desktop, public MainWindow {
         calls.push_back("print");
         return print_error;
     }
+    void clear_proxy_cookies() override { calls.push_back("clear proxy cookies"); }
     OpError set_primary_selection(const std::string& text) override {
         calls.push_back("primary " + text);
         return std::nullopt;
@@ -118,6 +119,31 @@ TEST(CommandDispatcher, RenderTakesAnOptionalMode) {
     EXPECT_EQ(render("exact"), render_page(html, 400).document);
     EXPECT_EQ(render("reading"), render_page(html, 400, {.mode = RenderMode::Reading}).document);
     EXPECT_NE(render("reading"), render(std::nullopt));
+}
+
+// `images` sizes the page's images by their natural sizes (reading mode), from lines
+// "WIDTH HEIGHT SRC".
+TEST(CommandDispatcher, RenderTakesTheImagesNaturalSizes) {
+    FakeDesktop desktop;
+    const std::string html = "<p><img src=\"a.png\"></p><p>below</p>";
+    const auto render = [&](std::optional<std::string> images) {
+        ArgObject a = args({{"html", ArgValue::from_string(html)},
+                            {"w", ArgValue::from_number(800)},
+                            {"mode", ArgValue::from_string("reading")}});
+        if (images) a["images"] = ArgValue::from_string(*images);
+        return run("ovixSR_page_render", a, desktop).text;
+    };
+    const ImageSizes sizes{{"a.png", {640, 480}}};
+    const std::string sized =
+        render_page(html, 800, {.mode = RenderMode::Reading, .images = &sizes}).document;
+    EXPECT_EQ(render("640 480 a.png\n"), sized);
+    EXPECT_NE(sized.find("640"), std::string::npos) << sized;
+    const std::string unsized = render_page(html, 800, {.mode = RenderMode::Reading}).document;
+    EXPECT_NE(sized, unsized);
+    EXPECT_EQ(render(std::nullopt), unsized);
+    EXPECT_EQ(render(""), unsized);
+    EXPECT_EQ(render("640 480 other.png"), unsized);
+    EXPECT_TRUE(desktop.calls.empty());
 }
 
 TEST(CommandDispatcher, RenderTakesItsTabAndNumberAndCancelReachesTheLane) {
@@ -244,6 +270,26 @@ TEST(CommandDispatcher, BadArgumentsAreRejectedNamingCommandAndArgument) {
                {"w", ArgValue::from_number(800)},
                {"mode", ArgValue::from_bool(true)}}),
          "mode"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")},
+               {"w", ArgValue::from_number(800)},
+               {"images", ArgValue::other()}}),
+         "images"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")},
+               {"w", ArgValue::from_number(800)},
+               {"images", ArgValue::from_number(1)}}),
+         "images"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")},
+               {"w", ArgValue::from_number(800)},
+               {"images", ArgValue::from_string("640 480 a.png\n640x480 b.png")}}),
+         "images"},
+        {"ovixSR_page_render",
+         args({{"html", ArgValue::from_string("<p>")},
+               {"w", ArgValue::from_number(800)},
+               {"images", ArgValue::from_string("-1 480 a.png")}}),
+         "images"},
         {"ovixSR_page_render_cancel", args({}), "tab"},
         {"ovixSR_page_render_cancel", args({{"tab", ArgValue::from_string("1")}}), "tab"},
         {"ovixSR_page_render_error", args({}), "msg"},
@@ -404,6 +450,13 @@ TEST(CommandDispatcher, ProxyTokenIsOneRandomTokenPerRun) {
     other.back() = other.back() == '0' ? '1' : '0';
     for (const std::string& wrong : {other, first.text.substr(1), first.text + "0", std::string()})
         EXPECT_FALSE(is_proxy_session_token(wrong)) << wrong;
+}
+
+TEST(CommandDispatcher, ClearingTheProxysCookiesReachesTheDesktop) {
+    FakeDesktop desktop;
+    const CommandReply reply = run("ovixSR_proxy_clear_cookies", {}, desktop);
+    EXPECT_EQ(reply.kind, CommandReply::Kind::Null);
+    EXPECT_EQ(desktop.calls, std::vector<std::string>{"clear proxy cookies"});
 }
 
 TEST(CommandDispatcher, UnknownNamesAreNotHandled) {

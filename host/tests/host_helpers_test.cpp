@@ -37,6 +37,14 @@ TEST(ResponseHeaders, OnlyTheShellsFilesAreDocuments) {
     EXPECT_EQ(header_value(proxied, "Content-Security-Policy"),
               "sandbox; default-src 'none'; frame-ancestors 'none'");
     EXPECT_EQ(header_value(proxied_headers(std::nullopt), "X-OvixSR-Content-Type"), std::nullopt);
+    // The address after redirects, only as a plain header value.
+    EXPECT_EQ(header_value(proxied_headers(std::nullopt, "https://a.test/members?x=%20"),
+                           "X-OvixSR-Final-Url"),
+              "https://a.test/members?x=%20");
+    EXPECT_EQ(header_value(proxied, "X-OvixSR-Final-Url"), std::nullopt);
+    EXPECT_EQ(header_value(proxied_headers(std::nullopt, "https://a.test/\r\nX: y"),
+                           "X-OvixSR-Final-Url"),
+              std::nullopt);
 
     const HeaderList failure = message_headers("dns");
     EXPECT_EQ(header_value(failure, "Content-Type"), "text/plain; charset=utf-8");
@@ -169,12 +177,43 @@ TEST(ProxyAnswer, KindsAndReasons) {
         {invalid_address_answer(), 400, "invalid", "无效的地址"},
         {forbidden_answer(), 403, "forbidden", "拒绝代理此地址"},
         {busy_answer(), 503, "busy", "代理繁忙，请稍后再试"},
+        {method_answer(), 405, "method", "代理只转发 GET、HEAD 和 POST 请求"},
+        {upload_type_answer(), 415, "upload-type", "提交内容的类型不受支持"},
+        {upload_too_large_answer(), 413, "upload-too-large", "提交的内容过大（超过 16 MB）"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.answer.status, c.status) << c.reason;
         EXPECT_EQ(c.answer.kind, c.kind);
         EXPECT_EQ(c.answer.reason, c.reason);
     }
+}
+
+TEST(ProxyRequest, ForwardsOnlyFormSubmissions) {
+    for (const char* method : {"GET", "HEAD", "POST"}) EXPECT_TRUE(is_proxied_method(method));
+    for (const char* method : {"PUT", "DELETE", "OPTIONS", "PATCH", "CONNECT", "post", ""})
+        EXPECT_FALSE(is_proxied_method(method)) << method;
+    for (const char* type :
+         {"application/x-www-form-urlencoded", "multipart/form-data; boundary=----x",
+          "text/plain;charset=UTF-8", " Application/X-WWW-Form-Urlencoded ; charset=gbk"}) {
+        EXPECT_TRUE(is_form_content_type(type)) << type;
+    }
+    for (const char* type : {"", "application/json", "text/plain-ish", "multipart/mixed",
+                             "text/xml; x=text/plain", "application/x-www-form-urlencodedx"}) {
+        EXPECT_FALSE(is_form_content_type(type)) << type;
+    }
+}
+
+TEST(ProxyRequest, RedirectsTurnPostIntoGetAsBrowsersDo) {
+    struct Case {
+        unsigned status;
+        const char *method, *next;
+    };
+    const Case cases[] = {
+        {301, "POST", "GET"},  {302, "POST", "GET"},  {303, "POST", "GET"},  {307, "POST", "POST"},
+        {308, "POST", "POST"}, {301, "HEAD", "HEAD"}, {303, "HEAD", "HEAD"}, {302, "GET", "GET"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(method_after_redirect(c.status, c.method), c.next) << c.status << c.method;
 }
 
 TEST(ProxyRequest, OnlyScriptFetchesByTheirDestination) {

@@ -10,18 +10,23 @@ import { createDownloads } from './downloads.js';
 import { shellElements } from './elements.js';
 import { failures } from './failures.js';
 import { createFind } from './find.js';
+import { createFormActions } from './form_actions.js';
+import { createFormOverlay } from './form_overlay.js';
 import { createFullScreen } from './full_screen.js';
 import { createHitLayer } from './hits.js';
 import { createHost } from './host.js';
+import { createImageReflow } from './image_reflow.js';
 import { createLinkActions } from './link_actions.js';
 import { createLoader } from './loader.js';
 import { createLocalFiles } from './local_files.js';
 import { createNotices } from './notices.js';
+import { createPageFocus } from './page_focus.js';
 import { createPageText } from './page_text.js';
 import { createPainter } from './painter.js';
 import { createPrintView } from './print_view.js';
 import { createPositions } from './positions.js';
 import { createRenderer } from './render.js';
+import { createResendDialog } from './resend_dialog.js';
 import { createSelection, relayPrimarySelection } from './selection.js';
 import { createSession } from './session.js';
 import { createShortcuts } from './shortcuts.js';
@@ -92,17 +97,29 @@ async function boot() {
     readyModel: pageText.readyModel, onModelReady: pageText.onModelReady,
     pageWidth: (pic) => pageText.pageWidth(pic)
   });
+  let formActions = null;
+  const formOverlay = createFormOverlay({
+    layer: el.formlayer,
+    submit: (ev) => formActions.submit(ev),
+    anyModalOpen: () => dialogs.anyOpen(),
+    say: (text) => notices.setStatus(text),
+    pageWidth: (pic) => pageText.pageWidth(pic)
+  });
+  const pageFocus = createPageFocus({ hits: hitLayer, forms: formOverlay });
+  const resendDialog = createResendDialog({ openModal: dialogs.openModal, closeModals: () => dialogs.closeModals() });
   const zoom = createPageZoom({
     badge: el.zoomBadge,
     activeUrl: () => { const t = tabs.activeTab(); return t ? t.url : ''; },
     repaint: () => tabs.repaintActive()
   });
   const renderer = createRenderer({
-    host, store, painter, hitLayer, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
+    host, store, painter, hitLayer, formOverlay, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
     narrowed: () => tabs.repaintActive(),
     // A fetched page's history entry takes the page's title once the engine has read it.
-    laidOut: (entry, title) => { if (entry.fetched) store.setHistoryTitle(entry.url, strings.laidOutTitle(title)); },
+    laidOut: (entry, title) => {
+      if ((entry.fetched || entry.post) && !entry.secret) store.setHistoryTitle(entry.url, strings.laidOutTitle(title));
+    },
     renderLimitMs: (Number(config.renderLimit) > 0 ? Number(config.renderLimit) : 20) * 1000,
     wholePixelAdvances: faces.wholePixelAdvances
   });
@@ -112,12 +129,24 @@ async function boot() {
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
+    confirmResend: resendDialog.ask,
     cancelRender: renderer.cancel, whenQuiet: renderer.whenQuiet, setStatus: notices.setStatus,
     openLocal: (url) => localFiles.open(url)
   });
-  // For tests: no render running, waiting or due, and no tab loading.
-  window.__ovixRendersIdle = () => renderer.idle() && !tabs.list().some(tabs.busy);
+  // The shown page is laid out again as its images arrive, unless its tab is busy with another.
+  const imageReflow = createImageReflow({
+    painter, pagebox: el.pagebox, resolveRef: (ref) => tabs.resolveRef(ref),
+    relayout: (entry) => {
+      const tab = tabs.activeTab();
+      if (!tab || tabs.busy(tab) || tab.entries[tab.ei] !== entry) return null;
+      const html = loader.entryHtml(entry);
+      return html === null ? null : renderer.renderToCanvas(tab, html, entry, { anchored: true });
+    }
+  });
+  // For tests: no render running, waiting or due (images' layouts too), and no tab loading.
+  window.__ovixRendersIdle = () => renderer.idle() && !imageReflow.pending() && !tabs.list().some(tabs.busy);
   tabs.onClose((tab) => renderer.closed(tab));
+  formActions = createFormActions({ tabs, setStatus: notices.setStatus });
   const printView = createPrintView({
     host, container: document.getElementById('print-view'), renderer,
     activeTab: () => tabs.activeTab(), entryHtml: loader.entryHtml,
@@ -156,13 +185,13 @@ async function boot() {
     modal: el.clearModal, button: el.clearGo, toast: notices.toast, closeModals: () => dialogs.closeModals(),
     clearers: {
       history: () => store.clearHistory(), session: () => session.forget(), zoom: () => zoom.forgetAll(),
-      pages: () => tabs.forgetCachedPages()
+      pages: () => tabs.forgetCachedPages(), cookies: () => loader.clearProxyCookies()
     }
   });
   const fullScreen = createFullScreen({ toast: notices.toast });
   const shortcuts = createShortcuts({
     tabs, addr: el.addr, chrome, dialogs, zoom, contextMenu, find, selection, session, caret,
-    links: { hasFocus: hitLayer.hasFocus, step: hitLayer.step, follow: hitLayer.followFocused },
+    links: { hasFocus: hitLayer.hasFocus, step: pageFocus.step, follow: hitLayer.followFocused, controlFocus: pageFocus.hasFocus },
     pages: {
       viewSource: linkActions.viewSource, fullScreen: fullScreen.toggle, openFile: () => localFiles.open(''),
       savePage: downloads.savePage, print: printView.print, openDownloads: downloads.openPanel
@@ -188,7 +217,10 @@ async function boot() {
   tabs.bind();
   chrome.bindMenu();
   hitLayer.bind();
+  formOverlay.bind();
+  resendDialog.bind();
   painter.bind();
+  imageReflow.bind();
   zoom.bind();
   shortcuts.bind();
   positions.bind();

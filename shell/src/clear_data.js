@@ -1,8 +1,8 @@
 // The dialog that clears browsing data: each kind (history, the record of the last session's
-// tabs, the sites' zoom levels, the pages kept for back and forward) is cleared only when the user
-// ticks it.
-// deps: modal (the dialog), button (its clear button), clearers ({ history, session, zoom, pages }: each
-// clears one kind), toast(text, isError), closeModals().
+// tabs, the sites' zoom levels, the pages kept for back and forward, the cookies the page proxy
+// keeps) is cleared only when the user ticks it.
+// deps: modal (the dialog), button (its clear button), clearers ({ history, session, zoom, pages,
+// cookies }: each clears one kind; one may return a promise), toast(text, isError), closeModals().
 export function createClearData(deps) {
   const { modal, button, clearers } = deps;
 
@@ -16,9 +16,14 @@ export function createClearData(deps) {
       deps.toast('请先勾选要清除的数据', true);
       return;
     }
-    for (const k of kinds) clearers[k]();
+    // Each kind is cleared at once; the cookies are forgotten by the proxy, which answers later.
+    const pending = kinds.map((k) => {
+      try { return Promise.resolve(clearers[k]()); } catch (e) { return Promise.reject(e); }
+    });
     deps.closeModals();
-    deps.toast('所选数据已清除');
+    Promise.all(pending).then(
+      () => deps.toast('所选数据已清除'),
+      (e) => deps.toast('部分数据未能清除：' + ((e && e.message) || e), true));
   }
 
   function bind() {

@@ -56,23 +56,14 @@ export const content = (function () {
     }
   }
 
-  // A raw-text element keeps every character of a line as written, so nothing needs escaping
-  // except its own end tag.
-  function rawLine(line) {
-    return line.replace(/<\/(textarea)/gi, '\uff1c/$1');
-  }
-
-  // Plain text shown as preformatted lines (the engine breaks no line at a line feed, so each
-  // line is a block of its own), titled `title` or the address's last segment.
+  // Plain text shown as browsers show it: one preformatted block, long lines wrapped at spaces,
+  // titled `title` or the address's last segment. A pre drops a line feed right after its start
+  // tag, so one is put there for the text's own first line.
   function textPage(url, text, title) {
-    const lines = String(text).replace(/\r\n?/g, '\n').split('\n');
-    if (lines.length > 1 && lines[lines.length - 1] === '') lines.pop();
-    const parts = ['<!DOCTYPE html><html><head><meta charset="utf-8"><title>', engineText(title === undefined ? nameOf(url) : title),
-      '</title><style>textarea{display:block;border:0;padding:0;margin:0;min-height:18px;font-family:monospace;font-size:13px;color:#1e293b;background:#ffffff}</style></head>',
-      '<body style="margin:0;padding:8px;background:#ffffff">'];
-    for (const line of lines) parts.push('<textarea>', rawLine(line.replace(/\t/g, '    ')), '</textarea>');
-    parts.push('</body></html>');
-    return parts.join('');
+    const body = String(text).replace(/\r\n?/g, '\n').replace(/\t/g, '    ');
+    return '<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + engineText(title === undefined ? nameOf(url) : title) +
+      '</title><style>pre{margin:0;white-space:pre-wrap;font-family:monospace;font-size:13px;color:#1e293b}</style></head>' +
+      '<body style="margin:0;padding:8px;background:#ffffff"><pre>\n' + engineText(body) + '</pre></body></html>';
   }
 
   // An image alone at its natural size, scaled down to fit the page width.

@@ -104,6 +104,8 @@ export function createContextMenu(deps) {
   function bind() {
     document.body.appendChild(menu);
     pagebox.addEventListener('contextmenu', (e) => {
+      // A text field of the page keeps the web view's own menu (cut, copy, paste).
+      if (e.target && /^(INPUT|TEXTAREA|SELECT)$/.test(e.target.tagName)) return;
       e.preventDefault();
       open(e);
     });

@@ -8,7 +8,7 @@ export function shellElements() {
     btnNewTab: $('btn-newtab'), tabs: $('tabs'),
     btnBack: $('btn-back'), btnForward: $('btn-forward'), btnReload: $('btn-reload'), btnHome: $('btn-home'),
     addr: $('addr-input'), btnGo: $('btn-go'), btnStar: $('btn-star'), btnMenu: $('btn-menu'),
-    pagebox: $('pagebox'), viewclip: $('viewclip'), view: $('view'), hitlayer: $('hitlayer'),
+    pagebox: $('pagebox'), viewclip: $('viewclip'), view: $('view'), hitlayer: $('hitlayer'), formlayer: $('formlayer'),
     status: $('page-status'), zoomBadge: $('zoom-badge'), menu: $('menu-panel'), mask: $('modal-mask'), toast: $('toast'),
     forum: $('ab-forum'),
     findbar: $('findbar'), findInput: $('find-input'), findCount: $('find-count'),

@@ -29,6 +29,7 @@ export function createHitLayer(deps) {
   let pic = null;
   let links = null; // linkOrder.of(pic), made when first needed
   let blocks = null; // pageMirror.blocks(pic, links), likewise
+  let images = null; // the outline's named images, likewise
   let top = -1; // first page row of the rows that have elements
   let focused = -1; // link index with the keyboard focus, kept across re-placing
 
@@ -36,6 +37,7 @@ export function createHitLayer(deps) {
     pic = p;
     links = null;
     blocks = null;
+    images = null;
     top = -1;
     focused = -1;
     layer.textContent = ''; // the old page's links
@@ -54,9 +56,41 @@ export function createHitLayer(deps) {
   function paragraphs() {
     if (!blocks) {
       const m = deps.readyModel(pic);
-      if (m) blocks = pageMirror.blocks(m, ordered());
+      if (m) blocks = pageMirror.blocks(m, ordered(), pic);
     }
     return blocks || [];
+  }
+
+  // The images the outline names (alt text), each with its img command: { at, x, y, w, h, name }.
+  function namedImages() {
+    if (images) return images;
+    images = [];
+    const entries = (pic && pic.a11y) || [];
+    if (!entries.some((e) => e.role === 'img' && e.name)) return images;
+    const place = (x, y) => Math.round(x) + ',' + Math.round(y);
+    const commands = new Map();
+    for (let i = 0; i < picture.count(pic); i++) {
+      if (pic.op[i] !== picture.OP_IMG) continue;
+      const c = picture.command(pic, i);
+      commands.set(place(c.x, c.y), i);
+    }
+    for (const e of entries) {
+      if (e.role !== 'img' || !e.name) continue;
+      const i = commands.get(place(e.x, e.y));
+      if (i !== undefined) images.push({ at: i, x: e.x, y: e.y, w: e.w, h: e.h, name: e.name });
+    }
+    return images;
+  }
+
+  // An image the outline names, read by its alt text.
+  function imageElement(f) {
+    const k = pic.scale;
+    const d = document.createElement('div');
+    d.className = 'mirror';
+    d.setAttribute('role', 'img');
+    d.setAttribute('aria-label', f.name);
+    d.style.cssText = 'left:' + f.x * k + 'px;top:' + f.y * k + 'px;width:' + f.w * k + 'px;height:' + f.h * k + 'px';
+    return d;
   }
 
   let reusable = new Map(); // link index -> its element of the previous placing
@@ -108,6 +142,9 @@ export function createHitLayer(deps) {
       items.push([b.at, { block: n }]);
       for (const part of b.parts) if (typeof part === 'object') inBlocks.add(part.link);
     });
+    for (const f of namedImages()) {
+      if (f.y + f.h >= w.top && f.y < w.top + w.height) items.push([f.at, { image: f }]);
+    }
     const alone = Array.from(picture.linksBetween(pic, w.top, w.top + w.height));
     if (focused >= 0) alone.push(focused);
     for (const i of new Set(alone)) if (!inBlocks.has(i)) items.push([at[i], { link: i }]);
@@ -116,18 +153,38 @@ export function createHitLayer(deps) {
     reusable = new Map();
     for (const a of layer.querySelectorAll('.hit')) reusable.set(+a.dataset.index, a);
     const frag = document.createDocumentFragment();
-    for (const [, item] of items) frag.appendChild(item.block === undefined ? element(item.link, 0, 0) : paragraph(item.block));
+    // The items of one list go into one list element: it has no box of its own, so its items
+    // stay where they are painted.
+    let list = null;
+    for (const [, item] of items) {
+      const node = item.image ? imageElement(item.image)
+        : item.block === undefined ? element(item.link, 0, 0) : paragraph(item.block);
+      const b = item.block === undefined ? null : paragraphs()[item.block];
+      if (!b || b.list < 0) {
+        list = null;
+        frag.appendChild(node);
+        continue;
+      }
+      if (!list || list.dataset.entry !== String(b.list)) {
+        list = document.createElement(b.ordered ? 'ol' : 'ul');
+        list.className = 'mirror-list';
+        list.dataset.entry = String(b.list);
+        frag.appendChild(list);
+      }
+      list.appendChild(node);
+    }
     reusable = new Map();
     layer.textContent = '';
     layer.appendChild(frag);
     if (hadFocus) focusElement(focused);
   }
 
-  // Block n as a paragraph of transparent text over its lines, its links in their places.
+  // Block n as a paragraph of transparent text over its lines, its links in their places; a
+  // heading, list item, quote or preformatted block is that element.
   function paragraph(n) {
     const k = pic.scale;
     const b = paragraphs()[n];
-    const p = document.createElement('p');
+    const p = document.createElement(b.role || 'p');
     p.className = 'mirror';
     const x0 = b.left * k, y0 = b.top * k;
     p.style.cssText = 'left:' + x0 + 'px;top:' + y0 + 'px;width:' + (b.right - b.left) * k + 'px;height:' +
@@ -180,6 +237,20 @@ export function createHitLayer(deps) {
     return true;
   }
 
+  // Gives link i the keyboard focus, scrolled into view.
+  function focusLink(i) {
+    if (!pic || i < 0 || i >= pic.links.n) return;
+    focused = i;
+    reveal(i);
+    place(true);
+    focusElement(i);
+  }
+
+  // The focused link's index, or -1.
+  function focusedLink() {
+    return hasFocus() ? +document.activeElement.dataset.index : -1;
+  }
+
   // Follows the focused link; mods as a click's (ctrlKey, shiftKey).
   function followFocused(mods) {
     const a = document.activeElement;
@@ -213,5 +284,5 @@ export function createHitLayer(deps) {
     deps.onModelReady((p) => { if (p === pic && !blocks) place('text'); });
   }
 
-  return { show, linkAt, scale, hasFocus, step, followFocused, bind };
+  return { show, linkAt, scale, hasFocus, step, followFocused, focusLink, focusedLink, bind };
 }

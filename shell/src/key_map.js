@@ -17,6 +17,8 @@
 //   pageKeys     the focus is not in a text field, whose own editing keys come first
 //   selection    pageKeys, and text of the page is selected
 //   linkFocus    a link of the page has the keyboard focus
+//   controlFocus a form control of the page has the keyboard focus (Tab goes on to the page's
+//                next link or control)
 //   caret        caret browsing is on, no panel is open and pageKeys holds
 //   linux        the shell runs on Linux, where Alt+digit picks a tab too
 // A row may carry an argument for its action (the tab a digit picks).
@@ -35,6 +37,8 @@ export const KEY_ROWS = [
   { keys: ['Shift+Enter', 'Ctrl+Shift+Enter'], when: 'linkFocus', action: 'openLinkInFront' },
   { keys: ['Tab'], when: 'linkFocus', action: 'nextLink' },
   { keys: ['Shift+Tab'], when: 'linkFocus', action: 'previousLink' },
+  { keys: ['Tab'], when: 'controlFocus', action: 'nextLink' },
+  { keys: ['Shift+Tab'], when: 'controlFocus', action: 'previousLink' },
   ...CARET_KEYS.map((k) => ({
     keys: [k, 'Shift+' + k, ...(k === 'Home' || k === 'End' ? ['Ctrl+' + k, 'Ctrl+Shift+' + k] : [])],
     when: 'caret', action: 'moveCaret', arg: k

@@ -9,6 +9,7 @@ import { strings } from './strings.js';
 // From an address to HTML: the address kinds, the fetch with its proxy fallback, the generated
 // pages, and the actions and external opening that some addresses trigger instead.
 const PROXY_TOKEN_PATH = '/proxy-token';
+const PROXY_COOKIES_PATH = '/proxy-cookies/clear';
 // The shell's own proxied image fetches at once; the proxy gives them a lane of their own too.
 const PROXIED_IMAGES_AT_ONCE = 4;
 const PANEL_ADDRESSES = {
@@ -62,13 +63,26 @@ export function createLoader(deps) {
     return tokenAsked;
   }
 
-  // A fetch through the proxy; purpose 'image' puts it in the proxy's image lane.
+  // A fetch through the proxy; purpose 'image' puts it in the proxy's image lane. init may carry
+  // a form's POST: method, body and its Content-Type in headers (an object or Headers).
   async function proxyFetch(url, init, purpose) {
     const token = await proxyToken();
-    const headers = {};
-    if (token) headers['X-OvixSR-Token'] = token;
-    if (token && purpose) headers['X-OvixSR-Purpose'] = purpose;
+    const headers = new Headers(init && init.headers);
+    if (token) headers.set('X-OvixSR-Token', token);
+    if (token && purpose) headers.set('X-OvixSR-Purpose', purpose);
     return fetch(proxyUrl(url), Object.assign({}, init, { headers: headers }));
+  }
+
+  // Forgets the cookies the shell's own proxy keeps for the sites; a proxy elsewhere keeps none
+  // of ours. Resolves once done, rejects with the reason.
+  async function clearProxyCookies() {
+    if (host.desktop) return host.invoke('ovixSR_proxy_clear_cookies');
+    const token = await proxyToken();
+    if (!token) return undefined;
+    const res = await fetch(new URL(PROXY_COOKIES_PATH, location.href).href,
+      { method: 'POST', cache: 'no-store', headers: { 'X-OvixSR-Token': token } });
+    if (!res.ok) throw new Error('HTTP ' + res.status);
+    return undefined;
   }
 
   // A failure whose error page carries its own title.
@@ -97,9 +111,26 @@ export function createLoader(deps) {
   }
 
   // The direct request, or the proxied one when the direct one got no response at all.
-  async function request(url, signal) {
+  // post: { body, contentType } sends a form's POST instead, always through the proxy: a direct
+  // POST that the browser's cross-origin rules then refuse to show has still reached the site,
+  // and asking again through the proxy would post twice; and the proxy keeps the site's cookies,
+  // so the site's later pages go through it too.
+  async function request(url, signal, post) {
     const init = { redirect: 'follow', cache: 'no-cache', signal: signal };
     const origin = originOf(url);
+    if (post) {
+      init.method = 'POST';
+      init.body = post.body;
+      init.headers = { 'Content-Type': post.contentType };
+      try {
+        const res = await proxyFetch(url, init);
+        if (origin && origin !== 'null' && res.headers.get('X-OvixSR-Error') === null) proxiedOrigins.add(origin);
+        return { res: res, proxied: true };
+      } catch (e) {
+        if (signal && signal.aborted) throw e;
+        throw loadError('无法连接到代理服务，表单未能提交（' + failures.networkReason(e) + '）');
+      }
+    }
     if (!proxiedOrigins.has(origin)) {
       try {
         return { res: await fetch(url, init), proxied: false };
@@ -222,15 +253,25 @@ export function createLoader(deps) {
     });
   }
 
+  // The address an answer came from after redirects: the response's own, or the one the proxy
+  // names; '' when neither says.
+  function landedAt(res, proxied) {
+    const named = proxied ? res.headers.get('X-OvixSR-Final-Url') : res.redirected ? res.url : '';
+    return named && /^https?:/i.test(named) ? named : '';
+  }
+
   // The HTML shown for `url`: the page itself, or a generated page for plain text and images.
-  // opts: signal (stops the load), progress({phase: 'connect' | 'receive', host, bytes}).
+  // opts: signal (stops the load), progress({phase: 'connect' | 'receive', host, bytes}), post
+  // ({ body, contentType }: a form's POST), landed(url) told where redirects ended.
   async function fetchPage(url, opts) {
     const signal = opts && opts.signal;
     const progress = (opts && opts.progress) || (() => {});
     let host = '';
     try { host = new URL(url).host; } catch (_) { /* not an address */ }
     progress({ phase: 'connect', host: host });
-    const { res, proxied } = await request(url, signal);
+    const { res, proxied } = await request(url, signal, opts && opts.post);
+    const landed = landedAt(res, proxied);
+    if (landed && opts && opts.landed) opts.landed(landed);
     const failure = proxied ? res.headers.get('X-OvixSR-Error') : null;
     if (failure !== null) {
       // The proxy could not reach the page; its body says why.
@@ -376,6 +417,6 @@ export function createLoader(deps) {
   return {
     normalizeUrl, panelFor, fetchPage, builtinHtml, startHtml, errorHtml, builtinMade, errorMade, entryHtml,
     titleFromHtml: strings.titleFromHtml, openExternal, handleAction, imageNeedsProxy, proxiedImage, proxyFetch,
-    request
+    clearProxyCookies, request
   };
 }

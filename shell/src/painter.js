@@ -31,6 +31,7 @@ export function createPainter(deps) {
   // colour.
   let cur = null;
   const shownListeners = [];
+  const imageListeners = []; // fn(src, img, loaded) as each image of the shown entry settles
   const tiles = new Map(); // band -> { canvas, ctx, band }
   const spare = []; // tiles out of use, for the next bands
 
@@ -287,33 +288,68 @@ export function createPainter(deps) {
     p.fill = '';
     const src = deps.resolveRef(picture.str(pic, pic.text[i]));
     if (!src) return;
-    let slot = p.images.get(src);
-    if (!slot) {
-      slot = { img: new Image(), state: 'loading' };
-      p.images.set(src, slot);
-      const owner = p;
-      let blobUrl = '';
-      // An ordinary image request: nothing reads the canvas back, so no cross-origin mode.
-      slot.img.onload = () => {
-        if (blobUrl) URL.revokeObjectURL(blobUrl);
-        slot.state = 'ready';
-        if (cur && cur.images === owner.images) drawLoaded(src);
-      };
-      slot.img.onerror = () => { slot.state = 'failed'; };
-      if (isShellAddress(src)) {
-        // The shell's own origin serves the shell, never a page's images.
-        slot.state = 'failed';
-      } else if (deps.imageNeedsProxy && deps.imageNeedsProxy(src)) {
-        deps.proxiedImage(src, () => cur !== null && cur.images === owner.images)
-          .then((b) => { blobUrl = b; slot.img.src = b; }, () => { slot.state = 'failed'; });
-      } else {
-        slot.img.src = src;
-      }
-    }
+    const slot = slotFor(src);
     let list = p.imgCmds.get(src);
     if (!list) p.imgCmds.set(src, (list = []));
     if (list.indexOf(i) < 0) list.push(i);
     if (slot.state === 'ready') drawImageAt(slot.img, pic, i);
+  }
+
+  // The shown entry's image at `src`, loading from the first time it is asked for; each load
+  // or failure is told to the image listeners.
+  function slotFor(src) {
+    const p = cur;
+    let slot = p.images.get(src);
+    if (slot) return slot;
+    slot = { img: new Image(), state: 'loading' };
+    p.images.set(src, slot);
+    const owner = p;
+    const mine = () => cur !== null && cur.images === owner.images;
+    const settle = (state) => {
+      slot.state = state;
+      if (!mine()) return;
+      if (state === 'ready') drawLoaded(src);
+      for (const fn of imageListeners) fn(src, slot.img, state === 'ready');
+    };
+    let blobUrl = '';
+    // An ordinary image request: nothing reads the canvas back, so no cross-origin mode.
+    slot.img.onload = () => {
+      if (blobUrl) URL.revokeObjectURL(blobUrl);
+      settle('ready');
+    };
+    slot.img.onerror = () => settle('failed');
+    if (isShellAddress(src)) {
+      // The shell's own origin serves the shell, never a page's images.
+      slot.state = 'failed';
+      queueMicrotask(() => settle('failed'));
+    } else if (deps.imageNeedsProxy && deps.imageNeedsProxy(src)) {
+      deps.proxiedImage(src, mine).then((b) => { blobUrl = b; slot.img.src = b; }, () => settle('failed'));
+    } else {
+      slot.img.src = src;
+    }
+    return slot;
+  }
+
+  // Starts loading the shown picture's images that no tile has asked for yet, in page order,
+  // at most `most` of them: the rest of the page's images, as browsers load them.
+  function loadImages(most) {
+    if (!cur) return;
+    const pic = cur.pic;
+    let started = 0;
+    for (let i = 0; i < pic.n && started < most; i++) {
+      if (pic.op[i] !== picture.OP_IMG) continue;
+      const src = deps.resolveRef(picture.str(pic, pic.text[i]));
+      if (!src || cur.images.has(src)) continue;
+      slotFor(src);
+      started++;
+    }
+  }
+
+  // How the shown entry's image at `src` stands: 'loading', 'ready', 'failed', or '' when it
+  // has not been asked for.
+  function imageState(src) {
+    const slot = cur ? cur.images.get(src) : null;
+    return slot ? slot.state : '';
   }
 
   function isShellAddress(src) {
@@ -357,6 +393,8 @@ export function createPainter(deps) {
   return {
     show, bind, refresh, shown,
     current: () => (cur ? { pic: cur.pic, entry: shownEntry } : null),
-    onShown: (fn) => { shownListeners.push(fn); }
+    onShown: (fn) => { shownListeners.push(fn); },
+    onImage: (fn) => { imageListeners.push(fn); },
+    loadImages, imageState
   };
 }

@@ -235,6 +235,49 @@ export const picture = (function () {
     return num(c.w) >= num(res.width) && num(c.h) >= pageHeight(res) ? c.c.toLowerCase() : '#ffffff';
   }
 
+  // --- forms ---
+
+  function recordText(v) {
+    return typeof v === 'string' ? v : v === undefined || v === null ? '' : String(v);
+  }
+
+  function recordIndex(v) {
+    return Number.isInteger(v) && v >= 0 ? v : -1;
+  }
+
+  function plainObjects(list) {
+    return Array.isArray(list) ? list.filter((o) => o !== null && typeof o === 'object') : [];
+  }
+
+  // A result document's forms and controls (reading mode; none in exact mode), as plain objects
+  // with exactly the members the engine writes, each of its kind: numbers, strings, booleans.
+  function formRecords(res) {
+    const forms = plainObjects(res && res.forms).map((f) => ({
+      action: recordText(f.action), method: recordText(f.method), enctype: recordText(f.enctype), charset: recordText(f.charset), target: recordText(f.target)
+    }));
+    const controls = plainObjects(res && res.controls).map((c) => ({
+      form: recordIndex(c.form), kind: recordText(c.kind), name: recordText(c.name), value: recordText(c.value), text: recordText(c.text),
+      checked: c.checked === true, placeholder: recordText(c.placeholder), label: recordText(c.label),
+      options: plainObjects(c.options).map((o) => ({
+        label: recordText(o.label), value: recordText(o.value), selected: o.selected === true, disabled: o.disabled === true, group: recordText(o.group)
+      })),
+      x: num(c.x), y: num(c.y), w: num(c.w), h: num(c.h), disabled: c.disabled === true, readonly: c.readonly === true,
+      maxlength: recordIndex(c.maxlength), autofocus: c.autofocus === true,
+      formaction: recordText(c.formaction), formmethod: recordText(c.formmethod), formenctype: recordText(c.formenctype)
+    }));
+    return { forms, controls };
+  }
+
+  // A result document's outline and forced page breaks (reading mode; none in exact mode): the
+  // entries as plain objects { role, depth, x, y, w, h, name }, the breaks as ascending numbers.
+  function outlineRecords(res) {
+    const a11y = plainObjects(res && res.a11y).map((e) => ({
+      role: recordText(e.role), depth: recordIndex(e.depth), x: num(e.x), y: num(e.y), w: num(e.w), h: num(e.h), name: recordText(e.name)
+    }));
+    const breaks = (Array.isArray(res && res.breaks) ? res.breaks : []).map(num).filter((y) => y > 0).sort((a, b) => a - b);
+    return { a11y, breaks };
+  }
+
   // The compact picture of a result document for a page laid out at width vw and shown at `scale`
   // (page pixels are drawn scale times as large; glyphs keep their laid-out size in page pixels).
   function build(res, vw, scale) {
@@ -282,10 +325,12 @@ export const picture = (function () {
       links.x[i] = r.x; links.y[i] = r.y; links.w[i] = r.w; links.h[i] = r.h;
       links.href[i] = table.addShared(r.href);
     });
+    const { forms, controls } = formRecords(res);
+    const { a11y, breaks } = outlineRecords(res);
     return assemble({
       vw: vw, H: H, scale: scale, n: n, title: res && typeof res.title === 'string' ? res.title : '',
       bg: pageBackground(res), op, x, y, w, h, size, weight, flags, colour, text, family,
-      strings: table.finish(), links: links
+      strings: table.finish(), links: links, forms: forms, controls: controls, a11y: a11y, breaks: breaks
     }, skip);
   }
 
@@ -308,6 +353,10 @@ export const picture = (function () {
     links.index.size = links.n;
     p.scale = p.scale > 0 ? p.scale : 1;
     p.reading = p.reading === true; // laid out in reading mode: runs drawn in their families
+    p.forms = Array.isArray(p.forms) ? p.forms : [];
+    p.controls = Array.isArray(p.controls) ? p.controls : [];
+    p.a11y = Array.isArray(p.a11y) ? p.a11y : [];
+    p.breaks = Array.isArray(p.breaks) ? p.breaks : [];
     p.index = index;
     return p;
   }
@@ -372,7 +421,7 @@ export const picture = (function () {
   return {
     BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
     num, fontScale, pageHeight, commandsInBands, commandsBetween, linksBetween,
-    canvasWindow, linkRegions, linkAt, pageBackground, build, assemble, createStringTable, transferables, str, allStrings, count,
+    canvasWindow, linkRegions, linkAt, pageBackground, formRecords, outlineRecords, build, assemble, createStringTable, transferables, str, allStrings, count,
     command, linkCount, link
   };
 })();

@@ -57,7 +57,15 @@ export const printPages = (function () {
     return best;
   }
 
-  // The pages of a picture as page rows [top, bottom), at least one.
+  // The first forced break (pic.breaks, ascending) below y, or Infinity.
+  function breakBelow(pic, y) {
+    const breaks = Array.isArray(pic.breaks) ? pic.breaks : [];
+    for (const b of breaks) if (b > y + 0.5) return b;
+    return Infinity;
+  }
+
+  // The pages of a picture as page rows [top, bottom), at least one. The page's own forced breaks
+  // (page-break-before/after, break-before/after) end a page early.
   function pagesOf(pic, pageHeight) {
     const ph = pageHeight > 0 ? pageHeight : PAGE_HEIGHT;
     const H = Math.max(0, pic.H);
@@ -66,7 +74,10 @@ export const printPages = (function () {
     let top = 0;
     do {
       let cut = top + ph;
-      if (cut < H) {
+      const forced = breakBelow(pic, top);
+      if (forced <= cut && forced < H) {
+        cut = forced;
+      } else if (cut < H) {
         // Above the line the cut would go through: the runs of one line cross it together, and
         // the tallest of them decides.
         const above = cutAbove(boxes, cut);

@@ -1,6 +1,8 @@
 import { failures } from './failures.js';
+import { imageReflow } from './image_reflow.js';
 import { picture } from './picture.js';
 import { resultScan } from './result_scan.js';
+import { scrollAnchor } from './scroll_anchor.js';
 import { pageZoom } from './zoom.js';
 
 // One render of an entry: the engine call of the edition, the picture built from its result, then
@@ -20,10 +22,13 @@ import { pageZoom } from './zoom.js';
 // narrowed() to lay the page out again once the scroll bar took its width, renderLimitMs (how long
 // a render in the worker may run), wholePixelAdvances() whether this web view's canvas places
 // glyphs on whole pixels (the engine then rounds each advance as it measures), laidOut(entry,
-// title) told the title the engine read from each painted entry's page (optional).
+// title) told the title the engine read from each painted entry's page (optional), formOverlay
+// (show(pic, entry): the page's form controls over the painting; optional).
 //
 // Pages are laid out in the engine's reading mode: text set as browsers set it, measured with
-// the faces the painter draws each run in.
+// the faces the painter draws each run in. An entry's `images` (src as written -> natural size,
+// gathered as its images load) go with each of its renders, and the picture keeps the sizes it
+// was laid out with (`imageSizes`).
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
 
@@ -128,8 +133,11 @@ export function createRenderer(deps) {
   // from (a document that large crosses the command channel slowly and lands here as one
   // string), or the document itself; null when the program dropped the render for a newer one
   // of the same tab.
-  function hostRender(html, w, tabId, wholePixels) {
+  function hostRender(html, w, tabId, wholePixels, images) {
     const args = { html: html, w: w, tab: tabId, seq: ++hostSeq, fetch: true, mode: 'reading', wholePixels: wholePixels };
+    const glue = window.__ovixwasm;
+    const lines = images && glue && glue.imageLines ? glue.imageLines(images) : '';
+    if (lines) args.images = lines;
     return host.invoke('ovixSR_page_render', args).catch((e) => {
       if (e && (e.message === 'superseded' || e === 'superseded')) return null;
       throw e;
@@ -137,11 +145,11 @@ export function createRenderer(deps) {
   }
 
   async function work(job) {
-    const { html, w, scale } = job;
+    const { html, w, scale, images } = job;
     const wholePixels = !!(deps.wholePixelAdvances && deps.wholePixelAdvances());
     const mode = wholePixels ? 'reading-whole-pixels' : 'reading';
     if (host.desktop) {
-      const reply = await hostRender(html, w, job.tab, wholePixels);
+      const reply = await hostRender(html, w, job.tab, wholePixels, images);
       if (job.dropped || reply === null) return null;
       const address = typeof reply === 'string' && reply !== '' && reply[0] !== '{';
       const entry = workerBroken ? null : worker || startWorker();
@@ -161,11 +169,11 @@ export function createRenderer(deps) {
           workerBroken = true;
         }
         if (job.dropped) return null;
-        if (!workerBroken) return renderInWorker(entry, job, { type: 'render', html: html, w: w, scale: scale, mode: mode });
+        if (!workerBroken) return renderInWorker(entry, job, { type: 'render', html: html, w: w, scale: scale, mode: mode, images: images });
       }
     }
     await window.__ovixwasm.init(MODULE_URL);
-    return window.__ovixwasm.renderBytes(html, w, (bytes) => resultScan.pictureOf(bytes, w, scale, true), mode);
+    return window.__ovixwasm.renderBytes(html, w, (bytes) => resultScan.pictureOf(bytes, w, scale, true), mode, images);
   }
 
   // A render in the worker, given up with the worker once it runs past the limit.
@@ -207,10 +215,11 @@ export function createRenderer(deps) {
     });
   }
 
-  // The picture of `html` at width w; resolves with null when a newer request took its turn.
-  function pictureOf(tabId, html, w, scale) {
+  // The picture of `html` at width w, its images sized by `images` (null: none known); resolves
+  // with null when a newer request took its turn.
+  function pictureOf(tabId, html, w, scale, images) {
     return new Promise((resolve, reject) => {
-      const job = { tab: tabId, html, w, scale, resolve, reject, dropped: false };
+      const job = { tab: tabId, html, w, scale, images, resolve, reject, dropped: false };
       if (waiting) { waiting.dropped = true; waiting.resolve(null); }
       waiting = null;
       if (running && abandon(running)) running = null;
@@ -263,8 +272,15 @@ export function createRenderer(deps) {
 
   const narrowed = deps.narrowed ? whenQuiet(deps.narrowed, 0) : null;
 
-  // Paints `html` for `tab`; resolves with 'painted', 'failed' or 'dropped'.
-  async function renderToCanvas(tab, html, entry) {
+  // The sizes an entry's images are laid out with, as they stand now.
+  function imagesOf(entry) {
+    return entry && entry.images instanceof Map && entry.images.size ? new Map(entry.images) : null;
+  }
+
+  // Paints `html` for `tab`; resolves with 'painted', 'failed' or 'dropped'. With opts.anchored
+  // (the shown entry laid out again at the same scale), the content at the top of the view stays
+  // where it is.
+  async function renderToCanvas(tab, html, entry, opts) {
     const seq = ++paintSeq;
     const vw = Math.max(200, pagebox.clientWidth);
     const zoom = deps.zoom.levelFor(entry ? entry.url : tab.url);
@@ -273,9 +289,10 @@ export function createRenderer(deps) {
     const note = setTimeout(() => {
       if (seq === paintSeq && deps.isOpen(tab)) deps.setStatus('正在排版…');
     }, 300);
+    const images = imagesOf(entry);
     let pic;
     try {
-      pic = await pictureOf(tab.id, html, lw, scale);
+      pic = await pictureOf(tab.id, html, lw, scale, images);
     } catch (e) {
       clearTimeout(note);
       if (!deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
@@ -284,8 +301,22 @@ export function createRenderer(deps) {
     }
     clearTimeout(note);
     if (!pic || !deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
+    pic.imageSizes = images;
+    const before = opts && opts.anchored ? painter.current() : null;
+    const again = before && before.entry === entry && before.pic.scale === scale;
+    if (again && imageReflow.samePlaces(before.pic, pic)) {
+      before.pic.imageSizes = images;
+      deps.setStatus('');
+      return 'painted';
+    }
+    // At the very top the view stays at the top, as browsers keep it.
+    const anchor = again && pagebox.scrollTop > 0
+      ? scrollAnchor.anchorAt(before.pic, pagebox.scrollTop / scale, pagebox.clientHeight / scale) : null;
     hitLayer.show(pic);
     painter.show(pic, entry);
+    if (deps.formOverlay) deps.formOverlay.show(pic, entry);
+    const top = scrollAnchor.topFor(pic, anchor);
+    if (top !== null) pagebox.scrollTop = top * scale;
     deps.zoom.show(zoom);
     deps.setStatus('');
     if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
@@ -304,7 +335,7 @@ export function createRenderer(deps) {
     while (running || waiting) {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
-    return pictureOf(tab.id, html, w, 1);
+    return pictureOf(tab.id, html, w, 1, imagesOf(tab.entries ? tab.entries[tab.ei] : null));
   }
 
   return { init, renderToCanvas, pictureForPaper, cancel, closed, whenQuiet, idle };

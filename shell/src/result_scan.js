@@ -383,7 +383,22 @@ export const resultScan = (function () {
         break;
       }
     }
-    lit(DOC.end);
+    // Reading mode's forms, controls, outline and page breaks: a small tail, read whole.
+    let forms = [], controls = [], a11y = [], breaks = [];
+    if (at(DOC.forms)) {
+      let tail;
+      try {
+        tail = JSON.parse('{' + strictUtf8.decode(b.subarray(p + 2)));
+      } catch (e) {
+        throw GIVE_UP;
+      }
+      if (!tail || !Array.isArray(tail.forms) || !Array.isArray(tail.controls)) throw GIVE_UP;
+      ({ forms, controls } = picture.formRecords(tail));
+      ({ a11y, breaks } = picture.outlineRecords(tail));
+      p = b.length;
+    } else {
+      lit(DOC.end);
+    }
     if (p !== b.length) throw GIVE_UP;
     for (let i = 0; i < ln; i++) href[i] = addShared(hrefs[i]);
     hrefs.length = 0;
@@ -400,13 +415,15 @@ export const resultScan = (function () {
       size: size.slice(0, n), weight: weight.slice(0, n), flags: flags.slice(0, n),
       colour: colour.slice(0, n), text: text.slice(0, n), family: family.slice(0, n),
       strings: { chars: chars.slice(0, used), offs: offs.slice(0, count + 1) },
-      links: { n: ln, x: lx.slice(0, ln), y: ly.slice(0, ln), w: lw.slice(0, ln), h: lh.slice(0, ln), href: href.slice(0, ln) }
+      links: { n: ln, x: lx.slice(0, ln), y: ly.slice(0, ln), w: lw.slice(0, ln), h: lh.slice(0, ln), href: href.slice(0, ln) },
+      forms: forms, controls: controls, a11y: a11y, breaks: breaks
     });
   }
 
   const hrefs = [];
 
   const utf8 = typeof TextDecoder === 'function' ? new TextDecoder('utf-8') : null;
+  const strictUtf8 = typeof TextDecoder === 'function' ? new TextDecoder('utf-8', { fatal: true }) : null;
 
   // The picture of a result document's bytes: read directly, or through JSON.parse when the
   // bytes are not in the engine's form. A failure document or an unreadable one throws.

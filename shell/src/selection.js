@@ -104,8 +104,13 @@ export function createSelection(deps) {
     return e.clientX - r.left >= pagebox.clientWidth || e.clientY - r.top >= pagebox.clientHeight;
   }
 
+  // A press in a form control of the page is the control's: it selects in its own text.
+  function inControl(e) {
+    return !!e.target && /^(INPUT|TEXTAREA|SELECT|OPTION|BUTTON)$/.test(e.target.tagName);
+  }
+
   function onDown(e) {
-    if (e.button !== 0 || onScrollbar(e) || !pageText.model()) return;
+    if (e.button !== 0 || onScrollbar(e) || inControl(e) || !pageText.model()) return;
     const off = offsetAt(e.clientX, e.clientY);
     if (e.detail === 2 || e.detail >= 3) {
       const m = pageText.model();

@@ -27,7 +27,9 @@ export function createSession(deps) {
     if (!started) return;
     const list = tabs.list();
     const active = tabs.activeTab();
-    const rec = sessionRecord.make(list.map((t) => ({ url: t.url, title: t.title })), list.indexOf(active));
+    // A page whose address carries a password a form sent is not kept.
+    const secret = (t) => !!(t.entries[t.ei] && t.entries[t.ei].secret);
+    const rec = sessionRecord.make(list.map((t) => ({ url: secret(t) ? '' : t.url, title: t.title })), list.indexOf(active));
     try { localStorage.setItem(SESSION_KEY, JSON.stringify(rec)); } catch (_) { /* full or unavailable */ }
   }
 

@@ -4,7 +4,7 @@ import { commandOf } from './key_map.js';
 // the key map (key_map.js) which action the key is for, and runs it.
 // deps: tabs, addr (the address input), chrome (hideMenu, menuOpen), dialogs (closeModals, anyOpen),
 // zoom (stepBy, reset), contextMenu (isOpen, close, moveFocus), find (open, close, isOpen, step),
-// selection (hasSelection, selectAll, copy), session (reopen), links (hasFocus, step, follow),
+// selection (hasSelection, selectAll, copy), session (reopen), links (hasFocus, step, follow, controlFocus),
 // pages (viewSource, fullScreen, openFile, savePage, print, openDownloads), caret (isOn, toggle,
 // move), linux (Alt+digit picks a tab).
 const TAKEN = 1;
@@ -25,6 +25,7 @@ export function createShortcuts(deps) {
     pageKeys: () => !isEditable(document.activeElement),
     selection: () => !isEditable(document.activeElement) && selection.hasSelection(),
     linkFocus: () => links.hasFocus(),
+    controlFocus: () => !!links.controlFocus && links.controlFocus(),
     caret: () => deps.caret.isOn() && !isEditable(document.activeElement) && !chrome.menuOpen() && !dialogs.anyOpen(),
     linux: () => !!deps.linux
   };

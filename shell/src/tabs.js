@@ -16,7 +16,8 @@ import { createTabStrip } from './tab_strip.js';
 // loading (the fetch, which can be stopped), then rendering (which can be stopped too, putting
 // back the entries as they were, so the previous page stays).
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
-// loader, dialogs (openModal, updateStarState), checkUpdate(), renderToCanvas(tab, html, entry)
+// loader, dialogs (openModal, updateStarState), confirmResend() (a promise of the user's yes or no
+// to sending a form again), checkUpdate(), renderToCanvas(tab, html, entry)
 // (a promise settled once painted or dropped), cancelRender(), whenQuiet(fn, ms) (the renderer's
 // quiet timer for repaints), setStatus(text), openLocal(url) (asks the user for the local file of a
 // typed file: address).
@@ -25,7 +26,10 @@ import { createTabStrip } from './tab_strip.js';
 // the shell under another address, which reload repaints instead of fetching), made (how a
 // built-in page was made, to make it again after a theme change), fetched (a web page whose HTML
 // may be given up and fetched again), raw (a fetched page's bytes and type as received, for saving;
-// given up with the HTML).
+// given up with the HTML), post (the answer to a form's POST: { url, body, contentType } to send it
+// again after asking, or { url } alone when a password was in it; its HTML is never given up),
+// secret (its address carries a password a form sent: kept out of the history list and the
+// session record), formState (what the user typed into its controls).
 const UNTITLED = strings.titleFromHtml(''); // what the strip calls a page without a title
 
 export function createTabs(deps) {
@@ -173,7 +177,7 @@ export function createTabs(deps) {
   }
 
   // opts: background (open behind the active tab), title (shown until the page arrives), lazy
-  // (a background tab loads `url` only when it is first shown).
+  // (a background tab loads `url` only when it is first shown), nav (navigate's options).
   function newTab(url, opts) {
     const o = opts || {};
     const tab = freshTab('about:blank', undefined, o.background);
@@ -182,7 +186,7 @@ export function createTabs(deps) {
       tab.url = url;
       tab.pending = url;
       changed();
-    } else if (url) navigate(url, { tab: tab });
+    } else if (url) navigate(url, Object.assign({}, o.nav, { tab: tab }));
     else navigate(store.setting('start') === 'ntp' ? 'about:start' : 'about:blank', { tab: tab });
     return tab;
   }
@@ -254,7 +258,8 @@ export function createTabs(deps) {
 
   // opts: tab (another tab than the active one), scroll (where the new entry opens), reload (fetch
   // again even when only the fragment would differ), byUser (the user typed the address or clicked a
-  // local page's link to it).
+  // local page's link to it), post ({ body, contentType, keep }: send a form's POST; keep: its data
+  // may be kept for sending again), secret (a form put a password into the address).
   async function navigate(url, opts) {
     const o = opts || {};
     const tab = o.tab || activeTab();
@@ -305,7 +310,7 @@ export function createTabs(deps) {
 
     // Another fragment of the page already shown: no fetch, a new entry of the same page.
     const here = tab.entries[tab.ei];
-    if (!o.reload && here && typeof here.html === 'string' && fragments.sameDocument(here.url, u)) {
+    if (!o.reload && !o.post && here && typeof here.html === 'string' && fragments.sameDocument(here.url, u)) {
       const undo = snapshot(tab);
       pushEntry(tab, u, here.title, here.html, here.made, here.fetched);
       tab.entries[tab.ei].stay = here.scroll;
@@ -316,15 +321,19 @@ export function createTabs(deps) {
       return;
     }
 
-    let html = loader.builtinHtml(u);
-    const made = loader.builtinMade(u);
+    let html = o.post ? null : loader.builtinHtml(u);
+    const made = o.post ? null : loader.builtinMade(u);
     let fetched = false;
     let raw = null; // the page's bytes as received, for saving
+    let landed = u; // where a POST's redirects ended
     if (html === null) {
       const watch = watchLoad(tab, nav);
       try {
-        html = await loader.fetchPage(u, { signal: nav.abort.signal, progress: watch.report, received: (bytes, type) => { raw = { bytes, type }; } });
-        fetched = true;
+        html = await loader.fetchPage(u, {
+          signal: nav.abort.signal, progress: watch.report, received: (bytes, type) => { raw = { bytes, type }; },
+          post: o.post, landed: (at) => { landed = at; }
+        });
+        fetched = !o.post;
       } catch (e) {
         watch.end();
         if (tab.nav !== nav) return; // stopped or superseded: nothing of it stays
@@ -342,11 +351,13 @@ export function createTabs(deps) {
       }
       watch.end();
       if (tab.nav !== nav) return;
-      store.recordHistory(u, '');
+      if (!o.secret) store.recordHistory(landed, '');
     }
     const undo = snapshot(tab);
-    pushEntry(tab, u, loader.titleFromHtml(html), html, made, fetched);
+    pushEntry(tab, landed, loader.titleFromHtml(html), html, made, fetched);
     if (raw) tab.entries[tab.ei].raw = raw;
+    if (o.post) tab.entries[tab.ei].post = o.post.keep ? { url: u, body: o.post.body, contentType: o.post.contentType, keep: true } : { url: u };
+    if (o.secret) tab.entries[tab.ei].secret = true;
     if (o.scroll) tab.entries[tab.ei].scroll = o.scroll;
     tab.loading = false;
     renderTabs();
@@ -474,6 +485,19 @@ export function createTabs(deps) {
     applyEntry(tab, false);
   }
 
+  // The answer to a form's POST is fetched again only by sending the form again, and only when
+  // the user says so; without its data (it held a password) it is shown again as kept.
+  async function resend(tab, entry) {
+    if (!entry.post.keep) {
+      await applyEntry(tab, false);
+      deps.setStatus('此页面由含密码的表单提交得到，不会重新发送');
+      return;
+    }
+    if (!(await deps.confirmResend())) return;
+    if (!isOpen(tab) || tab.entries[tab.ei] !== entry) return;
+    navigate(entry.post.url, { tab: tab, scroll: entry.scroll, reload: true, post: entry.post });
+  }
+
   function reload() {
     const tab = activeTab();
     if (!tab) return;
@@ -482,6 +506,10 @@ export function createTabs(deps) {
       return;
     }
     const entry = tab.entries[tab.ei];
+    if (entry && entry.post) {
+      resend(tab, entry);
+      return;
+    }
     if (entry && addresses.isWebAddress(entry.url) && !entry.generated) navigate(entry.url, { scroll: entry.scroll, reload: true });
     else applyEntry(tab, false);
   }

@@ -4,8 +4,9 @@ import { resultScan } from '../src/result_scan.js';
 // The engine's side of the page: runs the module (through the same glue the page would use) and
 // turns each result document into a compact picture, so that the page's thread only paints.
 // Messages in: {type: 'init', id, url or module (the engine module its page compiled)},
-// {type: 'render', id, html, w, scale, mode} (mode 'reading' or 'reading-whole-pixels'; absent,
-// exact) and, for results made elsewhere, {type: 'fetch', id, url, w, scale, reading} (the
+// {type: 'render', id, html, w, scale, mode, images} (mode 'reading' or 'reading-whole-pixels';
+// absent, exact; images, optional, the natural sizes of the page's images: a Map of src ->
+// [width, height]) and, for results made elsewhere, {type: 'fetch', id, url, w, scale, reading} (the
 // result's address) or {type: 'parse', id, text, w, scale, reading}. Out: {type: 'done', id,
 // pic} (with the picture's buffers transferred; no picture for init) or {type: 'fail', id, err}.
 self.window = self; // the glue registers itself on window
@@ -33,7 +34,7 @@ self.onmessage = (e) => {
   try {
     if (m.type === 'render') {
       const reading = m.mode === 'reading' || m.mode === 'reading-whole-pixels';
-      pic = self.__ovixwasm.renderBytes(m.html, m.w, (bytes) => resultScan.pictureOf(bytes, m.w, m.scale, reading), m.mode);
+      pic = self.__ovixwasm.renderBytes(m.html, m.w, (bytes) => resultScan.pictureOf(bytes, m.w, m.scale, reading), m.mode, m.images);
     } else if (m.type === 'parse') {
       pic = resultScan.pictureOfText(m.text, m.w, m.scale, m.reading === true);
     } else {

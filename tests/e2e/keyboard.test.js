@@ -15,6 +15,9 @@ const LINKS = '<html><head><title>Links</title></head><body>' +
   '<div style="width:160px"><a href="/cors/wrap.html">a link that wraps over lines</a></div>' +
   Array.from({ length: 70 }, (_, i) => `<p>Filler paragraph ${i}</p>`).join('') +
   '<p><a href="/cors/far.html">Far away</a></p></body></html>';
+const OUTLINE = '<html><head><title>Outline</title></head><body>' +
+  '<h2>Section title</h2><p>Plain words</p><ul><li>First item</li><li>Second item</li></ul>' +
+  '<ol><li>Step one</li></ol><p><img src="/cors/none.png" alt="A red square" width="20" height="20"></p></body></html>';
 const page = (title) => `<html><head><title>${title}</title></head><body><p>${title} page</p></body></html>`;
 const PARA = '<html><head><title>Para</title></head><body style="margin:0">' +
   '<p style="width:200px;margin:0 0 16px 0">alpha beta gamma delta epsilon zeta eta theta iota kappa</p>' +
@@ -26,7 +29,7 @@ before(async () => {
   world = await startWorld({
     pages: {
       '/cors/links.html': LINKS, '/cors/one.html': page('One'), '/cors/two.html': page('Two'),
-      '/cors/para.html': PARA, '/cors/far.html': page('Far'),
+      '/cors/para.html': PARA, '/cors/outline.html': OUTLINE, '/cors/far.html': page('Far'),
       '/cors/three.html': page('Three'), '/cors/four.html': page('Four')
     }
   });
@@ -173,6 +176,17 @@ test('keys of the browser conventions do their actions', async () => {
   await context.close();
 });
 
+test('clearing the sites\' cookies asks the web edition\'s own proxy to forget them', async () => {
+  const { page, context } = await world.open({ config: { proxyUrl: world.shell.origin + '/corsproxy.php' } });
+  const cleared = page.waitForResponse((r) => r.url().endsWith('/proxy-cookies/clear') && r.request().method() === 'POST');
+  await page.keyboard.press('Control+Shift+Delete');
+  await page.check('#modal-clear input[name="cookies"]');
+  await page.click('#clear-go');
+  assert.equal((await cleared).status(), 200);
+  await page.waitForFunction(() => document.getElementById('toast').textContent === '所选数据已清除');
+  await context.close();
+});
+
 test('clearing cached pages makes back fetch the page again', async () => {
   const { page, context } = await world.open();
   await go(page, `${o}/cors/three.html`);
@@ -231,6 +245,18 @@ test('caret browsing: F7, the arrows move a caret, Shift selects from it', async
   assert.match(await copied(), /kappa\n$/, 'up from the last line selects back into the one above');
   await page.keyboard.press('F7');
   assert.equal(await caret(), null);
+  await context.close();
+});
+
+test('headings, lists and named images reach the accessibility tree as such', async () => {
+  const { page, context } = await world.open();
+  await go(page, `${o}/cors/outline.html`);
+  await page.waitForSelector('#hitlayer h2', { state: 'attached' });
+  const tree = await page.locator('#hitlayer').ariaSnapshot();
+  const order = ['- heading "Section title" [level=2]', '- paragraph: Plain words', '- list:', '- listitem: First item',
+    '- listitem: Second item', '- list:', '- listitem: Step one', '- img "A red square"'];
+  const found = order.map((t) => tree.indexOf(t));
+  assert.ok(found.every((at, k) => at >= 0 && (k === 0 || at > found[k - 1])), tree);
   await context.close();
 });
 

@@ -1,5 +1,5 @@
 // Stand-in for the outside world on loopback: fixture sites with and without cross-origin
-// headers, the page proxy, a search page, a 404 page, an image and the maker's service interface.
+// headers, the page proxy (GET, and a form's POST logged with its bytes), a search page, a 404 page, an image and the maker's service interface.
 // Nothing leaves the machine.
 'use strict';
 const http = require('http');
@@ -108,9 +108,20 @@ function startStandin({ pages = {} } = {}) {
       serveApi(req, res);
       return;
     }
+    if (url.pathname === '/corsproxy.php' && req.method === 'POST' && !req.posted) {
+      // A form's POST through the proxy: logged with its type and bytes, then answered as a GET
+      // of the target would be.
+      const chunks = [];
+      req.on('data', (c) => chunks.push(c));
+      req.on('end', () => {
+        req.posted = { type: req.headers['content-type'] || '', body: Buffer.concat(chunks) };
+        server.emit('request', req, res);
+      });
+      return;
+    }
     if (url.pathname === '/corsproxy.php') {
       const target = url.searchParams.get('u') || '';
-      log.push({ path: url.pathname, target });
+      log.push(req.posted ? { path: url.pathname, target, method: 'POST', type: req.posted.type, body: req.posted.body } : { path: url.pathname, target });
       let t = null;
       try { t = new URL(target); } catch (_) { /* not an address */ }
       // As the real proxies answer: the upstream bytes as plain text, its type in a header of its

@@ -86,6 +86,9 @@ test('keys and the actions they ask for', () => {
     ['Tab', ['linkFocus'], 'nextLink'],
     ['Shift+Tab', ['linkFocus'], 'previousLink'],
     ['Shift+Tab', [], ''],
+    ['Tab', ['controlFocus'], 'nextLink'], // a form control: Tab goes on over the page
+    ['Shift+Tab', ['controlFocus'], 'previousLink'],
+    ['Enter', ['controlFocus'], ''], // the control's own Enter (a form's implicit submission)
     ['Tab', ['linkFocus', 'contextMenu'], 'closeContextMenu']
   ];
   for (const [spec, holds, want] of cases) {

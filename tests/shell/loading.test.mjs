@@ -6,6 +6,7 @@ import { describe, test } from 'node:test';
 import { budget } from '../../shell/src/budget.js';
 import { charset } from '../../shell/src/charset.js';
 import { content } from '../../shell/src/content.js';
+import { preText } from './text_pages.mjs';
 
 const ascii = (s) => new Uint8Array(Buffer.from(s, 'latin1'));
 const GBK_NI_HAO = [0xc4, 0xe3, 0xba, 0xc3]; // 你好 in GBK
@@ -76,11 +77,11 @@ describe('kind of a response', () => {
     for (const [name, bytes, type] of cases) assert.equal(content.sniff(bytes), type, name);
   });
 
-  test('plain text keeps every character, one line per block', () => {
-    const html = content.textPage('http://h/dir/notes.txt', 'a < b && c\r\n</textarea> <b>x</b>\n\tend\n');
+  test('plain text keeps every character in one preformatted block', () => {
+    const html = content.textPage('http://h/dir/notes.txt', 'a < b && c\r\n</pre> <b>x</b>\n\tend\n');
     assert.match(html, /<title>notes\.txt<\/title>/);
-    const lines = [...html.matchAll(/<textarea>([\s\S]*?)<\/textarea>/g)].map((m) => m[1]);
-    assert.deepEqual(lines, ['a < b && c', '\uff1c/textarea> <b>x</b>', '    end']);
+    assert.equal(preText(html), 'a < b && c\n</pre> <b>x</b>\n    end\n');
+    assert.equal(preText(content.textPage('http://h/a.txt', '\nfirst line empty')), '\nfirst line empty');
   });
 
   test('an image page fits the image into the page width', () => {

@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { localPage } from '../../shell/src/local_files.js';
+import { preText } from './text_pages.mjs';
 
 const bytes = (s) => new TextEncoder().encode(s);
 const URL_OF = (name) => 'file:///tmp/' + encodeURIComponent(name);
@@ -26,7 +27,7 @@ test('HTML by name or by its start, text as a text page, anything else refused',
     if (want === null) assert.equal(page, null, name);
     else if (want.startsWith('html:')) assert.equal(page, want.slice(5), name);
     else {
-      assert.ok(page.includes('<textarea>' + want.slice(5) + '</textarea>'), name + ': ' + page);
+      assert.ok(preText(page).startsWith(want.slice(5)), name + ': ' + page);
       assert.ok(page.includes('<title>' + name + '</title>'), name + ' gives the title');
     }
   }

@@ -5,6 +5,7 @@ import { describe, test } from 'node:test';
 import { fragments } from '../../shell/src/fragments.js';
 import { sessionRecord } from '../../shell/src/session_record.js';
 import { sourceView } from '../../shell/src/source_view.js';
+import { preText } from './text_pages.mjs';
 
 describe('fragments', () => {
   test('same document: only the fragment differs', () => {
@@ -85,17 +86,12 @@ describe('session record', () => {
 });
 
 describe('source view', () => {
-  // Each source line is the raw text of one element, so only its end tag needs care; found by a
-  // lower-cased copy, a U+0130 (two units once lower-cased) put the cut late and let the page's
-  // own markup through.
-  test('every line one raw-text run; no end tag of the page ever closes one', () => {
+  // The source is text: none of the page's own markup, end tags or references become markup.
+  test('the source reads back character for character; none of its markup is live', () => {
     const src = '<p class="a">x &amp; y</p>\r\n\n  <b>TEXTAREA</textarea>z</b>\n' +
-      '\u0130\u0130\u0130\u0130</textarea><a href="action:open?url=x">live</a>\n</TEXTarea ></TeXtArEa>';
+      '\u0130\u0130\u0130\u0130</pre><a href="action:open?url=x">live</a>\n</PRE ></TeXtArEa>';
     const html = sourceView.page(src, 'view-source:https://a.test/');
-    const runs = [...html.matchAll(/<textarea>([\s\S]*?)<\/textarea/gi)].map((m) => m[1]);
-    assert.deepEqual(runs, ['<p class="a">x &amp; y</p>', '', '  <b>TEXTAREA\uff1c/textarea>z</b>',
-      '\u0130\u0130\u0130\u0130\uff1c/textarea><a href="action:open?url=x">live</a>', '\uff1c/TEXTarea >\uff1c/TeXtArEa>']);
-    assert.equal(html.match(/<\/textarea/gi).length, runs.length, 'only the page\'s own end tags close runs');
+    assert.equal(preText(html), src.replace(/\r\n/g, '\n'));
     assert.match(html, /<title>view-source:https:\/\/a.test\/<\/title>/);
   });
 });

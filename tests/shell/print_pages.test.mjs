@@ -90,3 +90,16 @@ test('a box reaching over a cut shows on both pages, a box within one page on th
   assert.deepEqual(on(120), [0, 1]);
   assert.deepEqual(on(121), [0]);
 });
+
+test('the page\'s forced breaks end pages early; a break past the end or at the top is none', () => {
+  const cmds = lines(120, 16, 20);
+  const pic = picture.build({ height: 2420, cmds, breaks: [0, 300.5, 310, 1500, 5000] }, printPages.PAPER_WIDTH, 1);
+  assert.deepEqual(pic.breaks, [300.5, 310, 1500, 5000]);
+  const cuts = printPages.pagesOf(pic, PH).map((p) => p.bottom);
+  // Pages end at 300.5 and 310; the next is an ordinary page, and the one after ends at 1500
+  // rather than a page further on.
+  assert.deepEqual(cuts.slice(0, 2), [300.5, 310]);
+  assert.ok(cuts[2] > 1200 && cuts[2] <= 1310, 'an ordinary page after the second break: ' + cuts);
+  assert.equal(cuts[3], 1500, cuts);
+  assert.equal(cuts[cuts.length - 1], pic.H);
+});

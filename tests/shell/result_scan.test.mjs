@@ -147,6 +147,68 @@ describe('giving up', () => {
   });
 });
 
+describe('forms and controls', () => {
+  const formsPage = '<form action="/s?a=1&amp;b" method=post accept-charset=gbk><label>查询 <input name=q value="中 &quot;x&quot;" maxlength=8></label>' +
+    '<select name=s><optgroup label=G><option value=1>one<option selected>two</optgroup></select><input type=checkbox name=c checked>' +
+    '<input type=hidden name=h value=v><textarea name=t>a\nb</textarea><button name=go formaction=/x>走</button></form><input name=free>';
+
+  test('reading mode\'s arrays read the same as through JSON.parse, as plain objects of their kinds', { skip: noEngine }, () => {
+    const text = execFileSync(render, ['--reading', '--width', '800'], { input: formsPage, encoding: 'utf8' }).replace(/\n$/, '');
+    const pic = sameAsParsed(text, 800, 1);
+    assert.deepEqual(pic.forms, [{ action: '/s?a=1&b', method: 'post', enctype: 'application/x-www-form-urlencoded', charset: 'gbk', target: '' }]);
+    assert.deepEqual(pic.controls.map((c) => [c.form, c.kind, c.name, c.value, c.text, c.checked, c.label, c.maxlength]), [
+      [0, 'text', 'q', '中 "x"', '', false, '查询', 8],
+      [0, 'select', 's', 'two', 'two', false, '', -1],
+      [0, 'checkbox', 'c', 'on', '', true, '', -1],
+      [0, 'hidden', 'h', 'v', '', false, '', -1],
+      [0, 'textarea', 't', 'a\nb', '', false, '', -1],
+      [0, 'submit', 'go', '', '走', false, '', -1],
+      [-1, 'text', 'free', '', '', false, '', -1],
+    ]);
+    assert.deepEqual(Object.keys(pic.controls[0]), ['form', 'kind', 'name', 'value', 'text', 'checked', 'placeholder', 'label', 'options',
+      'x', 'y', 'w', 'h', 'disabled', 'readonly', 'maxlength', 'autofocus', 'formaction', 'formmethod', 'formenctype']);
+    assert.deepEqual(pic.controls[1].options, [
+      { label: 'one', value: '1', selected: false, disabled: false, group: 'G' },
+      { label: 'two', value: 'two', selected: true, disabled: false, group: 'G' },
+    ]);
+    assert.ok(pic.controls[0].w > 0 && pic.controls[0].h > 0);
+    assert.deepEqual([pic.controls[3].x, pic.controls[3].w], [0, 0]);
+    assert.equal(pic.controls[5].formaction, '/x');
+  });
+
+  test('exact mode and documents without the arrays give empty ones', { skip: noEngine }, () => {
+    const text = execFileSync(render, ['--width', '800'], { input: formsPage, encoding: 'utf8' }).replace(/\n$/, '');
+    assert.ok(!('forms' in JSON.parse(text)));
+    const pic = sameAsParsed(text, 800, 1);
+    assert.deepEqual([pic.forms, pic.controls], [[], []]);
+  });
+
+  test('a tail of the wrong shape is read the long way, members brought to their kinds', () => {
+    const good = head(run('"a"')).slice(0, -1) + ',"forms":[],"controls":[]}';
+    sameAsParsed(good);
+    const odd = head(run('"a"')).slice(0, -1) +
+      ',"forms":[{"action":1,"method":"get"},null],"controls":[{"form":"0","kind":"text","checked":1,"options":[{"label":"x"},3],"x":"5","maxlength":2.5}]}';
+    const pic = resultScan.pictureOf(bytes(odd), 640, 1);
+    assert.deepEqual(pic, picture.build(JSON.parse(odd), 640, 1));
+    assert.deepEqual(pic.forms, [{ action: '1', method: 'get', enctype: '', charset: '', target: '' }]);
+    const c = pic.controls[0];
+    assert.deepEqual([c.form, c.checked, c.x, c.maxlength, c.options], [-1, false, 5, -1, [{ label: 'x', value: '', selected: false, disabled: false, group: '' }]]);
+    for (const broken of [good.replace('"controls":[]', '"controls":{}'), good.slice(0, -2), good.replace('"forms":[]', '"forms":[\u0001]')])
+      assert.equal(resultScan.scan(bytes(broken), 640, 1), null, broken);
+  });
+});
+
+test('reading mode\'s outline and page breaks read the same through both readers', { skip: noEngine }, () => {
+  const page = '<h2>T</h2><ul><li>a</ul><p><img src=x alt="A &quot;cat&quot;"></p><p style="break-after:page">b</p><p>c</p>';
+  const text = execFileSync(render, ['--reading', '--width', '800'], { input: page, encoding: 'utf8' }).replace(/\n$/, '');
+  const pic = sameAsParsed(text, 800, 1);
+  assert.deepEqual(pic.a11y.map((e) => [e.role, e.depth, e.name]), [['h2', 0, ''], ['ul', 0, ''], ['li', 1, ''], ['img', 0, 'A "cat"']]);
+  assert.equal(pic.breaks.length, 1);
+  assert.ok(pic.breaks[0] > pic.a11y[3].y);
+  const exact = execFileSync(render, ['--width', '800'], { input: page, encoding: 'utf8' }).replace(/\n$/, '');
+  assert.deepEqual([sameAsParsed(exact, 800, 1).a11y, sameAsParsed(exact, 800, 1).breaks], [[], []]);
+});
+
 describe('packed results', () => {
   // A pack: the length (4 bytes, little-endian), then LZ4 sequences written by hand.
   const pack = (size, ...seq) => new Uint8Array([size & 255, (size >> 8) & 255, (size >> 16) & 255, size >>> 24, ...seq.flat(Infinity)]);

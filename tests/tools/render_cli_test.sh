@@ -31,6 +31,13 @@ printf '<p>a &amp; b</p>' > "$work/ref.html"
 "$render" --reading --width 640 "$work/ref.html" | grep -q '"t":"a & b"' || fail "--reading: reference not decoded"
 "$render" --width 640 "$work/ref.html" | grep -q '"t":"amp"' || fail "exact: reference decoded"
 
+# --images sizes reading mode's images by the natural sizes in its file.
+printf '<p><img src="a b.png"></p>' > "$work/img.html"
+printf '640 480 a b.png\n' > "$work/sizes"
+"$render" --reading --images "$work/sizes" "$work/img.html" | grep -q '"w":640,"h":480,"src":"a b.png"' ||
+    fail "--images: the image is not 640 x 480: $("$render" --reading --images "$work/sizes" "$work/img.html")"
+"$render" --reading "$work/img.html" | grep -q '"w":640' && fail "without --images: the image is 640 wide"
+
 expect_failure() {
     local what=$1 reason=$2
     shift 2
@@ -44,6 +51,10 @@ expect_failure "missing file" "cannot read" "$render" "$work/none.html"
 expect_failure "invalid UTF-8" "not valid UTF-8" "$render" "$work/bad.html"
 expect_failure "bad width" "not a width" "$render" --width wide "$work/bad.html"
 expect_failure "width without a value" "needs a value" "$render" --width
+printf '640x480 a.png\n' > "$work/bad_sizes"
+expect_failure "malformed image sizes" "line 1: expected" "$render" --reading --images "$work/bad_sizes" "$work/img.html"
+expect_failure "missing image sizes" "cannot read" "$render" --reading --images "$work/none" "$work/img.html"
+expect_failure "images without a file" "needs a file" "$render" --images
 
 [ "$failures" -eq 0 ] && echo "ovix-render command line: all passed"
 exit $((failures > 0))

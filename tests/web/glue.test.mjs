@@ -79,7 +79,7 @@ const callsNamed = (calls, name) => calls.filter((c) => c[0] === name);
 describe('init', () => {
   test('before init: not ready, default version, render refuses', () => {
     const { glue } = page();
-    assert.deepEqual(Object.keys(glue).sort(), ['init', 'ready', 'render', 'renderBytes', 'version']);
+    assert.deepEqual(Object.keys(glue).sort(), ['imageLines', 'init', 'ready', 'render', 'renderBytes', 'version']);
     assert.equal(glue.ready(), false);
     assert.equal(glue.version(), 0x00010000);
     assert.throws(() => glue.render('<p>x</p>', 800));
@@ -190,6 +190,35 @@ describe('render', () => {
     const doc = glue.render('<a href="about&colon;blank">x</a><a href="next?q=1&amp;r=2">y</a>', 640, 'reading');
     assert.deepEqual(doc.links.map((l) => addresses.resolve(l.href, 'https://site.test/dir/')),
       ['about:blank', 'https://site.test/dir/next?q=1&r=2']);
+  });
+
+  test('images\' natural sizes go to the module as lines, in reading mode only', async () => {
+    const { glue, calls } = page();
+    await glue.init('ovixbrowser.wasm');
+    const html = '<p><img src="a\\b.png"></p><p>below</p>';
+    const sizes = new Map([['a\\b.png', [64, 48]], ['gone.png', [0, 0]]]);
+    const img = (doc) => doc.cmds.find((c) => c.op === 'img');
+    assert.deepEqual([img(glue.render(html, 640, 'reading', sizes)).w, img(glue.render(html, 640, 'reading', sizes)).h], [64, 48]);
+    const [call] = callsNamed(calls, 'ovixSR_browser_render_images');
+    assert.equal(call[4], 1);
+    assert.equal(callsNamed(calls, 'ovixSR_free').length, 4, 'the page and the lines freed, twice');
+    // No sizes, or exact mode: the exports without them.
+    assert.deepEqual([img(glue.render(html, 640, 'reading', new Map())).w, img(glue.render(html, 640, 'exact', sizes)).w], [120, 120]);
+    assert.equal(callsNamed(calls, 'ovixSR_browser_render_images').length, 2);
+  });
+
+  test('imageLines escapes new-lines and backslashes and leaves out what the bounds do not allow', () => {
+    const { glue } = page();
+    assert.equal(glue.imageLines(new Map([['a b\nc\\d', [10, 20.125]], ['f.png', [0, 0]]])),
+      '10 20.13 a b\\nc\\\\d\n0 0 f.png\n');
+    const refused = new Map([['nan', [NaN, 1]], ['neg', [-1, 1]], ['huge', [100001, 1]], ['long', [1, 1]], ['none', null]]);
+    refused.set('x'.repeat(65537), [1, 1]);
+    refused.delete('long');
+    assert.equal(glue.imageLines(refused), '');
+    const many = new Map();
+    for (let i = 0; i < 10005; i++) many.set('i' + i, [1, 1]);
+    assert.equal(glue.imageLines(many).split('\n').length - 1, 10000);
+    assert.equal(glue.imageLines(null), '');
   });
 
   test('the empty string allocates nothing and frees nothing', async () => {

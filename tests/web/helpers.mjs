@@ -86,8 +86,9 @@ export function startServer(root = webDir, extraArgs = []) {
   });
 }
 
-// One request with the target sent exactly as given (no URL normalisation).
-export function request(port, target, { method = 'GET', headers = {} } = {}) {
+// One request with the target sent exactly as given (no URL normalisation), with `body` (bytes
+// or text) when given.
+export function request(port, target, { method = 'GET', headers = {}, body } = {}) {
   return new Promise((resolve, reject) => {
     const req = http.request(
       { host: '127.0.0.1', port, path: target, method, headers: { host: `localhost:${port}`, ...headers } },
@@ -101,7 +102,7 @@ export function request(port, target, { method = 'GET', headers = {} } = {}) {
       },
     );
     req.on('error', reject);
-    req.end();
+    req.end(body);
   });
 }
 

@@ -9,6 +9,7 @@ const EXPORTED_FUNCTIONS = {
   ovixSR_free: 2,
   ovixSR_browser_render: 3,
   ovixSR_browser_render_mode: 4,
+  ovixSR_browser_render_images: 6,
   ovixSR_result_ptr: 0,
   ovixSR_result_len: 0,
   ovixSR_err_ptr: 0,
@@ -284,5 +285,59 @@ describe('reading-mode text width', () => {
     ]) {
       assert.ok(Math.abs(width(ex, text, face, size) - expected) < 1e-3, `${text} in face ${face}`);
     }
+  });
+});
+
+// Natural sizes in, as the glue writes them: lines "WIDTH HEIGHT SRC".
+describe('image sizes', () => {
+  const encoder = new TextEncoder();
+  function renderWithImages(ex, html, lines, mode = 1) {
+    const put = (bytes) => {
+      const ptr = ex.ovixSR_alloc(bytes.length) >>> 0;
+      if (bytes.length > 0) new Uint8Array(ex.memory.buffer, ptr, bytes.length).set(bytes);
+      return ptr;
+    };
+    const page = encoder.encode(html);
+    const sizes = encoder.encode(lines);
+    const pagePtr = put(page);
+    const sizesPtr = put(sizes);
+    let status;
+    try {
+      status = ex.ovixSR_browser_render_images(pagePtr, page.length, 800, mode, sizesPtr, sizes.length);
+    } finally {
+      ex.ovixSR_free(pagePtr, page.length);
+      ex.ovixSR_free(sizesPtr, sizes.length);
+    }
+    return { status, text: status === 0 ? resultText(ex) : errorText(ex) };
+  }
+  const page = '<p><img src="pics/a&amp;b.png"></p><p>below</p>';
+  const imageOf = (text) => JSON.parse(text).cmds.find((c) => c.op === 'img');
+  const belowY = (text) => JSON.parse(text).cmds.find((c) => c.op === 'text' && c.t === 'below').y;
+
+  test('a natural size gives the image its box and moves what follows', async () => {
+    const ex = await loadModule();
+    const unsized = renderWithImages(ex, page, '');
+    const sized = renderWithImages(ex, page, '640 480 pics/a&b.png\n');
+    assert.equal(sized.status, 0, sized.text);
+    assert.deepEqual(imageOf(sized.text), { op: 'img', x: imageOf(sized.text).x, y: imageOf(sized.text).y, w: 640, h: 480, src: 'pics/a&b.png' });
+    assert.deepEqual([imageOf(unsized.text).w, imageOf(unsized.text).h], [120, 90]);
+    assert.ok(Math.abs(belowY(sized.text) - belowY(unsized.text) - (480 - 90)) < 0.01);
+    // Another address's size, and exact mode, leave the image as it was.
+    assert.equal(renderWithImages(ex, page, '640 480 pics/a&amp;b.png').text, unsized.text);
+    assert.equal(renderWithImages(ex, page, '640 480 pics/a&b.png', 0).text, renderHtml(ex, page).text);
+  });
+
+  test('a text that cannot be read fails the render with the reason', async () => {
+    const ex = await loadModule();
+    for (const [lines, reason] of [['640 a.png', 'line 1'], ['1 1 a\n-3 4 b', 'line 2'], ['1 1 ' + 'x'.repeat(65537), 'longer than 65536']]) {
+      const { status, text } = renderWithImages(ex, page, lines);
+      assert.equal(status, -1, lines.slice(0, 20));
+      const doc = JSON.parse(text);
+      assert.equal(doc.ok, false);
+      assert.match(doc.err, /^图片尺寸表有误: /);
+      assert.ok(doc.err.includes(reason), doc.err);
+    }
+    // The instance is whole afterwards.
+    assert.equal(renderWithImages(ex, page, '640 480 pics/a&b.png').status, 0);
   });
 });

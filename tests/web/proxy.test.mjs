@@ -1,5 +1,6 @@
 // The file server's page proxy /corsproxy.php?u=…, against a second loopback server: the
-// answer's form, redirects, the failure kinds, who may use it, and its bounds.
+// answer's form, redirects, the failure kinds, who may use it, its bounds, forms posted through
+// it and the cookies it keeps.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -7,6 +8,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import zlib from 'node:zlib';
 
 import { closedPort, listen, request, startServer, webDir } from './helpers.mjs';
@@ -45,9 +47,57 @@ function stream(res, total, onDone) {
   more();
 }
 
+// A site with a login form: what a request brought, a login that sets a cookie and sends on to
+// the members' page, redirects of each kind back to the echo, and cookies a host may not set.
+async function formRoutes(req, res, url) {
+  const chunks = [];
+  for await (const chunk of req) chunks.push(chunk);
+  const body = Buffer.concat(chunks);
+  const cookie = req.headers.cookie;
+  const again = /^\/form\/again\/(\d+)$/.exec(url.pathname);
+  if (again) {
+    res.writeHead(Number(again[1]), { Location: '/form/echo' });
+    return res.end();
+  }
+  switch (url.pathname) {
+    case '/form/echo':
+      res.writeHead(200, { 'Content-Type': 'application/json' });
+      return res.end(JSON.stringify({ method: req.method, type: req.headers['content-type'], cookie, body: body.toString('base64') }));
+    case '/form/login': {
+      const ok = req.method === 'POST' && body.toString() === 'user=ann&pass=%E7%A7%98';
+      res.writeHead(ok ? 303 : 403, ok
+        ? { Location: '/form/members', 'Set-Cookie': ['session=ann-1; Path=/form; HttpOnly; SameSite=Lax', 'theme=dark'] }
+        : {});
+      return res.end();
+    }
+    case '/form/members':
+      res.writeHead(/(^|; )session=ann-1(;|$)/.test(cookie || '') ? 200 : 403);
+      return res.end(`${req.method} members; cookie: ${cookie || ''}`);
+    case '/form/size':
+      res.writeHead(200);
+      return res.end(`${req.headers['content-type']} ${body.length} ${body.every((c) => c === 0x61)}`);
+    case '/form/set':
+      res.writeHead(200, { 'Set-Cookie': url.searchParams.getAll('c') });
+      return res.end();
+    case '/form/logout':
+      res.writeHead(200, { 'Set-Cookie': 'session=gone; Path=/form; Max-Age=0' });
+      return res.end();
+    case '/form/refused-cookies':
+      res.writeHead(200, { 'Set-Cookie': [
+        'wide=1; Domain=example.com', 'suffix=1; Domain=com', 'secure=1; Secure', '__Host-h=1; Path=/',
+        'kept=1; Path=/',
+      ] });
+      return res.end();
+    default:
+      res.writeHead(500);
+      return res.end('unexpected');
+  }
+}
+
 function routes(req, res) {
   const url = new URL(req.url, 'http://x');
   hits.set(url.pathname, (hits.get(url.pathname) || 0) + 1);
+  if (url.pathname.startsWith('/form/')) return formRoutes(req, res, url);
   const chain = /^\/chain\/(\d+)$/.exec(url.pathname);
   if (chain) {
     const left = Number(chain[1]);
@@ -263,9 +313,166 @@ describe('no answer from the target', () => {
     });
   }
 
-  test('only GET is carried', async () => {
-    const res = await ask(server, proxied(`${targetBase}/page`), { method: 'POST' });
-    assert.equal(res.status, 405);
+});
+
+describe('forms posted through the proxy', () => {
+  // Each with its own server, so that cookies of one case never reach another.
+  let site;
+  let second;
+  let secondBase;
+  before(async () => {
+    site = await scratchServer();
+    second = http.createServer(routes);
+    await new Promise((done) => second.listen(0, '127.0.0.2', done));
+    secondBase = `http://127.0.0.2:${second.address().port}`;
+  });
+  after(async () => {
+    await site.close();
+    await new Promise((done) => second.close(done));
+  });
+
+  const post = (srv, u, type, body, headers = {}) =>
+    ask(srv, proxied(u), { method: 'POST', body, headers: { 'Content-Type': type, ...headers } });
+  const echoed = (res) => {
+    assert.equal(res.status, 200, res.text);
+    const seen = JSON.parse(res.text);
+    return { ...seen, body: Buffer.from(seen.body, 'base64') };
+  };
+
+  test('the body and its type reach the site byte for byte', async () => {
+    const bytes = Buffer.from([0, 1, 13, 10, 0xff, 0xfe, 0x2d, 0x2d]);
+    const cases = [
+      ['application/x-www-form-urlencoded', Buffer.from('q=%E4%B8%AD%E6%96%87+%26x&n=1')],
+      ['multipart/form-data; boundary=----ovix7', Buffer.concat([
+        Buffer.from('------ovix7\r\nContent-Disposition: form-data; name="f"; filename="a.bin"\r\n\r\n'),
+        bytes, Buffer.from('\r\n------ovix7--\r\n')])],
+      ['text/plain;charset=UTF-8', Buffer.from('a=中文\r\nb=2\r\n')],
+      ['application/x-www-form-urlencoded', Buffer.alloc(0)],
+    ];
+    for (const [type, body] of cases) {
+      const seen = echoed(await post(site, `${targetBase}/form/echo`, type, body));
+      assert.equal(seen.method, 'POST');
+      assert.equal(seen.type, type);
+      assert.deepEqual(seen.body, body, type);
+    }
+  });
+
+  test('after 301, 302 and 303 the next hop is a GET without body; 307 and 308 post again', async () => {
+    const body = Buffer.from('a=1&b=2');
+    for (const [status, method, sent] of [[301, 'GET', ''], [302, 'GET', ''], [303, 'GET', ''], [307, 'POST', 'a=1&b=2'], [308, 'POST', 'a=1&b=2']]) {
+      const seen = echoed(await post(site, `${targetBase}/form/again/${status}`, 'application/x-www-form-urlencoded', body));
+      assert.equal(seen.method, method, status);
+      assert.equal(seen.body.toString(), sent, status);
+      assert.equal(seen.type, method === 'POST' ? 'application/x-www-form-urlencoded' : undefined, status);
+    }
+  });
+
+  test('a login that sets a cookie and sends on to the members page is let in, then and later', async () => {
+    const login = await post(site, `${targetBase}/form/login`, 'application/x-www-form-urlencoded', 'user=ann&pass=%E7%A7%98');
+    assert.equal(login.status, 200);
+    assert.equal(login.text, 'GET members; cookie: session=ann-1; theme=dark');
+    assert.equal(login.headers['set-cookie'], undefined, 'the shell never sees the cookies');
+    const later = await ask(site, proxied(`${targetBase}/form/members`));
+    assert.equal(later.status, 200);
+    // Another site, and another server's proxy, get none of them.
+    assert.equal(echoed(await ask(site, proxied(`${secondBase}/form/echo`))).cookie, undefined);
+    assert.equal((await ask(server, proxied(`${targetBase}/form/members`))).status, 403);
+    // A cookie set with Max-Age=0 is gone.
+    await ask(site, proxied(`${targetBase}/form/logout`));
+    assert.equal((await ask(site, proxied(`${targetBase}/form/members`))).text, 'GET members; cookie: theme=dark');
+  });
+
+  test('cookies for other domains, public suffixes, Secure over http and bad names are not kept', async () => {
+    const fresh = await scratchServer();
+    try {
+      await ask(fresh, proxied(`${targetBase}/form/refused-cookies`));
+      assert.equal(echoed(await ask(fresh, proxied(`${targetBase}/form/echo`))).cookie, 'kept=1');
+    } finally {
+      await fresh.close();
+    }
+  });
+
+  test('a Domain cookie covers the site\'s other hosts, never a public suffix', async () => {
+    // serve.js with names that all lead to the loopback target (loopback_names.cjs).
+    const names = path.join(path.dirname(fileURLToPath(import.meta.url)), 'loopback_names.cjs');
+    const saved = process.env.NODE_OPTIONS;
+    process.env.NODE_OPTIONS = `--require ${names}`;
+    let fresh;
+    try {
+      fresh = await scratchServer();
+    } finally {
+      if (saved === undefined) delete process.env.NODE_OPTIONS;
+      else process.env.NODE_OPTIONS = saved;
+    }
+    const port = target.address().port;
+    const at = (host, route) => `http://${host}:${port}${route}`;
+    const set = (host, ...cookies) =>
+      ask(fresh, proxied(at(host, '/form/set?' + cookies.map((c) => 'c=' + encodeURIComponent(c)).join('&'))));
+    const sent = async (host) => echoed(await ask(fresh, proxied(at(host, '/form/echo')))).cookie;
+    try {
+      await set('www.shop.test', 'wide=1; Domain=.shop.test', 'own=1', 'up=1; Domain=test');
+      await set('a.github.io', 'gh=1; Domain=github.io', 'mine=1; Domain=a.github.io');
+      const cases = [
+        ['www.shop.test', 'wide=1; own=1'],
+        ['shop.test', 'wide=1'],
+        ['deep.www.shop.test', 'wide=1'],
+        ['shop2.test', undefined],
+        ['a.github.io', 'mine=1'],
+        ['x.a.github.io', 'mine=1'],
+        ['b.github.io', undefined],
+      ];
+      for (const [host, cookie] of cases) assert.equal(await sent(host), cookie, host);
+    } finally {
+      await fresh.close();
+    }
+  });
+
+  test('clearing forgets every cookie, and only the shell may clear', async () => {
+    const fresh = await scratchServer();
+    try {
+      await post(fresh, `${targetBase}/form/login`, 'application/x-www-form-urlencoded', 'user=ann&pass=%E7%A7%98');
+      assert.equal((await ask(fresh, proxied(`${targetBase}/form/members`))).status, 200);
+      for (const headers of [{ 'X-OvixSR-Token': '' }, { Origin: 'http://evil.example', 'Sec-Fetch-Site': 'cross-site' }]) {
+        const refused = await ask(fresh, '/proxy-cookies/clear', { method: 'POST', headers });
+        assertProxyAnswer(refused, 403, 'forbidden', '拒绝代理此地址');
+      }
+      assert.equal((await ask(fresh, '/proxy-cookies/clear')).status, 405);
+      assert.equal((await ask(fresh, proxied(`${targetBase}/form/members`))).status, 200);
+      assert.equal((await ask(fresh, '/proxy-cookies/clear', { method: 'POST' })).status, 200);
+      assert.equal((await ask(fresh, proxied(`${targetBase}/form/members`))).status, 403);
+    } finally {
+      await fresh.close();
+    }
+  });
+
+  test('HEAD is carried without a body', async () => {
+    const res = await ask(site, proxied(`${targetBase}/page`), { method: 'HEAD' });
+    assert.equal(res.status, 200);
+    assert.equal(res.body.length, 0);
+    assert.equal(res.headers['x-ovixsr-content-type'], 'text/html; charset=utf-8');
+  });
+
+  test('other methods, other bodies and bodies over 16 MiB are refused before anything is sent', async () => {
+    const before = hits.get('/form/echo') || 0;
+    const u = `${targetBase}/form/echo`;
+    for (const [method, body] of [['PUT', 'a=1'], ['PATCH', 'a=1'], ['DELETE'], ['OPTIONS']]) {
+      const res = await ask(site, proxied(u), { method, body, headers: { 'Content-Type': 'text/plain' } });
+      assertProxyAnswer(res, 405, 'method', '代理只转发 GET、HEAD 和 POST 请求');
+    }
+    for (const type of [undefined, 'application/json', 'text/xml', 'multipart/mixed; boundary=x']) {
+      const headers = type === undefined ? {} : { 'Content-Type': type };
+      const res = await ask(site, proxied(u), { method: 'POST', body: '{"a":1}', headers });
+      assertProxyAnswer(res, 415, 'upload-type', '提交内容的类型不受支持');
+    }
+    const limit = 16 * MiB;
+    const declared = await post(site, u, 'text/plain', Buffer.alloc(limit + 1, 0x61));
+    assertProxyAnswer(declared, 413, 'upload-too-large', '提交的内容过大（超过 16 MB）');
+    const chunked = await post(site, u, 'text/plain', Buffer.alloc(limit + 1, 0x61), { 'Transfer-Encoding': 'chunked' });
+    assertProxyAnswer(chunked, 413, 'upload-too-large', '提交的内容过大（超过 16 MB）');
+    assert.equal(hits.get('/form/echo') || 0, before);
+    // Exactly the limit passes.
+    const whole = await post(site, `${targetBase}/form/size`, 'text/plain', Buffer.alloc(limit, 0x61));
+    assert.equal(whole.text, `text/plain ${limit} true`);
   });
 });
 

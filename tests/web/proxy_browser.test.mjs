@@ -107,6 +107,23 @@ test('a page of another origin gets nothing fetched, and cannot frame the shell'
     await page.evaluate(async ({ address, shell }) => {
       const settle = (start) => new Promise((done) => { start(done); setTimeout(done, 2000); });
       await fetch(address, { mode: 'no-cors' }).catch(() => {});
+      await fetch(address, { mode: 'no-cors', method: 'POST', body: 'a=1', headers: { 'Content-Type': 'application/x-www-form-urlencoded' } }).catch(() => {});
+      await settle((done) => {
+        // A form posted blind, as a login would be.
+        const sink = document.createElement('iframe');
+        sink.name = 'post-sink';
+        sink.onload = done;
+        const form = document.createElement('form');
+        form.method = 'post';
+        form.action = address;
+        form.target = 'post-sink';
+        const field = document.createElement('input');
+        field.name = 'user';
+        field.value = 'ann';
+        form.append(field);
+        document.body.append(sink, form);
+        form.submit();
+      });
       await settle((done) => { const img = new Image(); img.onload = img.onerror = done; img.src = address; });
       await settle((done) => {
         const s = document.createElement('script');

@@ -270,10 +270,51 @@ class Host : public ::testing::Test {
         g_socket_service_start(plain);
     }
 
+    // A site with a login form: what a request brought (method, type, cookies, the body's
+    // bytes in hex), a login that sets a cookie and sends on to the members' page, and
+    // redirects of each kind back to the echo.
+    static void serve_form(SoupServerMessage* msg, const std::string& p) {
+        SoupMessageHeaders* in = soup_server_message_get_request_headers(msg);
+        const char* type = soup_message_headers_get_one(in, "Content-Type");
+        const char* cookie = soup_message_headers_get_one(in, "Cookie");
+        SoupMessageBody* request_body = soup_server_message_get_request_body(msg);
+        const std::string body(request_body->data, static_cast<std::size_t>(request_body->length));
+        const std::string method = soup_server_message_get_method(msg);
+        const auto answer = [msg](unsigned status, const std::string& text) {
+            soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_COPY, text.data(),
+                                             text.size());
+            soup_server_message_set_status(msg, status, nullptr);
+        };
+        if (p.rfind("/form/again/", 0) == 0) {
+            soup_server_message_set_redirect(msg, std::atoi(p.c_str() + 12), "/form/echo");
+        } else if (p == "/form/echo") {
+            std::string hex;
+            for (unsigned char c : body)
+                hex += "0123456789abcdef"[c >> 4], hex += "0123456789abcdef"[c & 15];
+            answer(200,
+                   method + " " + (type ? type : "-") + " " + (cookie ? cookie : "-") + " " + hex);
+        } else if (p == "/form/size") {
+            answer(200, std::to_string(body.size()));
+        } else if (p == "/form/login" && method == "POST" && body == "user=ann&pass=%E7%A7%98") {
+            soup_server_message_set_redirect(msg, 303, "/form/members");
+            soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie",
+                                        "session=ann-1; Path=/form; HttpOnly; SameSite=Lax");
+        } else if (p == "/form/members") {
+            const bool in_session = cookie && std::string_view(cookie) == "session=ann-1";
+            answer(in_session ? 200 : 403, method + " members");
+        } else {
+            answer(403, "refused");
+        }
+    }
+
     // The loopback stand-in for the web.
     static void serve(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*,
                       gpointer) {
         const std::string p = path;
+        if (p.rfind("/form/", 0) == 0) {
+            serve_form(msg, p);
+            return;
+        }
         const auto answer = [msg](unsigned status, const char* type, const std::string& body) {
             soup_server_message_set_response(msg, type, SOUP_MEMORY_COPY, body.data(), body.size());
             soup_server_message_set_status(msg, status, nullptr);
@@ -313,6 +354,14 @@ class Host : public ::testing::Test {
             soup_message_body_set_accumulate(body, FALSE);
             static const std::string start(64 * 1024, 's');
             soup_message_body_append(body, SOUP_MEMORY_STATIC, start.data(), start.size());
+        } else if (p == "/form") {
+            answer(200, "text/html; charset=utf-8",
+                   "<title>Form</title><form action='/searched'><input name='q'> "
+                   "<input type='submit' value='Go'></form>");
+        } else if (p == "/searched") {
+            const char* query = g_uri_get_query(soup_server_message_get_uri(msg));
+            searched_ = query ? query : "";
+            answer(200, "text/html; charset=utf-8", "<title>Searched</title><p>found</p>");
         } else if (p == "/files/ranged.bin") {
             // Takes byte ranges; asked for the whole, it sends 64 KiB and waits for the client
             // to go, as a paused download does.
@@ -365,6 +414,8 @@ class Host : public ::testing::Test {
         } else if (p == "/red-image") {
             answer(200, "text/html",
                    "<title>Red</title><p><img src='/red.png' width='60' height='60'></p>");
+        } else if (p == "/red-unsized") {
+            answer(200, "text/html", "<title>Red</title><p><img src='/red.png'></p><p>after</p>");
         } else if (p == "/red.png") {
             ++seen_;
             answer(200, "image/png", red_png());
@@ -472,6 +523,7 @@ class Host : public ::testing::Test {
     static std::string base_;
     static int leaks_;
     static int seen_;
+    static std::string searched_;  // the query of the last search a page's form sent
     static goffset ranged_from_;
     static std::size_t endless_sent_;
     static bool endless_finished_;  // the streamed answer ended, sent whole or cut off
@@ -485,6 +537,7 @@ SoupServer* Host::server_ = nullptr;
 std::string Host::base_;
 int Host::leaks_ = 0;
 int Host::seen_ = 0;
+std::string Host::searched_;
 goffset Host::ranged_from_ = -1;
 std::size_t Host::endless_sent_ = 0;
 bool Host::endless_finished_ = false;
@@ -520,6 +573,25 @@ TEST_F(Host, WindowTitleIsThePageTitleAndTheName) {
     EXPECT_TRUE(wait_until([&] { return title() == "澄屿浏览器"; }, 5)) << title();
     js("document.getElementById('btn-home').click(); return 0");
     EXPECT_TRUE(wait_until([&] { return title() == "新标签页 - 澄屿浏览器"; }, 30)) << title();
+}
+
+// A page's form: its real control takes the words and its button submits them, and the query
+// reaches the site through the program's proxy.
+TEST_F(Host, APagesFormSubmitsWhatWasTyped) {
+    show_shell();
+    const auto title = [&] { return std::string(gtk_window_get_title(parts_.window)); };
+    searched_.clear();
+    js("const a = document.getElementById('addr-input'); a.value = '" + base_ +
+       "/form'; document.getElementById('btn-go').click(); return 0");
+    EXPECT_TRUE(wait_until([&] { return title() == "Form - 澄屿浏览器"; }, 30)) << title();
+    EXPECT_EQ(
+        js("const box = () => document.querySelector('#formlayer input[name=q]');"
+           " for (let i = 0; i < 200 && !box(); i++) await new Promise(r => setTimeout(r, 50));"
+           " box().value = 'ovix 中文'; document.querySelector('#formlayer button').click();"
+           " return 1"),
+        "1");
+    EXPECT_TRUE(wait_until([&] { return title() == "Searched - 澄屿浏览器"; }, 30)) << title();
+    EXPECT_EQ(searched_, "q=ovix+%E4%B8%AD%E6%96%87");
 }
 
 // Backdrop blur is not drawn without the GL compositor: dialogs and menus are opaque instead.
@@ -748,6 +820,92 @@ TEST_F(Host, PageProxyFetchesThroughTheHost) {
     for (const Case& c : cases) EXPECT_EQ(proxied(c.target), c.answer) << c.target;
 }
 
+// Posts forms through the proxy as the shell does; BASE is the loopback site, OTHER the same
+// server by another name, so another site as far as cookies go.
+const char* const kFormScript = R"js(
+const token = await __ovix.invoke('ovixSR_proxy_token');
+const go = async (u, init) => {
+  const r = await fetch('/corsproxy.php?u=' + encodeURIComponent(u),
+    Object.assign({headers: {'X-OvixSR-Token': token}}, init));
+  return [r.status, r.headers.get('set-cookie'), await r.text()];
+};
+const post = (u, type, body) =>
+  go(u, {method: 'POST', body, headers: {'X-OvixSR-Token': token, 'Content-Type': type}});
+const form = 'application/x-www-form-urlencoded';
+const out = [];
+out.push(await post('BASE/form/echo', form, 'q=%E4%B8%AD+x&n=1'));
+out.push(await post('BASE/form/echo', 'multipart/form-data; boundary=b',
+  new Uint8Array([0, 1, 13, 10, 255, 254])));
+out.push(await post('BASE/form/echo', 'text/plain;charset=UTF-8', '中'));
+for (const status of [303, 302, 307, 308]) out.push(await post('BASE/form/again/' + status, form, 'a=1'));
+out.push(await post('BASE/form/login', form, 'user=ann&pass=%E7%A7%98'));
+out.push(await go('BASE/form/members'));
+out.push(await go('OTHER/form/echo'));
+out.push(await go('BASE/form/members', {method: 'HEAD', headers: {'X-OvixSR-Token': token}}));
+await __ovix.invoke('ovixSR_proxy_clear_cookies');
+out.push(await go('BASE/form/members'));
+return out;
+)js";
+
+TEST_F(Host, PageProxyPostsFormsAndKeepsTheSitesCookies) {
+    std::string script = kFormScript;
+    const std::string other = "http://localhost:" + base_.substr(base_.rfind(':') + 1);
+    for (std::size_t at; (at = script.find("BASE")) != std::string::npos;)
+        script.replace(at, 4, base_);
+    for (std::size_t at; (at = script.find("OTHER")) != std::string::npos;)
+        script.replace(at, 5, other);
+    EXPECT_EQ(
+        js(script),
+        "["
+        R"([200,null,"POST application/x-www-form-urlencoded - 713d2545342542382541442b78266e3d31"],)"
+        R"([200,null,"POST multipart/form-data; boundary=b - 00010d0afffe"],)"
+        R"([200,null,"POST text/plain;charset=UTF-8 - e4b8ad"],)"
+        // 303 and 302 turn the POST into a GET without body; 307 and 308 post again.
+        R"([200,null,"GET - - "],)"
+        R"([200,null,"GET - - "],)"
+        R"([200,null,"POST application/x-www-form-urlencoded - 613d31"],)"
+        R"([200,null,"POST application/x-www-form-urlencoded - 613d31"],)"
+        // The login's cookie goes with its redirect and with later fetches, never to the shell
+        // nor to another site, and is gone once cleared.
+        R"([200,null,"GET members"],)"
+        R"([200,null,"GET members"],)"
+        R"([200,null,"GET - - "],)"
+        R"([200,null,""],)"
+        R"([403,null,"GET members"])"
+        "]");
+}
+
+TEST_F(Host, PageProxyRefusesOtherMethodsAndBodies) {
+    seen_ = 0;
+    EXPECT_EQ(js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+                 " const go = async (init) => { const r = await fetch('/corsproxy.php?u=' +"
+                 "   encodeURIComponent('" +
+                 base_ +
+                 "/seen'), init);"
+                 "   return [r.status, r.headers.get('x-ovixsr-error'), await r.text()]; };"
+                 " const headers = (type) => ({'X-OvixSR-Token': token, 'Content-Type': type});"
+                 " return [await go({method: 'PUT', body: 'a=1', headers: headers('text/plain')}),"
+                 "   await go({method: 'DELETE', headers: headers('text/plain')}),"
+                 "   await go({method: 'POST', body: '{}', headers: headers('application/json')}),"
+                 "   await go({method: 'POST', body: new Uint8Array(16 * 1024 * 1024 + 1),"
+                 "     headers: headers('text/plain')})];"),
+              "["
+              R"([405,"method","代理只转发 GET、HEAD 和 POST 请求"],)"
+              R"([405,"method","代理只转发 GET、HEAD 和 POST 请求"],)"
+              R"([415,"upload-type","提交内容的类型不受支持"],)"
+              R"([413,"upload-too-large","提交的内容过大（超过 16 MB）"])"
+              "]");
+    EXPECT_EQ(seen_, 0);
+    // Exactly the limit passes.
+    EXPECT_EQ(js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+                 " const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" +
+                 base_ +
+                 "/form/size'), {method: 'POST', body: new Uint8Array(16 * 1024 * 1024),"
+                 " headers: {'X-OvixSR-Token': token, 'Content-Type': 'text/plain'}});"
+                 " return [r.status, await r.text()];"),
+              R"([200,"16777216"])");
+}
+
 TEST_F(Host, PageProxyStopsReadingAndWaiting) {
     // A body that never ends is read no further than the limit.
     endless_sent_ = 0;
@@ -826,6 +984,30 @@ TEST_F(Host, PlainHttpImagesComeThroughTheProxy) {
                  "  await new Promise(r => setTimeout(r, 50)); }"
                  " return 'not drawn'"),
               R"("drawn")");
+}
+
+TEST_F(Host, AnImageWithoutASizeIsLaidOutAgainAtItsNaturalSize) {
+    // Drawn first in the box assumed for an image not yet loaded, then, once it has arrived and
+    // the program has laid the page out with its size, at its own 20 x 20.
+    js("while (!+(document.getElementById('view').dataset.paintSeq || 0))"
+       "  await new Promise(r => setTimeout(r, 50));"
+       " const input = document.getElementById('addr-input'); input.value = '" +
+       base_ +
+       "/red-unsized'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
+       "true})); return 0");
+    EXPECT_EQ(js("let widest = -1;"
+                 " for (let tries = 0; tries < 200; ++tries) {"
+                 "  widest = -1;"
+                 "  for (const c of document.querySelectorAll('#view canvas')) {"
+                 "    if (c.style.display === 'none') continue;"
+                 "    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+                 "    for (let i = 0; i < d.length; i += 4)"
+                 "      if (d[i] > 200 && d[i + 1] < 40 && d[i + 2] < 40)"
+                 "        widest = Math.max(widest, (i / 4) % c.width); }"
+                 "  if (widest >= 0 && widest < 20 * devicePixelRatio + 1) return 'natural';"
+                 "  await new Promise(r => setTimeout(r, 50)); }"
+                 " return 'widest red column ' + widest"),
+              R"("natural")");
 }
 
 TEST_F(Host, SelectedPageTextReachesThePrimarySelection) {
@@ -1052,6 +1234,22 @@ long resident_kib() {
     const std::string status = file_text("/proc/self/status");
     const std::size_t at = status.find("VmRSS:");
     return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+TEST_F(Host, ADownloadAfterALoginCarriesTheSitesCookie) {
+    ASSERT_EQ(g_mkdir_with_parents(download_folder().c_str(), 0755), 0);
+    EXPECT_EQ(js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+                 " const r = await fetch('/corsproxy.php?u=' + encodeURIComponent('" +
+                 base_ +
+                 "/form/login'), {method: 'POST', body: 'user=ann&pass=%E7%A7%98',"
+                 " headers: {'X-OvixSR-Token': token,"
+                 "   'Content-Type': 'application/x-www-form-urlencoded'}});"
+                 " return r.status"),
+              "200");
+    EXPECT_EQ(js(download_until_settled(base_ + "/form/members")), R"(["members","done",11,""])");
+    EXPECT_EQ(js("return await __ovix.invoke('ovixSR_proxy_clear_cookies')"), "null");
+    EXPECT_EQ(js(download_until_settled(base_ + "/form/members")),
+              R"(["members","failed",0,"服务器返回错误 HTTP 403"])");
 }
 
 TEST_F(Host, ALargeDownloadStreamsToDiskInBoundedMemory) {

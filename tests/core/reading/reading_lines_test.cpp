@@ -67,8 +67,9 @@ TEST(ReadingLines, References) {
          800,
          {"¬it; &x &"}},
         {"not references", "<p>& &; &#; &#x; &unknown;", 800, {"& &; &#; &#x; &unknown;"}},
-        {"in raw text of script: kept; in title and textarea: decoded",
-         "<title>&lt;</title><p><textarea>&lt;b&gt;</textarea>",
+        // A textarea's text is its control's value (form_controls_test.cpp).
+        {"in raw text of script: kept; in title and text: decoded",
+         "<title>&lt;</title><p>&lt;b&gt;",
          800,
          {"<b>"}},
     });

@@ -33,7 +33,7 @@ TEST(ReadingStyle, FontSizesInherit) {
         {"<div style='font-size:20px'><p style='font-size:1.5em'>x</p></div>", 30},
         {"<div style='font-size:20px'><p style='font-size:50%'>x</p></div>", 10},
         {"<div style='font-size:20px'><input><b>x</b></div>", 20},
-        {"<div style='font-size:20px'><button>x</button></div>", 14},
+        {"<div style='font-size:20px'><button>x</button></div>", 40 / 3.0f},
         {"<div style='font-size:20px'><p style='font-size:smaller'>x</p></div>", 20 / 1.2f},
         {"<div style='font-size:20px'><p style='font-size:larger'>x</p></div>", 24},
         {"<div style='font-size:20px'><p style='font-size:x-large'>x</p></div>", 24},
