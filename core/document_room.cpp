@@ -45,7 +45,7 @@ class EscapeFreeText {
     explicit EscapeFreeText(const Document& doc) : doc_(doc), state_(doc.nodes.size(), kUnknown) {}
 
     std::size_t length(const TextFragment& f) {
-        const std::string_view text = doc_.nodes[f.node].text;
+        const std::string_view text = fragment_source(doc_, f.node);
         std::uint8_t& state = state_[f.node];
         if (state == kUnknown) state = json_body_length(text) == text.size() ? kClean : kEscaped;
         return state == kClean ? f.length : json_body_length(text.substr(f.begin, f.length));
@@ -99,6 +99,9 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
                 break;
             case BoxKind::Marker:
                 paint_marker(box, styles, other);
+                break;
+            case BoxKind::InlinePart:
+                paint_inline_part(box, styles, other);
                 break;
         }
     }

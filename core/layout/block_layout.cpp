@@ -12,6 +12,7 @@
 #include "layout/reading_flow_walk.h"
 #include "layout/reading_inline.h"
 #include "layout/reading_list.h"
+#include "layout/reading_replaced.h"
 #include "layout/reading_used_box.h"
 #include "layout/table_layout.h"
 #include "layout/used_box.h"
@@ -87,6 +88,14 @@ bool bottom_adjoins(const ComputedStyle& s) {
            s.max_height == std::numeric_limits<float>::max();
 }
 
+// Whether a block's top and bottom margins adjoin, so that they collapse through it: a block in a
+// flow with nothing inside (no lines, no boxes) and no height, border or padding.
+bool collapses_through(const LayoutBox& box, const ComputedStyle& s) {
+    return s.display == Display::Block && box.child_count == 0 && box.h == 0 && s.min_height <= 0 &&
+           s.border_width[kTop] == 0 && s.padding[kTop] == 0 && s.border_width[kBottom] == 0 &&
+           s.padding[kBottom] == 0;
+}
+
 // The first child of `node` that takes part in its flow, when it is a block; kNoNode when
 // the flow starts with anything else (text that is not all collapsible white space, an
 // inline box or element with content).
@@ -147,13 +156,15 @@ class ReadingFlow {
         visit_children(node);
         flush();
         if (pending_ && !carries_last_) {
-            add(*pending_);
+            add(pending_->collapsed());
             pending_.reset();
         }
         return height_;
     }
 
-    std::optional<float> carried() const { return pending_; }
+    std::optional<float> carried() const {
+        return pending_ ? std::optional<float>(pending_->collapsed()) : std::nullopt;
+    }
 
   private:
     void visit_children(NodeId node) {
@@ -193,11 +204,11 @@ class ReadingFlow {
             parts.push_back(sibling);
             skip_through_ = sibling;
         }
-        const float gap = pending_.value_or(0.0f);
+        const float gap = pending_ ? pending_->collapsed() : 0.0f;
         const float h =
             layout_anonymous_table(ctx_, tree_, box_, parts, cx_, py_ + gap, cw_, style_);
         add(gap + h);
-        pending_ = 0.0f;
+        pending_ = MarginSet();
         started_ = true;
     }
 
@@ -209,13 +220,12 @@ class ReadingFlow {
     // them); its bottom margin waits for what comes next.
     void place_block(NodeId child, Display display) {
         const ComputedStyle& s = ctx_.style(child);
-        float top = 0;
+        MarginSet above;
         if (child != absorbed_child_ || started_) {
-            MarginSet set;
-            if (pending_) set.add(*pending_);
-            set.add(leading_margin(ctx_, child));
-            top = set.collapsed();
+            if (pending_) above = *pending_;
+            above.add(leading_margin(ctx_, child));
         }
+        const float top = above.collapsed();
         pending_.reset();
         started_ = true;
         const BoxId child_box = push_box(tree_, BoxKind::Block, child, box_);
@@ -223,9 +233,17 @@ class ReadingFlow {
         const BoxId marker =
             list_item ? reserve_list_marker(ctx_, tree_, child, child_box) : kNoBox;
         float bottom = 0;
-        add(layout_reading_block(ctx_, tree_, child, child_box, cx_, py_, cw_, top, top_adjoins(s),
-                                 bottom));
-        pending_ = bottom;
+        const float h = layout_reading_block(ctx_, tree_, child, child_box, cx_, py_, cw_, top,
+                                             top_adjoins(s), bottom);
+        if (collapses_through(tree_.boxes[child_box], s)) {
+            // Its own margins adjoin: they and those around them become one, below it.
+            above.add(bottom);
+            pending_ = above;
+        } else {
+            add(h);
+            pending_ = MarginSet();
+            pending_->add(bottom);
+        }
         if (list_item)
             place_list_marker(ctx_, tree_, child, child_box, marker, numbering_.next(ctx_, child));
     }
@@ -233,7 +251,7 @@ class ReadingFlow {
     // Lines end a block's margin: they go below it. White space alone makes no lines.
     void flush() {
         if (leaves_.empty()) return;
-        const float gap = pending_.value_or(0.0f);
+        const float gap = pending_ ? pending_->collapsed() : 0.0f;
         const float h = layout_reading_run(ctx_, tree_, box_, cx_, py_ + gap, cw_, leaves_, style_);
         if (h > 0) {
             add(gap + h);
@@ -261,8 +279,9 @@ class ReadingFlow {
     bool carries_last_;
     // Something took room in the flow.
     bool started_ = false;
-    // The bottom margin of the block just placed, while nothing has come after it.
-    std::optional<float> pending_;
+    // The bottom margin of the block just placed (with the margins of the empty blocks after
+    // it), while nothing has come after it.
+    std::optional<MarginSet> pending_;
     LargeVector<NodeId> leaves_;
     ListNumbering numbering_;
     // The last part of an anonymous table placed: the walk skips what it took.
@@ -281,7 +300,9 @@ float layout_reading_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, Bo
         bottom = s.margin[kBottom];
         return top + layout_reading_table(ctx, tree, node, box, x, y + top, available);
     }
-    UsedBox used = used_reading_block_box(s, x, y, available);
+    const std::optional<BlockImage> image = block_image(ctx, node, available);
+    UsedBox used =
+        image ? image->box(s, x, y, available) : used_reading_block_box(s, x, y, available);
     const float shift = top - s.margin[kTop];
     used.y += shift;
     used.content_y += shift;
@@ -293,7 +314,9 @@ float layout_reading_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, Bo
     }
     std::optional<float> carried;
     float ch = 0;
-    if (s.display == Display::Flex) {
+    if (image) {
+        ch = image->place(ctx, tree, node, box, used);
+    } else if (s.display == Display::Flex) {
         ch = layout_flex(ctx, tree, box, used.content_x, used.content_y, used.content_width, s);
     } else {
         ReadingFlow flow(ctx, tree, box, used.content_x, used.content_y, used.content_width, s,

@@ -23,10 +23,13 @@ bool check_layout_arena(const LayoutTree& tree, const Document& doc, const Style
                 box.fragment_count > tree.fragments.size() - box.first_fragment)
                 return false;
             for (const TextFragment& f : tree.fragments_of(box)) {
-                if (f.node >= doc.nodes.size() || doc.nodes[f.node].kind != NodeKind::Text ||
-                    f.begin > doc.nodes[f.node].text.size() ||
-                    f.length > doc.nodes[f.node].text.size() - f.begin)
-                    return false;
+                if (f.node >= doc.nodes.size()) return false;
+                // A text node's text, or an image's alt text shown in its place.
+                const bool alt =
+                    doc.nodes[f.node].kind == NodeKind::Element && tag_name(doc, f.node) == "img";
+                if (doc.nodes[f.node].kind != NodeKind::Text && !alt) return false;
+                const std::string_view text = fragment_source(doc, f.node);
+                if (f.begin > text.size() || f.length > text.size() - f.begin) return false;
             }
         } else if (box.node >= doc.nodes.size()) {
             return false;
@@ -35,7 +38,9 @@ bool check_layout_arena(const LayoutTree& tree, const Document& doc, const Style
     for (BoxId id = 0; id < boxes.size(); ++id) {
         const BoxKind kind = boxes[id].kind;
         if (children[id] != boxes[id].child_count) return false;
-        if ((kind == BoxKind::InlineBlock || kind == BoxKind::Marker) && children[id] != 0)
+        if ((kind == BoxKind::InlineBlock || kind == BoxKind::Marker ||
+             kind == BoxKind::InlinePart) &&
+            children[id] != 0)
             return false;
     }
     return true;

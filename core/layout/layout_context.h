@@ -39,6 +39,9 @@ struct LayoutContext {
     std::vector<bool> font_known;
     // Reading mode: the natural sizes of loaded images, when the caller knows them.
     const ImageSizes* images = nullptr;
+    // Reading mode: the width the images of the run being laid out take percentages of (its
+    // block's content width); none while widths are measured.
+    std::optional<float> percent_base;
 
     const ReadingFont& font(NodeId node) {
         const std::uint32_t id = styles.style_id(node);

@@ -56,10 +56,15 @@ void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment) {
     ++tree.boxes[line].fragment_count;
 }
 
+std::string_view fragment_source(const Document& doc, NodeId node) {
+    if (doc.nodes.kind(node) == NodeKind::Text) return doc.nodes[node].text;
+    return get_attr(doc, node, "alt").value_or(std::string_view{});
+}
+
 float fragment_width(const LayoutTree& tree, const Document& doc, const StyleTable& styles,
                      const TextFragment& fragment) {
     const std::string_view text =
-        doc.nodes[fragment.node].text.substr(fragment.begin, fragment.length);
+        fragment_source(doc, fragment.node).substr(fragment.begin, fragment.length);
     if (tree.reading)
         return reading_text_width(text, reading_font(styles[fragment.node], tree.grid));
     return measure_text(text, styles[fragment.node].font_size);

@@ -18,8 +18,14 @@ namespace ovix {
 using BoxId = std::uint32_t;
 inline constexpr BoxId kNoBox = std::numeric_limits<BoxId>::max();
 
-// Marker: a list item's marker (reading mode), a child of the item's box.
-enum class BoxKind : std::uint8_t { Root, Block, Line, InlineBlock, Marker };
+// Marker: a list item's marker (reading mode), a child of the item's box. InlinePart: one line's
+// part of an inline element's box (reading mode), made just before that line's box.
+enum class BoxKind : std::uint8_t { Root, Block, Line, InlineBlock, Marker, InlinePart };
+
+// Which of its element's sides an InlinePart box has: the first part the left one, the last
+// part the right one (a part between has neither).
+inline constexpr std::uint8_t kPartHasLeft = 1;
+inline constexpr std::uint8_t kPartHasRight = 2;
 
 // A run of text on a line. The characters are a slice of the text node's
 // text (`begin`, `length` in bytes), so no text is copied during layout. Its y is
@@ -50,6 +56,10 @@ struct LayoutBox {
     std::uint32_t fragment_count = 0;
     float baseline = 0;
     BoxKind kind = BoxKind::Block;
+    std::uint8_t part_sides = 0;  // InlinePart boxes only: kPartHasLeft, kPartHasRight
+    // InlineBlock boxes only: an image that failed to load, drawn as a grey frame with its alt
+    // text inside, of which the first first_fragment bytes fit.
+    bool alt_frame = false;
 };
 
 struct LayoutTree {
@@ -82,6 +92,14 @@ void reserve_fragments(LayoutTree& tree, std::size_t more, NodeId progress);
 // Appends a fragment to `line`, the line box made last.
 void push_fragment(LayoutTree& tree, BoxId line, const TextFragment& fragment);
 
+// An alt frame's border: its width and colour.
+inline constexpr float kAltFrameBorder = 1;
+inline constexpr Color kAltFrameColor{0xc0, 0xc0, 0xc0, 255};
+
+// The text a fragment is a slice of: its text node's, or the alt text of an image that failed
+// to load, set in the image's place (reading mode).
+std::string_view fragment_source(const Document& doc, NodeId node);
+
 // The width layout gave a fragment: its text measured at its text node's font size.
 float fragment_width(const LayoutTree& tree, const Document& doc, const StyleTable& styles,
                      const TextFragment& fragment);
@@ -91,8 +109,8 @@ std::optional<std::string_view> box_source(const Document& doc, const LayoutBox&
 
 // Whether `tree` holds what layout_page guarantees for `doc` and its styles: the root box
 // then the body box first, every other box's parent made before it, no child boxes
-// under inline blocks, every fragment a slice of a text node. Painting relies
-// on it and asserts it where it starts.
+// under inline blocks, markers or inline parts, every fragment a slice of a text node (or an
+// image's alt text). Painting relies on it and asserts it where it starts.
 bool check_layout_arena(const LayoutTree& tree, const Document& doc, const StyleTable& styles);
 
 }  // namespace ovix

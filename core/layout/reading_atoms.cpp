@@ -1,6 +1,12 @@
 #include "layout/reading_atoms.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "layout/inline_items.h"
+#include "layout/layout_tree.h"
+#include "layout/reading_flow_walk.h"
 #include "layout/reading_replaced.h"
 #include "unicode/line_break.h"
 #include "unicode/unicode.h"
@@ -29,12 +35,23 @@ bool wraps(WhiteSpace ws) {
 
 constexpr int kTabColumns = 8;
 
+float finite_or_zero(float v) {
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+// The room an inline box's left (or right) margin, border and padding take in its line.
+float side_room(const ComputedStyle& s, Side side) {
+    return finite_or_zero(s.margin[side]) + finite_or_zero(s.border_width[side]) +
+           finite_or_zero(s.padding[side]);
+}
+
 class AtomBuilder {
   public:
     AtomBuilder(LayoutContext& ctx, LargeVector<ReadingAtom>& atoms) : ctx_(ctx), atoms_(atoms) {}
 
     void text(NodeId node) {
-        const std::string_view text = ctx_.doc.nodes[node].text;
+        // A text node's text, or the alt text of an image shown as text.
+        const std::string_view text = fragment_source(ctx_.doc, node);
         const ComputedStyle& s = ctx_.style(node);
         const ReadingFont& font = ctx_.font(node);
         const WhiteSpace ws = s.white_space;
@@ -121,7 +138,43 @@ class AtomBuilder {
         column_ += a.width;
     }
 
-    void finish() { close_all(); }
+    // An inline element with a box starts. A collapsed space before it stays outside it, and a
+    // line that may break before its content breaks before its left side. `edge`: its own
+    // start, not the part after a block that cut it.
+    void inline_open(NodeId node, bool edge) {
+        close_all();
+        flush_pending();
+        ReadingAtom a;
+        a.kind = ReadingAtomKind::Open;
+        a.node = node;
+        a.edge = edge;
+        a.width = edge ? side_room(ctx_.style(node), kLeft) : 0;
+        if (!opens_waiting_) first_open_ = atoms_.size();
+        push(a);
+        opens_waiting_ = true;
+        column_ += a.width;
+        open_.push_back(node);
+    }
+
+    // The element open last ends; a collapsed space before its end waits for what follows.
+    void inline_close(bool edge) {
+        if (open_.empty()) return;
+        close_all();
+        ReadingAtom a;
+        a.kind = ReadingAtomKind::Close;
+        a.node = open_.back();
+        a.edge = edge;
+        a.width = edge ? side_room(ctx_.style(a.node), kRight) : 0;
+        push(a);
+        column_ += a.width;
+        open_.pop_back();
+    }
+
+    // Elements still open go on past the run, cut by the block that ends it.
+    void finish() {
+        close_all();
+        while (!open_.empty()) inline_close(false);
+    }
 
   private:
     void character(NodeId node, char32_t c, std::size_t at, std::size_t end, std::string_view text,
@@ -176,7 +229,7 @@ class AtomBuilder {
 
     void close_all() {
         if (word_open_) {
-            close_word(ctx_.doc.nodes[word_node_].text, ctx_.font(word_node_));
+            close_word(fragment_source(ctx_.doc, word_node_), ctx_.font(word_node_));
         }
         close_spaces();
     }
@@ -186,7 +239,7 @@ class AtomBuilder {
         if (!pending_space_) return;
         pending_space_ = false;
         if (!has_prev_) return;  // nothing before it on the line
-        const std::string_view text = ctx_.doc.nodes[space_node_].text;
+        const std::string_view text = fragment_source(ctx_.doc, space_node_);
         const bool plain = space_length_ == 1 && text[space_begin_] == ' ';
         push_space(space_node_, space_begin_, space_length_, reading_text_width(" ", space_font_),
                    true, plain);
@@ -218,7 +271,16 @@ class AtomBuilder {
         column_ = 0;
     }
 
-    void push(const ReadingAtom& a) { atoms_.push_back(a); }
+    void push(ReadingAtom a) {
+        if (a.kind != ReadingAtomKind::Open) {
+            if (opens_waiting_ && a.break_before) {
+                atoms_[first_open_].break_before = true;
+                a.break_before = false;
+            }
+            opens_waiting_ = false;
+        }
+        atoms_.push_back(a);
+    }
 
     LayoutContext& ctx_;
     LargeVector<ReadingAtom>& atoms_;
@@ -243,7 +305,42 @@ class AtomBuilder {
     std::uint32_t space_length_ = 0;
     ReadingFont space_font_;
     float column_ = 0;  // pen since the last forced break, for tab stops
+    // Inline elements with a box that are open, outermost first.
+    std::vector<NodeId> open_;
+    // The last atoms are Open ones, from first_open_ on: a break before the content after them
+    // goes before them.
+    bool opens_waiting_ = false;
+    std::size_t first_open_ = 0;
 };
+
+// Whether a leaf starts an inline element with a box (the walk gives its plain id).
+bool is_inline_start(const LayoutContext& ctx, NodeId leaf) {
+    if (is_inline_end(leaf) || ctx.doc.nodes.kind(leaf) != NodeKind::Element) return false;
+    if (ctx.style(leaf).display != Display::Inline) return false;
+    const std::string_view tag = tag_name(ctx.doc, leaf);
+    return tag != "br" && tag != "wbr" && tag != "img";
+}
+
+// The inline elements with a box that a block cut before this run and that go on in it, from
+// the end leaves that close nothing opened in the run; outermost first.
+std::vector<NodeId> continued_inline_boxes(const LayoutContext& ctx,
+                                           std::span<const NodeId> leaves) {
+    std::vector<NodeId> continued;
+    std::size_t depth = 0;
+    for (const NodeId leaf : leaves) {
+        if (is_inline_end(leaf)) {
+            if (depth > 0) {
+                --depth;
+            } else {
+                continued.push_back(leaf_node(leaf));
+            }
+        } else if (is_inline_start(ctx, leaf)) {
+            ++depth;
+        }
+    }
+    std::reverse(continued.begin(), continued.end());
+    return continued;
+}
 
 }  // namespace
 
@@ -251,7 +348,16 @@ void build_reading_atoms(LayoutContext& ctx, std::span<const NodeId> leaves,
                          LargeVector<ReadingAtom>& atoms) {
     atoms.clear();
     AtomBuilder builder(ctx, atoms);
+    for (const NodeId node : continued_inline_boxes(ctx, leaves)) builder.inline_open(node, false);
     for (const NodeId leaf : leaves) {
+        if (is_inline_end(leaf)) {
+            builder.inline_close(true);
+            continue;
+        }
+        if (is_inline_start(ctx, leaf)) {
+            builder.inline_open(leaf, true);
+            continue;
+        }
         const Node n = ctx.doc.nodes[leaf];
         if (n.kind == NodeKind::Text) {
             builder.text(leaf);
@@ -259,8 +365,20 @@ void build_reading_atoms(LayoutContext& ctx, std::span<const NodeId> leaves,
             builder.line_break(leaf);
         } else if (n.text == "wbr") {
             builder.break_opportunity();
-        } else {
+        } else if (n.text != "img") {
             builder.inline_box(leaf);
+        } else {
+            switch (reading_image_show(ctx, leaf)) {
+                case ImageShow::Picture:
+                case ImageShow::AltFrame:
+                    builder.inline_box(leaf);
+                    break;
+                case ImageShow::AltText:
+                    builder.text(leaf);
+                    break;
+                case ImageShow::Nothing:
+                    break;
+            }
         }
     }
     builder.finish();

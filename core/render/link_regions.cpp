@@ -48,6 +48,13 @@ LinkRegions reading_link_regions(const LayoutTree& tree, const Document& doc,
             case BoxKind::Root:
             case BoxKind::Marker:
                 break;
+            case BoxKind::InlinePart: {
+                // A padded link's part on a line is a target as a whole, not only its text.
+                const NodeId anchor = anchors[box.node];
+                if (anchor != kNoNode && anchors[tree.boxes[box.parent].node] != anchor)
+                    emit(links, doc, anchor, {box.x, box.y, box.x + box.w, box.y + box.h});
+                break;
+            }
             case BoxKind::Block: {
                 // The outermost block inside a link covers the blocks within it.
                 const NodeId anchor = anchors[box.node];
@@ -130,6 +137,7 @@ LinkRegions collect_link_regions(const LayoutTree& tree, const Document& doc,
         switch (box.kind) {
             case BoxKind::Root:
             case BoxKind::Marker:
+            case BoxKind::InlinePart:
                 break;
             case BoxKind::Block:
                 if (box.child_count != 0)

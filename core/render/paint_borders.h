@@ -69,11 +69,20 @@ void paint_border_side(float x, float y, float w, float h, bool across, BorderSt
     }
 }
 
+// What a part of a box leaves out of its border: a side it lacks (an inline box's part on a
+// line) and a stretch [gap_from, gap_to) of its top side (a fieldset's legend).
+struct BorderCut {
+    bool left = true;
+    bool right = true;
+    float gap_from = 0;
+    float gap_to = 0;
+};
+
 // The four sides of a border box at (x, y, w, h): top and bottom across its whole width, left
-// and right between them. The top side leaves out [gap_from, gap_to) (a fieldset's legend).
+// and right between them; `cut` leaves out what a part of a box lacks.
 template <class Sink>
 void paint_side_borders(float x, float y, float w, float h, const ComputedStyle& s, Sink& sink,
-                        float gap_from = 0, float gap_to = 0) {
+                        BorderCut cut = {}) {
     const Sides& bw = s.border_width;
     const auto color = [&](Side side) { return s.border_side_color[side].value_or(s.color); };
     const auto side = [&](Side which, float sx, float sy, float sw, float sh, bool across) {
@@ -82,16 +91,16 @@ void paint_side_borders(float x, float y, float w, float h, const ComputedStyle&
                           sink);
     };
     const float inner_h = h - bw[kTop] - bw[kBottom];
-    if (gap_to > gap_from) {
-        side(kTop, x, y, larger_of(gap_from - x, 0.0f), bw[kTop], true);
-        const float rest = larger_of(gap_to, x);
+    if (cut.gap_to > cut.gap_from) {
+        side(kTop, x, y, larger_of(cut.gap_from - x, 0.0f), bw[kTop], true);
+        const float rest = larger_of(cut.gap_to, x);
         side(kTop, rest, y, x + w - rest, bw[kTop], true);
     } else {
         side(kTop, x, y, w, bw[kTop], true);
     }
-    side(kRight, x + w - bw[kRight], y + bw[kTop], bw[kRight], inner_h, false);
+    if (cut.right) side(kRight, x + w - bw[kRight], y + bw[kTop], bw[kRight], inner_h, false);
     side(kBottom, x, y + h - bw[kBottom], w, bw[kBottom], true);
-    side(kLeft, x, y + bw[kTop], bw[kLeft], inner_h, false);
+    if (cut.left) side(kLeft, x, y + bw[kTop], bw[kLeft], inner_h, false);
 }
 
 }  // namespace ovix

@@ -2,6 +2,7 @@
 // the display list and the streamed result document come from one walk.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "layout/layout_context.h"
 #include "layout/layout_tree.h"
 #include "layout/list_marker.h"
+#include "layout/text_measure.h"
 #include "render/control_paint.h"
 #include "render/paint_borders.h"
 #include "style/computed_style.h"
@@ -98,7 +100,8 @@ void paint_block_box(const LayoutTree& tree, BoxId i, const Document& doc, const
     const float y = box.y + drop;
     const float h = box.h - drop;
     if (s.background) sink.bg(box.x, y, box.w, h, *s.background, s.border_radius);
-    if (has_side_borders(s)) paint_side_borders(box.x, y, box.w, h, s, sink, l.x, l.x + l.w);
+    if (has_side_borders(s))
+        paint_side_borders(box.x, y, box.w, h, s, sink, {.gap_from = l.x, .gap_to = l.x + l.w});
 }
 
 // What a form control paints inside its box: a checkbox's or radio's frame and mark, or
@@ -140,8 +143,32 @@ void paint_control(const LayoutBox& box, const StyleTable& styles, const Control
     }
 }
 
+// What an image that failed to load paints in its place: a grey frame, and inside it the
+// start of its alt text that fits on one line, when the line's em box fits too.
+template <class Sink>
+void paint_alt_frame(const LayoutBox& box, const Document& doc, const StyleTable& styles,
+                     Sink& sink) {
+    const float b = kAltFrameBorder;
+    if (box.w >= 2 * b && box.h >= 2 * b) {
+        sink.bg(box.x, box.y, box.w, b, kAltFrameColor, 0);
+        sink.bg(box.x + box.w - b, box.y + b, b, box.h - 2 * b, kAltFrameColor, 0);
+        sink.bg(box.x, box.y + box.h - b, box.w, b, kAltFrameColor, 0);
+        sink.bg(box.x, box.y + b, b, box.h - 2 * b, kAltFrameColor, 0);
+    }
+    const ComputedStyle& s = styles[box.node];
+    const float line = s.line_height_px > 0 ? s.line_height_px : s.line_height * s.font_size;
+    const float half_leading = std::max((line - s.font_size) * 0.5f, 0.0f);
+    if (box.first_fragment == 0 || !(box.h - 2 * b >= half_leading + s.font_size)) return;
+    TextPaint t;
+    set_text_style(t, s, styles.style_id(box.node));
+    t.x = box.x + b;
+    t.y = box.y + b + half_leading + kAscent * s.font_size;
+    t.text = fragment_source(doc, box.node).substr(0, box.first_fragment);
+    sink.text(t);
+}
+
 // What an InlineBlock box paints: a form control in reading mode, else its image when it has
-// an address.
+// an address, or in its place the alt frame of one that failed to load.
 template <class Sink>
 void paint_inline_block(const LayoutBox& box, const LayoutTree& tree, const Document& doc,
                         const StyleTable& styles, Sink& sink) {
@@ -151,6 +178,10 @@ void paint_inline_block(const LayoutBox& box, const LayoutTree& tree, const Docu
             paint_control(box, styles, *control, sink);
             return;
         }
+    }
+    if (box.alt_frame) {
+        paint_alt_frame(box, doc, styles, sink);
+        return;
     }
     if (const auto src = box_source(doc, box)) sink.img(box.x, box.y, box.w, box.h, *src);
 }
@@ -167,6 +198,31 @@ void paint_marker(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
     t.y = box.baseline;
     t.text = text;
     sink.text(t);
+}
+
+// What one line's part of an inline element's box paints: its background, then its border,
+// the left side only on the first part and the right only on the last, as browsers slice it.
+template <class Sink>
+void paint_inline_part(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
+    const ComputedStyle& s = styles[box.node];
+    const bool left = (box.part_sides & kPartHasLeft) != 0;
+    const bool right = (box.part_sides & kPartHasRight) != 0;
+    if (s.background) {
+        const Color c = *s.background;
+        const float r = s.border_radius;
+        if (left && right) {
+            sink.bg(box.x, box.y, box.w, box.h, c, r);
+        } else if (r > 0 && (left || right) && c.a == 255) {
+            // Rounded on its own side only: a square half covers the corners of the cut side.
+            sink.bg(box.x, box.y, box.w, box.h, c, r);
+            const float half = box.w * 0.5f;
+            sink.bg(left ? box.x + half : box.x, box.y, box.w - half, box.h, c, 0);
+        } else {
+            sink.bg(box.x, box.y, box.w, box.h, c, 0);
+        }
+    }
+    if (has_side_borders(s))
+        paint_side_borders(box.x, box.y, box.w, box.h, s, sink, {.left = left, .right = right});
 }
 
 // Calls, in painting order, sink.bg(x, y, w, h, color, radius),
@@ -188,7 +244,7 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
                 for (const TextFragment& f : tree.fragments_of(box)) {
                     const std::uint32_t style = styles.style_id(f.node);
                     if (style != t.style) set_text_style(t, styles[f.node], style);
-                    const std::string_view text = doc.nodes[f.node].text;
+                    const std::string_view text = fragment_source(doc, f.node);
                     t.x = f.x;
                     t.y = box.baseline;
                     t.text = text.substr(f.begin, f.length);
@@ -201,6 +257,9 @@ void paint_boxes(const LayoutTree& tree, const Document& doc, const StyleTable& 
                 break;
             case BoxKind::Marker:
                 paint_marker(box, styles, sink);
+                break;
+            case BoxKind::InlinePart:
+                paint_inline_part(box, styles, sink);
                 break;
         }
     }

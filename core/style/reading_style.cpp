@@ -258,6 +258,11 @@ void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
         style.font_family = "monospace";
         style.font_size = 14;
     }
+    // Highlighted text, black on yellow as browsers mark it.
+    if (tag == "mark") {
+        style.background = Color{255, 255, 0, 255};
+        style.color = Color{0, 0, 0, 255};
+    }
     if (!keeps_own_size(tag))
         style.font_size = parent.font_size * (style.font_size / kUserAgentBaseSize);
     if (pre_by_default(tag)) style.white_space = WhiteSpace::Pre;

@@ -31,6 +31,8 @@ std::string_view kind_name(BoxKind kind) {
             return "inline-block";
         case BoxKind::Marker:
             return "marker";
+        case BoxKind::InlinePart:
+            return "inline-part";
     }
     return "?";
 }
@@ -86,8 +88,7 @@ class Dumper {
         out_ +=
             " @" + number(b.x) + "," + number(b.y) + " " + number(b.w) + "x" + number(b.h) + "\n";
         for (const TextFragment& f : tree_.fragments_of(b)) {
-            const std::string_view text =
-                std::string_view(doc_.nodes[f.node].text).substr(f.begin, f.length);
+            const std::string_view text = fragment_source(doc_, f.node).substr(f.begin, f.length);
             out_ += std::string(2 * depth + 2, ' ') + "\"" + std::string(text) + "\" @" +
                     number(f.x) + "," + number(b.baseline) + " w" +
                     number(fragment_width(tree_, doc_, styles_, f)) + "\n";

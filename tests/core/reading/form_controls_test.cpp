@@ -230,8 +230,9 @@ TEST(FormDocument, ArraysFollowTheLinksInReadingModeOnly) {
     EXPECT_LT(links, forms);
     EXPECT_LT(forms, controls);
     EXPECT_NE(reading.find("\"value\":\"\\\"\\\\\""), std::string::npos);
-    EXPECT_TRUE(reading.ends_with("\"formenctype\":\"\"}]}"));
-    EXPECT_NE(reading_document("<p>no form").find("\"forms\":[],\"controls\":[]}"),
+    // The page's outline and breaks come last.
+    EXPECT_TRUE(reading.ends_with("\"formenctype\":\"\"}],\"a11y\":[],\"breaks\":[]}"));
+    EXPECT_NE(reading_document("<p>no form").find("\"forms\":[],\"controls\":[],"),
               std::string::npos);
     const std::string exact = render_page(html, 600).document;
     EXPECT_EQ(exact.find("forms"), std::string::npos);

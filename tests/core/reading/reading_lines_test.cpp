@@ -337,5 +337,30 @@ TEST(ReadingLayout, AdjoiningMarginsCollapse) {
     for (const auto& c : cases) EXPECT_FLOAT_EQ(last_block_top(c.html), c.top) << c.html;
 }
 
+TEST(ReadingLayout, MarginsCollapseThroughEmptyBlocks) {
+    const struct {
+        const char* between;
+        float top;
+    } cases[] = {
+        {"<div style='margin:20px 0'></div>", 19.2f + 20},
+        {"<div style='margin:-5px 0'></div>", 19.2f + 5},
+        {"<div style='margin:30px 0'></div><div style='margin:15px 0'></div>", 19.2f + 30},
+        {"<div style='margin:20px 0'><span></span></div>", 19.2f + 20},
+        // Something inside, a height or a border keeps the margins apart.
+        {"<div style='margin:20px 0;height:1px'></div>", 19.2f + 20 + 1 + 20},
+        {"<div style='margin:20px 0;min-height:1px'></div>", 19.2f + 20 + 1 + 20},
+        {"<div style='margin:20px 0;padding-top:1px'></div>", 19.2f + 20 + 1 + 20},
+        {"<div style='margin:20px 0;border-bottom:1px solid'></div>", 19.2f + 20 + 1 + 20},
+        {"<div style='margin:20px 0'>x</div>", 19.2f + 20 + 19.2f + 20},
+        {"<img src=a style='display:block;margin:20px 0' width=10 height=10>",
+         19.2f + 20 + 10 + 20},
+    };
+    for (const auto& c : cases) {
+        const std::string html = std::string("<div style='margin:0 0 10px'>a</div>") + c.between +
+                                 "<div style='margin:10px 0 0'>b</div>";
+        EXPECT_FLOAT_EQ(last_block_top(html), c.top) << c.between;
+    }
+}
+
 }  // namespace
 }  // namespace ovix
