@@ -89,6 +89,25 @@ std::string dashboard_page(std::size_t target) {
     return out;
 }
 
+std::string table_page(std::size_t target) {
+    Lcg rng;
+    std::string out =
+        "<!doctype html><title>table</title><style>td { text-align: right } th { background: "
+        "#eef }</style>\n<table border=1 cellpadding=4><caption>Rows</caption><thead><tr>"
+        "<th>#</th><th>Name</th><th>Value</th><th>Share</th><th>Note</th></tr></thead><tbody>\n";
+    for (int i = 1; out.size() < target; ++i) {
+        out += "<tr><td>" + std::to_string(i) + "</td><td>";
+        append_words(out, rng, 2);
+        out += "</td><td>" + std::to_string(rng.next() % 1000000) + "</td><td>" +
+               std::to_string(rng.next() % 100) + "." + std::to_string(rng.next() % 10) +
+               "%</td><td>";
+        append_words(out, rng, 1 + static_cast<int>(rng.next() % 6));
+        out += "</td></tr>\n";
+    }
+    out += "</tbody></table>\n";
+    return out;
+}
+
 std::string deep_nesting_page(std::size_t target) {
     std::string out =
         "<!doctype html><title>deep</title><style>div div span { color: red } .x div { "
@@ -221,6 +240,7 @@ const std::vector<PageShape>& page_shapes() {
         {"rules2000", many_rules_page},
         {"links", links_page},
         {"dashboard", dashboard_page},
+        {"table", table_page},
         {"deep", deep_nesting_page},
         {"open-script", open_script_page},
         {"attr-rules", attribute_rules_page, 1},

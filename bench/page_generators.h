@@ -19,6 +19,8 @@ std::string article_page(std::size_t target_bytes);
 std::string many_rules_page(std::size_t target_bytes);
 std::string links_page(std::size_t target_bytes);
 std::string dashboard_page(std::size_t target_bytes);
+// Rows of a five-column table with a header group and a caption, about 84 bytes a row.
+std::string table_page(std::size_t target_bytes);
 std::string deep_nesting_page(std::size_t target_bytes);
 std::string open_script_page(std::size_t target_bytes);
 std::string attribute_rules_page(std::size_t target_bytes);

@@ -152,6 +152,27 @@ void TreeBuilder::close_list_item() {
     }
 }
 
+void TreeBuilder::close_table_part(std::string_view tag) {
+    const bool cell = tag == "td" || tag == "th";
+    const bool row = tag == "tr";
+    const bool group = tag == "thead" || tag == "tbody" || tag == "tfoot";
+    if (!cell && !row && !group) return;
+    // The outermost open part the new one ends, looking no further out than its own table
+    // (or, for a cell, its own row), so a nested table leaves the outer one open.
+    std::size_t cut = 0;
+    for (std::size_t i = stack_.size(); i-- > 1;) {
+        const std::string_view open = builder_.name(stack_[i].name);
+        if (open == "table" || (cell && open == "tr")) break;
+        const bool ends = open == "td" || open == "th" ? cell
+                          : open == "tr"
+                              ? !cell
+                              : group && (open == "thead" || open == "tbody" || open == "tfoot");
+        if (ends) cut = i;
+    }
+    if (cut == 0) return;
+    while (stack_.size() > cut) pop();
+}
+
 void TreeBuilder::cut_to_root() {
     while (stack_.size() > 1) pop();
 }
@@ -236,10 +257,14 @@ std::string_view TreeBuilder::start_tag(std::string_view raw_name,
     }
     if (id == kP) close_element(kP);
     if (flags & kBlockElement) close_element(kP);
-    if (id == kTr) close_element(kTr);
-    if (id == kTd || id == kTh) {
-        close_element(kTd);
-        close_element(kTh);
+    if (reading_) {
+        close_table_part(builder_.name(id));
+    } else {
+        if (id == kTr) close_element(kTr);
+        if (id == kTd || id == kTh) {
+            close_element(kTd);
+            close_element(kTh);
+        }
     }
     if (id == kOption) close_element(kOption);
     const bool raw_text = flags & kRawTextElement;

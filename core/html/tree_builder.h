@@ -71,6 +71,9 @@ class TreeBuilder {
     void close_element(NameId name);
     // Reading mode: closes the open li of the innermost list, as an li start tag does.
     void close_list_item();
+    // Reading mode: a td, th, tr or row group start tag ends the open parts of its own table
+    // it cannot sit in.
+    void close_table_part(std::string_view tag);
     void cut_to_root();
     bool is_open(NameId name) const { return name < open_count_.size() && open_count_[name] != 0; }
 

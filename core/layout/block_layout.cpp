@@ -14,6 +14,7 @@
 #include "layout/reading_list.h"
 #include "layout/reading_replaced.h"
 #include "layout/reading_used_box.h"
+#include "layout/table_layout.h"
 #include "layout/used_box.h"
 #include "unicode/unicode.h"
 
@@ -74,13 +75,15 @@ class MarginSet {
 // Whether a block's top margin adjoins its first child's: a block in a flow (not a flex
 // container) with no top border or padding.
 bool top_adjoins(const ComputedStyle& s) {
-    return s.display == Display::Block && s.border_width[kTop] == 0 && s.padding[kTop] == 0;
+    return s.display == Display::Block && s.table_role == TableRole::None &&
+           s.border_width[kTop] == 0 && s.padding[kTop] == 0;
 }
 
 // The same for the bottom margin and the last child's, which also needs the height to come
 // from the content.
 bool bottom_adjoins(const ComputedStyle& s) {
-    return s.display == Display::Block && s.border_width[kBottom] == 0 && s.padding[kBottom] == 0 &&
+    return s.display == Display::Block && s.table_role == TableRole::None &&
+           s.border_width[kBottom] == 0 && s.padding[kBottom] == 0 &&
            s.height.unit == LengthUnit::Auto && s.min_height <= 0 &&
            s.max_height == std::numeric_limits<float>::max();
 }
@@ -166,11 +169,51 @@ class ReadingFlow {
   private:
     void visit_children(NodeId node) {
         walk_reading_flow(
-            ctx_, node, [&](NodeId leaf) { leaves_.push_back(leaf); },
+            ctx_, node,
+            [&](NodeId leaf) {
+                if (leaf > skip_through_ || skip_through_ == kNoNode) leaves_.push_back(leaf);
+            },
             [&](NodeId child, Display display) {
+                if (skip_through_ != kNoNode && child <= skip_through_) return;
                 flush();
-                place_block(child, display);
+                if (is_stray_table_part(ctx_.style(child))) {
+                    place_anonymous_table(child);
+                } else {
+                    place_block(child, display);
+                }
             });
+    }
+
+    // Rows, cells and row groups outside a table, with the parts and blank text after them,
+    // go into one anonymous table; the walk then passes over them.
+    void place_anonymous_table(NodeId first) {
+        std::vector<NodeId> parts;
+        const NodeId parent = ctx_.doc.nodes.parent(first);
+        bool started = false;
+        for (NodeId sibling : ctx_.doc.nodes.children(parent)) {
+            if (sibling == first) started = true;
+            if (!started) continue;
+            if (ctx_.is_hidden(sibling)) continue;
+            const NodeKind kind = ctx_.doc.nodes.kind(sibling);
+            if (kind == NodeKind::Text) {
+                if (!trim_white_space(ctx_.doc.nodes[sibling].text).empty()) break;
+                continue;
+            }
+            if (kind != NodeKind::Element) continue;
+            if (!is_stray_table_part(ctx_.style(sibling))) break;
+            parts.push_back(sibling);
+            skip_through_ = sibling;
+        }
+        const float gap = pending_ ? pending_->collapsed() : 0.0f;
+        const float h =
+            layout_anonymous_table(ctx_, tree_, box_, parts, cx_, py_ + gap, cw_, style_);
+        add(gap + h);
+        pending_ = MarginSet();
+        started_ = true;
+    }
+
+    static bool is_stray_table_part(const ComputedStyle& s) {
+        return s.table_role != TableRole::None && s.table_role != TableRole::Table;
     }
 
     // A block child, below the margins that collapse above it (none when an ancestor took
@@ -241,6 +284,8 @@ class ReadingFlow {
     std::optional<MarginSet> pending_;
     LargeVector<NodeId> leaves_;
     ListNumbering numbering_;
+    // The last part of an anonymous table placed: the walk skips what it took.
+    NodeId skip_through_ = kNoNode;
 };
 
 // A block in a reading flow whose margin box starts at (x, y): `top` is its top margin (the
@@ -251,6 +296,10 @@ float layout_reading_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, Bo
                            float y, float available, float top, bool first_absorbed,
                            float& bottom) {
     const ComputedStyle& s = ctx.style(node);
+    if (s.table_role == TableRole::Table) {
+        bottom = s.margin[kBottom];
+        return top + layout_reading_table(ctx, tree, node, box, x, y + top, available);
+    }
     const std::optional<BlockImage> image = block_image(ctx, node, available);
     UsedBox used =
         image ? image->box(s, x, y, available) : used_reading_block_box(s, x, y, available);
@@ -286,6 +335,29 @@ float layout_reading_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, Bo
 }
 
 }  // namespace
+
+float layout_reading_cell(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x,
+                          float width) {
+    const ComputedStyle& s = ctx.style(node);
+    const Sides& p = s.padding;
+    const Sides& b = s.border_width;
+    {
+        LayoutBox& cell = tree.boxes[box];
+        cell.x = x;
+        cell.y = 0;
+        cell.w = width;
+    }
+    const float cx = x + b[kLeft] + p[kLeft];
+    const float cw = larger(width - b[kLeft] - p[kLeft] - b[kRight] - p[kRight], 0.0f);
+    // A cell holds its children's margins, as the body does.
+    ReadingFlow flow(ctx, tree, box, cx, b[kTop] + p[kTop], cw, s, node, false, false);
+    const float ch = flow.run(node);
+    // A cell's height is at least what its content needs.
+    const float bh =
+        larger(used_reading_block_height(s, ch), b[kTop] + p[kTop] + ch + p[kBottom] + b[kBottom]);
+    tree.boxes[box].h = bh;
+    return bh;
+}
 
 float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x, float y,
                    float available) {

@@ -13,4 +13,9 @@ namespace ovix {
 float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x, float y,
                    float available);
 
+// Reading mode: lays out a table cell in its box at (x, 0), `width` wide (its columns'
+// border box); the table moves it to its row. Returns its border-box height.
+float layout_reading_cell(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box, float x,
+                          float width);
+
 }  // namespace ovix

@@ -2,6 +2,7 @@
 
 #include "layout/reading_atoms.h"
 #include "layout/reading_flow_walk.h"
+#include "layout/table_widths.h"
 
 namespace ovix {
 
@@ -29,6 +30,9 @@ class IntrinsicWalk {
     explicit IntrinsicWalk(LayoutContext& ctx) : ctx_(ctx) {}
 
     float run(NodeId node) {
+        // A table is as wide as its columns ask.
+        if (ctx_.style(node).table_role == TableRole::Table)
+            return reading_table_widths(ctx_, node).most;
         visit(node);
         flush();
         return widest_;

@@ -263,6 +263,9 @@ constexpr PropertyRow kProperties[] = {
     {"page-break-after", nullptr},
     {"break-before", nullptr},
     {"break-after", nullptr},
+    {"border-collapse", nullptr},
+    {"border-spacing", nullptr},
+    {"vertical-align", nullptr},
 };
 static_assert(std::size(kProperties) < kUnknownProperty);
 

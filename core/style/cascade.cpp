@@ -15,6 +15,7 @@
 #include "style/apply_declaration.h"
 #include "style/form_control_style.h"
 #include "style/reading_style.h"
+#include "style/reading_table_style.h"
 #include "style/selector_index.h"
 #include "style/user_agent_style.h"
 #include "unicode/unicode.h"
@@ -104,7 +105,7 @@ class CascadeWalk {
         // Reading mode finishes a style only after its style attribute, so only elements
         // without one (and without size attributes) share a result.
         if (reading_ && (attribute || run_selectors_ < kSharedFrom || takes_dimension_hints(tag) ||
-                         style_reads_type(tag)))
+                         style_reads_type(tag) || takes_table_hints(tag, doc_, node)))
             return styles_.intern(reading_cascade(node, tag, parent, attribute));
         if (run_selectors_ < kSharedFrom) {
             ComputedStyle style = cascade(tag, parent);
@@ -168,6 +169,7 @@ class CascadeWalk {
         if (takes_dimension_hints(tag))
             apply_dimension_hints(style, get_attr(doc_, node, "width"),
                                   get_attr(doc_, node, "height"));
+        if (takes_table_hints(tag, doc_, node)) apply_table_hints(style, tag, doc_, node);
         PendingLineHeight pending;
         const FontSizeBases bases{parent.font_size, node == doc_.root ? 16.0f : root_font_size_};
         const auto apply = [&](Property property, std::string_view value,

@@ -63,6 +63,24 @@ enum class ListStyle : std::uint8_t {
     UpperRoman,
 };
 
+// What part of a table an element is (reading mode only); its display stays Block, so flows
+// that know nothing of tables still see a block. Column and ColumnGroup make no boxes.
+enum class TableRole : std::uint8_t {
+    None,
+    Table,
+    RowGroup,
+    HeaderGroup,
+    FooterGroup,
+    Row,
+    Cell,
+    Caption,
+    Column,
+    ColumnGroup,
+};
+
+// Where a table cell's content sits in its row (reading mode only; baseline acts as top).
+enum class VerticalAlign : std::uint8_t { Baseline, Top, Middle, Bottom };
+
 // Whether the cascade copies a field from the parent element before the rules apply.
 enum class Inheritance : std::uint8_t { Inherited, NotInherited };
 
@@ -114,7 +132,17 @@ enum class Inheritance : std::uint8_t { Inherited, NotInherited };
     FIELD(float, max_width_percent, -1, NotInherited)                                     \
     /* Reading mode: a forced page break before or after the box, for printing. */        \
     FIELD(bool, page_break_before, false, NotInherited)                                   \
-    FIELD(bool, page_break_after, false, NotInherited)
+    FIELD(bool, page_break_after, false, NotInherited)                                    \
+    /* Reading mode's tables. vertical_align inherits, so cells take their row's as */    \
+    /* the user agent's "inherit" makes them; the cell hints are a table's */             \
+    /* cellpadding (negative: none) and border attributes, carried to its cells. */       \
+    FIELD(TableRole, table_role, TableRole::None, NotInherited)                           \
+    FIELD(VerticalAlign, vertical_align, VerticalAlign::Baseline, Inherited)              \
+    FIELD(bool, border_collapse, false, Inherited)                                        \
+    FIELD(float, border_spacing_x, 0, Inherited)                                          \
+    FIELD(float, border_spacing_y, 0, Inherited)                                          \
+    FIELD(float, cell_padding_hint, -1, Inherited)                                        \
+    FIELD(bool, cell_border_hint, false, Inherited)
 
 struct ComputedStyle {
 #define OVIX_DECLARE_STYLE_FIELD(type, name, initial, inheritance) type name = initial;

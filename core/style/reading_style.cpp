@@ -7,6 +7,7 @@
 
 #include "style/number_reader.h"
 #include "style/reading_borders.h"
+#include "style/reading_table_style.h"
 #include "style/reading_values.h"
 #include "style/user_agent_style.h"
 #include "style/value_readers.h"
@@ -266,6 +267,7 @@ void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
         style.font_size = parent.font_size * (style.font_size / kUserAgentBaseSize);
     if (pre_by_default(tag)) style.white_space = WhiteSpace::Pre;
     start_reading_borders(style);
+    start_reading_table_style(style, parent, tag);
     if (tag == "hr") start_reading_rule(style);
     start_list_style(style, parent, tag);
     // An image's size comes from its attributes, its rules or the image itself (layout).
@@ -288,6 +290,7 @@ bool apply_reading_property(ComputedStyle& style, Property property, std::string
         return true;
     }
     if (apply_reading_border(style, property, lower_value)) return true;
+    if (apply_reading_table_property(style, property, lower_value)) return true;
     static const Property box_sizing = property_from_name("box-sizing");
     static const Property min_width = property_from_name("min-width");
     static const Property max_width = property_from_name("max-width");

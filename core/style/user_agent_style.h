@@ -19,15 +19,20 @@ ComputedStyle user_agent_style(std::string_view tag);
 // Inherited fields that a tag sets itself: these keep the tag's value instead
 // of the parent's.
 struct OwnInheritedFields {
-    std::uint32_t bits = 0;  // bit StyleField f: the tag keeps field f
+    std::uint64_t bits = 0;  // bit StyleField f: the tag keeps field f
 
     static constexpr OwnInheritedFields of(StyleField field) {
-        return {std::uint32_t{1} << static_cast<unsigned>(field)};
+        return {std::uint64_t{1} << static_cast<unsigned>(field)};
     }
     constexpr bool keeps(StyleField field) const {
         return (bits >> static_cast<unsigned>(field)) & 1;
     }
 };
 OwnInheritedFields user_agent_own_inherited_fields(std::string_view tag);
+
+#define OVIX_COUNT_STYLE_FIELD(type, name, initial, inheritance) +1
+static_assert(0 OVIX_STYLE_FIELDS(OVIX_COUNT_STYLE_FIELD) <= 64,
+              "OwnInheritedFields has a bit for each style field");
+#undef OVIX_COUNT_STYLE_FIELD
 
 }  // namespace ovix
