@@ -115,6 +115,8 @@ export function createFormOverlay(deps) {
   // Places and styles element n over control c. A text field, text area or select sits inside
   // the frame the engine drew (which stays visible), in its fill and font, its text where the
   // engine's text starts; the others cover the control's whole box.
+  const SELECT_ARROW_ROOM = 16; // page pixels
+
   function place(n, c) {
     const k = pic.scale;
     const st = n.style;
@@ -126,7 +128,7 @@ export function createFormOverlay(deps) {
     st.width = Math.max(0, c.w - 2 * e) * k + 'px';
     st.height = Math.max(0, c.h - 2 * e) * k + 'px';
     if (!look) return;
-    st.background = look.fill || '#ffffff';
+    st.backgroundColor = look.fill || '#ffffff';
     st.borderWidth = look.frame ? '0' : Math.max(1, k) + 'px';
     st.borderColor = '#767676';
     if (look.font) st.font = look.font.replace(/([\d.]+)px/, (m, v) => +v * k + 'px');
@@ -134,6 +136,9 @@ export function createFormOverlay(deps) {
     st.color = look.colour && drewValue(c) ? look.colour : '#181a20';
     const pad = (look.font ? Math.max(0, look.inset - e) : 2) * k + 'px';
     st.padding = c.kind === 'textarea' ? pad : '0 ' + pad;
+    // A select draws its own arrow (see the style sheet) in room kept for it, so that its chosen
+    // option's text is not cut by the platform's button.
+    if (c.kind === 'select') st.paddingRight = SELECT_ARROW_ROOM * k + 'px';
   }
 
   // The engine drew the control's value (not its placeholder), in the colour of the page's text.
