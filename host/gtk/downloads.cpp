@@ -312,6 +312,25 @@ void read_next(Download* d) {
                                     on_read, d);
 }
 
+// The end of a request: the download takes the answer's body stream, or fails with `failure`
+// and the reason, or only cleans up when it was cancelled meanwhile. False when it goes no further.
+bool took_answer(Download* d, GObject* source, GAsyncResult* result, const char* failure) {
+    d->busy = false;
+    GError* error = nullptr;
+    GInputStream* input = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+    if (cancelled_meanwhile(d)) {
+        g_clear_object(&input);
+        g_clear_error(&error);
+        return false;
+    }
+    if (!input) {
+        fail(d, failure + message_of(error, ""));
+        return false;
+    }
+    d->input = input;
+    return true;
+}
+
 // Ranges count the bytes as sent, so a body whose coding is undone on the way cannot be
 // picked up again; nor can one without a strong validator to ask for the same body by.
 void note_ranges(Download* d, SoupMessageHeaders* headers, bool coded) {
@@ -332,19 +351,7 @@ void note_ranges(Download* d, SoupMessageHeaders* headers, bool coded) {
 // body when it changed meanwhile, which starts the file again.
 void on_resumed(GObject* source, GAsyncResult* result, gpointer data) {
     auto* d = static_cast<Download*>(data);
-    d->busy = false;
-    GError* error = nullptr;
-    GInputStream* input = soup_session_send_finish(SOUP_SESSION(source), result, &error);
-    if (cancelled_meanwhile(d)) {
-        g_clear_object(&input);
-        g_clear_error(&error);
-        return;
-    }
-    if (!input) {
-        fail(d, "无法继续下载：" + message_of(error, ""));
-        return;
-    }
-    d->input = input;
+    if (!took_answer(d, source, result, "无法继续下载：")) return;
     SoupMessageHeaders* headers = soup_message_get_response_headers(d->message);
     const guint status = soup_message_get_status(d->message);
     const bool coded = soup_message_headers_get_one(headers, "Content-Encoding") != nullptr;
@@ -410,19 +417,7 @@ void ask_for_rest(Download* d) {
 
 void on_sent(GObject* source, GAsyncResult* result, gpointer data) {
     auto* d = static_cast<Download*>(data);
-    d->busy = false;
-    GError* error = nullptr;
-    GInputStream* input = soup_session_send_finish(SOUP_SESSION(source), result, &error);
-    if (cancelled_meanwhile(d)) {
-        g_clear_object(&input);
-        g_clear_error(&error);
-        return;
-    }
-    if (!input) {
-        fail(d, "无法连接：" + message_of(error, ""));
-        return;
-    }
-    d->input = input;
+    if (!took_answer(d, source, result, "无法连接：")) return;
     const guint status = soup_message_get_status(d->message);
     if (status < 200 || status >= 300) {
         fail(d, "服务器返回错误 HTTP " + std::to_string(status));
