@@ -153,25 +153,22 @@ export function createHitLayer(deps) {
     reusable = new Map();
     for (const a of layer.querySelectorAll('.hit')) reusable.set(+a.dataset.index, a);
     const frag = document.createDocumentFragment();
-    // The items of one list go into one list element: it has no box of its own, so its items
-    // stay where they are painted.
-    let list = null;
+    // The items of one list go into one list element, the cells of one row into one row of one
+    // table: these have no box of their own, so what they hold stays where it is painted.
+    const open = []; // [{ entry, el }], outermost first
     for (const [, item] of items) {
       const node = item.image ? imageElement(item.image)
         : item.block === undefined ? element(item.link, 0, 0) : paragraph(item.block);
-      const b = item.block === undefined ? null : paragraphs()[item.block];
-      if (!b || b.list < 0) {
-        list = null;
-        frag.appendChild(node);
-        continue;
+      const groups = item.block === undefined ? [] : paragraphs()[item.block].groups;
+      let keep = 0;
+      while (keep < open.length && keep < groups.length && open[keep].entry === groups[keep].entry) keep++;
+      open.length = keep;
+      for (let g = keep; g < groups.length; g++) {
+        const el = groupElement(groups[g].role);
+        (g === 0 ? frag : open[g - 1].el).appendChild(el);
+        open.push({ entry: groups[g].entry, el });
       }
-      if (!list || list.dataset.entry !== String(b.list)) {
-        list = document.createElement(b.ordered ? 'ol' : 'ul');
-        list.className = 'mirror-list';
-        list.dataset.entry = String(b.list);
-        frag.appendChild(list);
-      }
-      list.appendChild(node);
+      (open.length ? open[open.length - 1].el : frag).appendChild(node);
     }
     reusable = new Map();
     layer.textContent = '';
@@ -179,12 +176,26 @@ export function createHitLayer(deps) {
     if (hadFocus) focusElement(focused);
   }
 
+  // A list, table or row around mirror paragraphs.
+  function groupElement(role) {
+    if (role === 'ul' || role === 'ol') {
+      const list = document.createElement(role);
+      list.className = 'mirror-list';
+      return list;
+    }
+    const div = document.createElement('div');
+    div.setAttribute('role', role === 'tr' ? 'row' : 'table');
+    return div;
+  }
+
   // Block n as a paragraph of transparent text over its lines, its links in their places; a
-  // heading, list item, quote or preformatted block is that element.
+  // heading, list item, quote or preformatted block is that element, a table cell a cell.
   function paragraph(n) {
     const k = pic.scale;
     const b = paragraphs()[n];
-    const p = document.createElement(b.role || 'p');
+    const cell = b.role === 'td' || b.role === 'th';
+    const p = document.createElement(cell ? 'div' : b.role || 'p');
+    if (cell) p.setAttribute('role', b.role === 'th' ? 'columnheader' : 'cell');
     p.className = 'mirror';
     const x0 = b.left * k, y0 = b.top * k;
     p.style.cssText = 'left:' + x0 + 'px;top:' + y0 + 'px;width:' + (b.right - b.left) * k + 'px;height:' +

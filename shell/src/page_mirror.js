@@ -3,13 +3,16 @@ import { textmodel } from './textmodel.js';
 // The paragraphs of a page for assistive technology: the text of each block (the lines the text
 // model groups, as triple-click does, cut where the engine's outline changes), in document
 // order, with the links it holds in their places, where on the page it lies, and its role from
-// the outline (a heading and its level, a list item and its list). No DOM, so node loads this
-// file too.
+// the outline (a heading and its level, a list item and its list, a table cell and its row and
+// table). No DOM, so node loads this file too.
 export const pageMirror = (function () {
   const BAND = 256; // page pixels per row of the outline's index
 
   // The roles a paragraph takes from the entry that holds it; others read as paragraphs.
-  const BLOCK_ROLES = new Set(['h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'li', 'pre', 'blockquote', 'figcaption', 'caption']);
+  const BLOCK_ROLES = new Set(['h1', 'h2', 'h3', 'h4', 'h5', 'h6', 'li', 'td', 'th', 'pre', 'blockquote', 'figcaption', 'caption']);
+  // What each role needs around it, innermost first: a list item its list, a cell its row and
+  // the row its table.
+  const HOLDERS = { li: ['ul|ol'], td: ['tr', 'table'], th: ['tr', 'table'] };
 
   // The outline entries (pic.a11y) with each one's parent, indexed by rows of the page, so the
   // entry holding a point is found among a few.
@@ -46,39 +49,54 @@ export const pageMirror = (function () {
     return best;
   }
 
-  // The entry a line reads in: the innermost one holding any of its runs (a list item's marker
-  // stands outside the item's box).
-  function lineEntry(m, outline, line) {
-    if (!outline.entries.length) return -1;
-    let best = -1;
-    for (let r = line.r0; r < line.r1; r++) {
-      const run = m.runs[r];
-      const k = entryAt(outline, run.x + 0.5, run.y - run.s * 0.3);
-      if (k >= 0 && (best < 0 || outline.entries[k].depth > outline.entries[best].depth)) best = k;
-    }
-    return best;
+  // Whether entry a holds entry b (or is it).
+  function holds(outline, a, b) {
+    for (let e = b; e >= 0; e = outline.parent[e]) if (e === a) return true;
+    return false;
   }
 
-  // A block's role: { role, list, ordered } where role is a tag name or 'p', and for a list item
-  // list is its list's entry index (-1 when none) and ordered whether that list is numbered.
+  // A line's runs cut where the innermost entry holding them changes: [{ r0, r1, entry }]. A run
+  // in an entry that holds the next run's (a list item's marker, outside the item's box) goes
+  // with it, so cells side by side on one line part and an item stays whole.
+  function segments(m, outline, line) {
+    if (!outline.entries.length) return [{ r0: line.r0, r1: line.r1, entry: -1 }];
+    const out = [];
+    for (let r = line.r0; r < line.r1; r++) {
+      const run = m.runs[r];
+      const e = entryAt(outline, run.x + 0.5, run.y - run.s * 0.3);
+      const last = out[out.length - 1];
+      if (last && (last.entry === e || holds(outline, e, last.entry))) last.r1 = r + 1;
+      else if (last && holds(outline, last.entry, e)) { last.r1 = r + 1; last.entry = e; }
+      else out.push({ r0: r, r1: r + 1, entry: e });
+    }
+    return out;
+  }
+
+  // A block's role: { role, groups } where role is a tag name or 'p', and groups the entries
+  // that hold it as the role needs, outermost first, each { role, entry } (role ul, ol, table or
+  // tr). An item or cell without what it needs reads as a paragraph.
   function roleOf(outline, k) {
     for (let e = k; e >= 0; e = outline.parent[e]) {
       const role = outline.entries[e].role;
       if (!BLOCK_ROLES.has(role)) continue;
-      if (role !== 'li') return { role, list: -1, ordered: false };
-      const list = outline.parent[e];
-      const kind = list >= 0 ? outline.entries[list].role : '';
-      if (kind !== 'ul' && kind !== 'ol') return { role: 'p', list: -1, ordered: false };
-      return { role, list, ordered: kind === 'ol' };
+      const groups = [];
+      let at = e;
+      for (const wanted of HOLDERS[role] || []) {
+        at = outline.parent[at];
+        // A row group has no entry, so a row's table is its parent.
+        const kind = at >= 0 ? outline.entries[at].role : '';
+        if (!wanted.split('|').includes(kind)) return { role: 'p', groups: [] };
+        groups.unshift({ role: kind, entry: at });
+      }
+      return { role, groups };
     }
-    return { role: 'p', list: -1, ordered: false };
+    return { role: 'p', groups: [] };
   }
 
-  // One block from lines l0..l1: { at, left, top, right, bottom, parts } with parts text strings
-  // or { link } for a link the block is home to; `home` records each link's first block.
-  function block(m, l0, l1, owner, home, k) {
+  // One block from runs r0..r1-1: { at, left, top, right, bottom, parts } with parts text
+  // strings or { link } for a link the block is home to; `home` records each link's first block.
+  function block(m, r0, r1, owner, home, k) {
     const runs = m.runs;
-    const r0 = m.lines[l0].r0, r1 = m.lines[l1].r1;
     const parts = [];
     let text = '';
     let end = runs[r0].start;
@@ -103,7 +121,7 @@ export const pageMirror = (function () {
       parts.push({ link: link });
     }
     if (text) parts.push(text);
-    return { at: runs[r0].i, left, top, right, bottom, parts, role: 'p', list: -1, ordered: false };
+    return { at: runs[r0].i, left, top, right, bottom, parts, role: 'p', groups: [] };
   }
 
   // The blocks of a page's text model in document order; links: linkOrder.of(its picture); pic
@@ -113,17 +131,26 @@ export const pageMirror = (function () {
     const home = new Map();
     const lines = m.lines;
     const outline = outlineOf(pic);
-    let first = 0;
-    let entry = lines.length ? lineEntry(m, outline, lines[0]) : -1;
-    for (let k = 1; k <= lines.length; k++) {
-      const next = k < lines.length ? lineEntry(m, outline, lines[k]) : -1;
-      if (k < lines.length && next === entry && textmodel.sameBlock(m, lines[k - 1], lines[k])) continue;
-      const b = block(m, first, k - 1, links.owner, home, out.length);
-      if (entry >= 0) Object.assign(b, roleOf(outline, entry));
+    let open = null; // the block being gathered: { r0, r1, entry, line }
+    const close = () => {
+      if (!open) return;
+      const b = block(m, open.r0, open.r1, links.owner, home, out.length);
+      if (open.entry >= 0) Object.assign(b, roleOf(outline, open.entry));
       out.push(b);
-      first = k;
-      entry = next;
+      open = null;
+    };
+    for (const line of lines) {
+      for (const seg of segments(m, outline, line)) {
+        if (open && seg.entry === open.entry && open.line !== line && textmodel.sameBlock(m, open.line, line)) {
+          open.r1 = seg.r1;
+          open.line = line;
+          continue;
+        }
+        close();
+        open = { r0: seg.r0, r1: seg.r1, entry: seg.entry, line };
+      }
     }
+    close();
     return out;
   }
 

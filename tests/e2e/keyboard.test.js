@@ -17,7 +17,8 @@ const LINKS = '<html><head><title>Links</title></head><body>' +
   '<p><a href="/cors/far.html">Far away</a></p></body></html>';
 const OUTLINE = '<html><head><title>Outline</title></head><body>' +
   '<h2>Section title</h2><p>Plain words</p><ul><li>First item</li><li>Second item</li></ul>' +
-  '<ol><li>Step one</li></ol><p><img src="data:image/gif;base64,R0lGODlhAQABAIAAAP8AAAAAACH5BAAAAAAALAAAAAABAAEAAAICRAEAOw==" alt="A red square" width="20" height="20"></p></body></html>';
+  '<ol><li>Step one</li></ol><table><tr><th>Name</th><th>Age</th></tr><tr><td>Li</td><td>30</td></tr></table>' +
+  '<p><img src="data:image/gif;base64,R0lGODlhAQABAIAAAP8AAAAAACH5BAAAAAAALAAAAAABAAEAAAICRAEAOw==" alt="A red square" width="20" height="20"></p></body></html>';
 const page = (title) => `<html><head><title>${title}</title></head><body><p>${title} page</p></body></html>`;
 const PARA = '<html><head><title>Para</title></head><body style="margin:0">' +
   '<p style="width:200px;margin:0 0 16px 0">alpha beta gamma delta epsilon zeta eta theta iota kappa</p>' +
@@ -248,13 +249,14 @@ test('caret browsing: F7, the arrows move a caret, Shift selects from it', async
   await context.close();
 });
 
-test('headings, lists and named images reach the accessibility tree as such', async () => {
+test('headings, lists, tables and named images reach the accessibility tree as such', async () => {
   const { page, context } = await world.open();
   await go(page, `${o}/cors/outline.html`);
   await page.waitForSelector('#hitlayer h2', { state: 'attached' });
   const tree = await page.locator('#hitlayer').ariaSnapshot();
   const order = ['- heading "Section title" [level=2]', '- paragraph: Plain words', '- list:', '- listitem: • First item',
-    '- listitem: • Second item', '- list:', '- listitem: 1. Step one', '- img "A red square"'];
+    '- listitem: • Second item', '- list:', '- listitem: 1. Step one', '- table:', '- row "Name Age":', '- columnheader "Name"',
+    '- columnheader "Age"', '- row "Li 30":', '- cell "Li"', '- cell "30"', '- img "A red square"'];
   let from = 0;
   for (const t of order) {
     const at = tree.indexOf(t, from);

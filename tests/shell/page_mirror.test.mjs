@@ -14,11 +14,11 @@ const model = textmodel.build([
   run(5, 0, 130, 'After')
 ], 1, measure);
 const noLinks = { owner: new Map() };
-const read = (blocks) => blocks.map((b) => [b.role, b.parts.join(''), b.list, b.ordered]);
+const read = (blocks) => blocks.map((b) => [b.role, b.parts.join(''), b.groups.map((g) => g.role + g.entry).join(' ')]);
 
 test('without an outline, blocks are paragraphs as the lines group them', () => {
   assert.deepEqual(read(pageMirror.blocks(model, noLinks, { a11y: [] })), [
-    ['p', 'Title', -1, false], ['p', '1. First item 2. Second item', -1, false], ['p', 'After', -1, false]
+    ['p', 'Title', ''], ['p', '1. First item 2. Second item', ''], ['p', 'After', '']
   ]);
 });
 
@@ -34,6 +34,20 @@ test('the outline names headings and list items, each item its own block in its 
     ]
   };
   assert.deepEqual(read(pageMirror.blocks(model, noLinks, pic)), [
-    ['h2', 'Title', -1, false], ['li', '1. First item', 1, true], ['li', '2. Second item', 1, true], ['p', 'After', -1, false]
+    ['h2', 'Title', ''], ['li', '1. First item', 'ol1'], ['li', '2. Second item', 'ol1'], ['p', 'After', '']
+  ]);
+});
+
+test('table cells read in their rows and table; a cell outside a row is a paragraph', () => {
+  const cells = textmodel.build([run(0, 5, 30, 'Name'), run(1, 105, 30, 'Age'), run(2, 5, 60, 'Li'), run(3, 105, 60, '30'), run(4, 5, 100, 'x')], 1, measure);
+  const box = (role, depth, x, y, w, h) => ({ role, depth, x, y, w, h, name: '' });
+  const pic = {
+    a11y: [
+      box('table', 0, 0, 10, 200, 60), box('tr', 1, 0, 10, 200, 30), box('th', 2, 0, 10, 100, 30), box('th', 2, 100, 10, 100, 30),
+      box('tr', 1, 0, 40, 200, 30), box('td', 2, 0, 40, 100, 30), box('td', 2, 100, 40, 100, 30), box('td', 0, 0, 85, 100, 30)
+    ]
+  };
+  assert.deepEqual(read(pageMirror.blocks(cells, noLinks, pic)), [
+    ['th', 'Name', 'table0 tr1'], ['th', 'Age', 'table0 tr1'], ['td', 'Li', 'table0 tr4'], ['td', '30', 'table0 tr4'], ['p', 'x', '']
   ]);
 });
