@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "html/html_integers.h"
+
 namespace ovix {
 
 namespace {
@@ -30,19 +32,15 @@ constexpr std::string_view kKindNames[] = {
     "radio", "submit", "reset", "button", "image", "hidden", "textarea", "select",
 };
 
-bool is_ascii_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
+    while (!s.empty() && is_html_space(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_html_space(s.back())) s.remove_suffix(1);
     return s;
 }
 
 void append_collapsed(std::string& out, std::string_view text, bool& pending_space) {
     for (const char c : text) {
-        if (is_ascii_space(c)) {
+        if (is_html_space(c)) {
             pending_space = !out.empty();
             continue;
         }
@@ -97,7 +95,8 @@ bool is_push_button(ControlKind kind) {
     return kind == ControlKind::Submit || kind == ControlKind::Reset || kind == ControlKind::Button;
 }
 
-std::string collapsed_text(const Document& doc, NodeId node) {
+std::string collapsed_text(const Document& doc, NodeId node,
+                           const std::function<bool(NodeId)>& skip) {
     std::string out;
     bool pending_space = false;
     std::vector<NodeId> stack{node};
@@ -108,6 +107,7 @@ std::string collapsed_text(const Document& doc, NodeId node) {
             append_collapsed(out, doc.nodes[id].text, pending_space);
             continue;
         }
+        if (id != node && skip && skip(id)) continue;
         const auto children = doc.nodes.children(id);
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }

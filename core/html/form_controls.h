@@ -2,6 +2,7 @@
 // caption and a select's options. Layout, painting and the control records share these.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,8 +47,10 @@ bool is_text_field(ControlKind kind);
 bool is_push_button(ControlKind kind);
 
 // The text of every text node below `node`, with runs of ASCII white space made one space
-// and none at either end (an option's label, a button's caption).
-std::string collapsed_text(const Document& doc, NodeId node);
+// and none at either end (an option's label, a button's caption). Descendants for which
+// `skip` holds are left out with everything below them.
+std::string collapsed_text(const Document& doc, NodeId node,
+                           const std::function<bool(NodeId)>& skip = nullptr);
 
 // What a push button shows: a button element's text, an input's value, else the default
 // caption of a submit or reset button.

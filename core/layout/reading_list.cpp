@@ -4,27 +4,12 @@
 #include <optional>
 #include <string>
 
+#include "html/html_integers.h"
 #include "layout/list_marker.h"
 
 namespace ovix {
 
 namespace {
-
-// HTML's rules for parsing integers: white space, a sign, digits; anything after is ignored.
-std::optional<std::int64_t> parse_html_integer(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
-                               text[i] == '\f' || text[i] == '\r'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    const std::size_t start = i;
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::int64_t{1} << 40);
-    if (i == start) return std::nullopt;
-    return negative ? -value : value;
-}
 
 std::int32_t clamp_number(std::int64_t n) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(

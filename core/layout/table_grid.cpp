@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "html/html_integers.h"
+
 namespace ovix {
 
 namespace {
@@ -11,25 +13,13 @@ namespace {
 constexpr std::uint32_t kMostColspan = 1000;
 constexpr std::uint32_t kMostRowspan = 65534;
 
-// A span attribute: digits after optional white space, anything after them ignored; absent
-// or unreadable gives `fallback`.
+// A span attribute, HTML's non-negative integer held at `most`; absent or unreadable gives
+// `fallback`.
 std::uint32_t span_attribute(const LayoutContext& ctx, NodeId node, std::string_view name,
                              std::uint32_t fallback, std::uint32_t most) {
     const auto text = get_attr(ctx.doc, node, name);
-    if (!text) return fallback;
-    std::size_t i = 0;
-    while (i < text->size() && ((*text)[i] == ' ' || (*text)[i] == '\t' || (*text)[i] == '\n' ||
-                                (*text)[i] == '\r' || (*text)[i] == '\f'))
-        ++i;
-    if (i < text->size() && (*text)[i] == '+') ++i;
-    std::uint64_t value = 0;
-    bool digits = false;
-    for (; i < text->size() && (*text)[i] >= '0' && (*text)[i] <= '9'; ++i) {
-        digits = true;
-        value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>((*text)[i] - '0'),
-                                        most);
-    }
-    return digits ? static_cast<std::uint32_t>(value) : fallback;
+    const std::optional<std::int64_t> value = text ? parse_html_non_negative(*text) : std::nullopt;
+    return value ? static_cast<std::uint32_t>(std::min<std::int64_t>(*value, most)) : fallback;
 }
 
 // The rows of the groups before placing, each group's rows and each row's cells in one

@@ -1,15 +1,13 @@
 #include "render/form_records.h"
 
+#include "html/html_integers.h"
+
 #include <algorithm>
 #include <unordered_map>
 
 namespace ovix {
 
 namespace {
-
-bool is_ascii_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 
 std::string_view form_method(std::optional<std::string_view> value) {
     if (value && equals_ignoring_case(*value, "post")) return "post";
@@ -30,29 +28,7 @@ bool has_attr(const Document& doc, NodeId node, std::string_view name) {
 // A label's text without what the controls inside it hold (a select's options, a
 // textarea's text, a button's caption).
 std::string label_text(const Document& doc, NodeId label) {
-    std::string out;
-    bool pending_space = false;
-    std::vector<NodeId> stack{label};
-    while (!stack.empty()) {
-        const NodeId id = stack.back();
-        stack.pop_back();
-        if (doc.nodes.kind(id) == NodeKind::Text) {
-            for (const char c : doc.nodes[id].text) {
-                if (is_ascii_space(c)) {
-                    pending_space = !out.empty();
-                    continue;
-                }
-                if (pending_space) out += ' ';
-                pending_space = false;
-                out += c;
-            }
-            continue;
-        }
-        if (id != label && control_kind(doc, id)) continue;
-        const auto children = doc.nodes.children(id);
-        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
-    }
-    return out;
+    return collapsed_text(doc, label, [&](NodeId id) { return control_kind(doc, id).has_value(); });
 }
 
 struct OpenLabel {
@@ -110,17 +86,9 @@ void fill_control(ControlRecord& c, const Document& doc, NodeId node) {
 }  // namespace
 
 std::int64_t non_negative_integer(std::optional<std::string_view> text) {
-    if (!text) return -1;
-    std::string_view s = *text;
-    while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    std::int64_t v = 0;
-    std::size_t digits = 0;
-    for (; digits < s.size() && s[digits] >= '0' && s[digits] <= '9'; ++digits) {
-        v = v * 10 + (s[digits] - '0');
-        if (v > INT32_MAX) return -1;  // beyond what HTML's integers hold
-    }
-    return digits == 0 ? -1 : v;
+    const std::optional<std::int64_t> v = text ? parse_html_non_negative(*text) : std::nullopt;
+    // Beyond what HTML's integers hold: none.
+    return v && *v <= INT32_MAX ? *v : -1;
 }
 
 FormRecords collect_form_records(const LayoutTree& tree, const Document& doc) {
