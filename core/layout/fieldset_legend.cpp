@@ -4,14 +4,6 @@ namespace ovix {
 
 namespace {
 
-void shift_boxes(LayoutTree& tree, BoxId from, BoxId to, float dy) {
-    for (BoxId j = from; j < to; ++j) {
-        LayoutBox& b = tree.boxes[j];
-        b.y += dy;
-        if (b.kind == BoxKind::Line || b.kind == BoxKind::Marker) b.baseline += dy;
-    }
-}
-
 // The right edge of what the boxes [from, to) paint: text, inline blocks, blocks.
 float content_right(const LayoutContext& ctx, const LayoutTree& tree, BoxId from, BoxId to) {
     float right = 0;

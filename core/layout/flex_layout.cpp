@@ -9,17 +9,6 @@ namespace ovix {
 
 namespace {
 
-// Moves a box and everything laid out inside it down by `dy`. An item's
-// descendants were all created right after it, so they are the id range
-// [first, end).
-void shift_boxes(LayoutTree& tree, BoxId first, BoxId end, float dy) {
-    for (BoxId id = first; id < end; ++id) {
-        LayoutBox& b = tree.boxes[id];
-        b.y += dy;
-        if (b.kind == BoxKind::Line) b.baseline += dy;
-    }
-}
-
 // An item's width before growing: its px or percentage width, otherwise its
 // text width plus its horizontal padding.
 float flex_basis(LayoutContext& ctx, NodeId item, float container_width) {

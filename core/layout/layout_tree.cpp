@@ -29,6 +29,15 @@ NodeId box_progress(const LayoutTree& tree, NodeId node, BoxId parent) {
 
 }  // namespace
 
+void shift_boxes(LayoutTree& tree, BoxId first, BoxId end, float dy) {
+    if (dy == 0) return;
+    for (BoxId id = first; id < end; ++id) {
+        LayoutBox& b = tree.boxes[id];
+        b.y += dy;
+        b.baseline += dy;  // read by lines and markers only
+    }
+}
+
 BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, BoxId parent) {
     if (tree.boxes.size() == tree.boxes.capacity())
         make_room(tree.boxes, tree.node_count, box_progress(tree, node, parent));

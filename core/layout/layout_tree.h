@@ -84,6 +84,10 @@ struct LayoutTree {
 
 BoxId push_box(LayoutTree& tree, BoxKind kind, NodeId node, BoxId parent);
 
+// Moves boxes [first, end) down by dy, lines and markers with their baselines. A box's
+// descendants are made right after it, so a box and all it holds is such a range.
+void shift_boxes(LayoutTree& tree, BoxId first, BoxId end, float dy);
+
 // Room for `more` fragments to come (those of an inline run about to be laid out), so that
 // a run of millions of words does not move the list again and again; `progress` is the
 // node being laid out.

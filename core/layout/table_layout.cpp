@@ -12,16 +12,6 @@ namespace ovix {
 
 namespace {
 
-// Moves boxes [first, end) down by dy; lines and markers keep their baselines with them.
-void shift_boxes(LayoutTree& tree, BoxId first, BoxId end, float dy) {
-    if (dy == 0) return;
-    for (BoxId id = first; id < end; ++id) {
-        LayoutBox& b = tree.boxes[id];
-        b.y += dy;
-        b.baseline += dy;
-    }
-}
-
 // Grid lines of one axis: where each track's cell boxes start and end.
 struct Tracks {
     std::vector<float> start;
