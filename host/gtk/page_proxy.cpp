@@ -175,30 +175,49 @@ void succeed(ProxyJob* job) {
     delete job;
 }
 
-void on_read(GObject* source, GAsyncResult* result, gpointer data) {
-    auto* job = static_cast<ProxyJob*>(data);
+// What one read of a body gave: a failure (the job has failed), its end, more than the limit,
+// or a chunk kept.
+enum class ReadStep { Failed, Ended, TooLarge, Kept };
+
+// Takes one chunk of a body into `into`, within `limit` bytes in all.
+ReadStep take_chunk(ProxyJob* job, GObject* source, GAsyncResult* result, GByteArray* into,
+                    gsize limit) {
     GError* error = nullptr;
     GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
     if (!chunk) {
         fail_with(job, error);
-        return;
+        return ReadStep::Failed;
     }
     const gsize size = g_bytes_get_size(chunk);
+    ReadStep step = ReadStep::Kept;
     if (size == 0) {
-        g_bytes_unref(chunk);
-        succeed(job);
-        return;
+        step = ReadStep::Ended;
+    } else if (into->len + size > limit) {
+        step = ReadStep::TooLarge;  // and the rest is not read
+    } else {
+        g_byte_array_append(into, static_cast<const guint8*>(g_bytes_get_data(chunk, nullptr)),
+                            static_cast<guint>(size));
     }
-    if (job->body->len + size > kProxyBodyLimit) {
-        g_bytes_unref(chunk);
-        fail(job, ProxyFailure::TooLarge);  // and the rest is not read
-        return;
-    }
-    g_byte_array_append(job->body, static_cast<const guint8*>(g_bytes_get_data(chunk, nullptr)),
-                        static_cast<guint>(size));
     g_bytes_unref(chunk);
-    g_input_stream_read_bytes_async(job->stream, kReadChunk, G_PRIORITY_DEFAULT, job->cancellable,
-                                    on_read, job);
+    return step;
+}
+
+void on_read(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* job = static_cast<ProxyJob*>(data);
+    switch (take_chunk(job, source, result, job->body, kProxyBodyLimit)) {
+        case ReadStep::Failed:
+            return;
+        case ReadStep::Ended:
+            succeed(job);
+            return;
+        case ReadStep::TooLarge:
+            fail(job, ProxyFailure::TooLarge);
+            return;
+        case ReadStep::Kept:
+            g_input_stream_read_bytes_async(job->stream, kReadChunk, G_PRIORITY_DEFAULT,
+                                            job->cancellable, on_read, job);
+            return;
+    }
 }
 
 void send_hop(ProxyJob* job);
@@ -284,29 +303,21 @@ gboolean on_timeout(gpointer data) {
 // Reads the shell's form body, within kProxyUploadLimit, then sends the first hop.
 void on_upload_read(GObject* source, GAsyncResult* result, gpointer data) {
     auto* job = static_cast<ProxyJob*>(data);
-    GError* error = nullptr;
-    GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &error);
-    if (!chunk) {
-        fail_with(job, error);
-        return;
+    switch (take_chunk(job, source, result, job->upload, kProxyUploadLimit)) {
+        case ReadStep::Failed:
+            return;
+        case ReadStep::Ended:
+            send_hop(job);
+            return;
+        case ReadStep::TooLarge:
+            answer(job->request, upload_too_large_answer());
+            delete job;
+            return;
+        case ReadStep::Kept:
+            g_input_stream_read_bytes_async(job->upload_stream, kReadChunk, G_PRIORITY_DEFAULT,
+                                            job->cancellable, on_upload_read, job);
+            return;
     }
-    const gsize size = g_bytes_get_size(chunk);
-    if (size == 0) {
-        g_bytes_unref(chunk);
-        send_hop(job);
-        return;
-    }
-    if (job->upload->len + size > kProxyUploadLimit) {
-        g_bytes_unref(chunk);
-        answer(job->request, upload_too_large_answer());
-        delete job;
-        return;
-    }
-    g_byte_array_append(job->upload, static_cast<const guint8*>(g_bytes_get_data(chunk, nullptr)),
-                        static_cast<guint>(size));
-    g_bytes_unref(chunk);
-    g_input_stream_read_bytes_async(job->upload_stream, kReadChunk, G_PRIORITY_DEFAULT,
-                                    job->cancellable, on_upload_read, job);
 }
 
 void start_job(ProxyJob* job) {
