@@ -86,7 +86,7 @@ export function createCaret(deps) {
   function lineMove(m, off, dir) {
     const line = textmodel.lineAt(m, off);
     if (!line) return off;
-    const k = m.lines.indexOf(line) + dir;
+    const k = m.runs[line.r0].line + dir;
     if (k < 0 || k >= m.lines.length) return dir < 0 ? 0 : m.text.length;
     const box = textmodel.caretBox(m, off);
     if (goalX === null && box) goalX = box.x;
