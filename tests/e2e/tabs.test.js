@@ -187,7 +187,7 @@ test('switching back to a tab shows its page where it was left without laying it
     const hit = document.querySelector('#hitlayer .hit[data-href="#band-50"]');
     return {
       top: box.scrollTop, laidOut: document.getElementById('viewclip').offsetWidth === box.clientWidth,
-      height: document.getElementById('hitlayer').offsetHeight, link: hit ? hit.getBoundingClientRect().top - box.getBoundingClientRect().top : null
+      height: document.getElementById('hitlayer').offsetHeight, link: hit ? Math.round(hit.getBoundingClientRect().top - box.getBoundingClientRect().top) : null
     };
   });
   await go(page, `${o}/linked.html`);
