@@ -212,3 +212,33 @@ test('a border=1 table draws its own and each cell\'s border on the lines Chromi
   }
   assert.deepEqual([mine.across[0][0], mine.down[0][0]], [t.x, t.y], 'the table starts where Chromium puts it');
 });
+
+test('printing puts the 1px outlines on the same edges: the boxes of the 1px border and of the table\'s cells', async () => {
+  const { page, context } = await world.open();
+  await go(page, world.standin.origin + '/pixels.html');
+  await waitIdle(page);
+  await page.evaluate(() => { window.__printed = 0; window.print = () => { window.__printed++; }; });
+  await page.keyboard.press('Control+p');
+  await page.waitForFunction(() => window.__printed === 1, null, { timeout: 20000 });
+  await page.emulateMedia({ media: 'print' });
+  // Each outline's border box on the first sheet, and its line width.
+  const frames = await page.evaluate(() => {
+    const sheet = document.querySelector('#print-view .print-page');
+    const top = sheet.getBoundingClientRect();
+    return Array.from(sheet.querySelectorAll('.print-border'), (d) => {
+      const r = d.getBoundingClientRect();
+      return { x: r.x - top.x, y: r.y - top.y, w: r.width, h: r.height, line: getComputedStyle(d).borderTopWidth };
+    });
+  });
+  await context.close();
+  const { places } = await shotsOnce();
+  const sized = (w, h) => frames.filter((f) => Math.abs(f.w - w) < 0.01 && Math.abs(f.h - h) < 0.01);
+  assert.equal(sized(places.hair.w, places.hair.h).length, 1, 'the 1px border as its box: ' + JSON.stringify(frames));
+  const [table] = sized(places.table.w, places.table.h);
+  assert.ok(table, 'the table\'s border as its box');
+  // The cells where Chromium draws them, from the table's corner.
+  const cells = frames.filter((f) => f !== table && f.x >= table.x && f.y >= table.y && f.x + f.w <= table.x + table.w &&
+    f.y + f.h <= table.y + table.h).map((f) => [f.x - table.x, f.y - table.y, f.w, f.h]);
+  assert.deepEqual(cells, [[3, 3, 42, 22], [47, 3, 32, 22], [3, 27, 42, 12], [47, 27, 32, 12]]);
+  for (const f of frames) assert.equal(f.line, '1px');
+});
