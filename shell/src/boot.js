@@ -259,6 +259,7 @@ async function boot() {
   }
   session.start();
   mark('session');
+  faces.warm();
 }
 
 boot();

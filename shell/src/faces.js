@@ -42,15 +42,11 @@ export function createFaces(doc) {
       if (face.status === 'unloaded') loads.push(face.load().catch(() => null));
     });
     const limit = new Promise((resolve) => setTimeout(resolve, LOAD_LIMIT_MS));
-    return Promise.race([Promise.all(loads), limit]).then(() => {
-      whole = null;
-      warm();
-    });
+    return Promise.race([Promise.all(loads), limit]).then(() => { whole = null; });
   }
 
   // The first run measured in a face opens its file (the CJK faces are tens of MB) and looks up
-  // its fallbacks. Done here, while the shell still waits for its stored lists, that is not part
-  // of the first page's paint.
+  // its fallbacks. Done while the first page is being rendered, that is not part of its paint.
   function warm() {
     const ctx = measuringContext();
     for (const weight of [400, 700]) {
@@ -72,5 +68,5 @@ export function createFaces(doc) {
     return whole;
   }
 
-  return { ready, wholePixelAdvances, measuringContext };
+  return { ready, warm, wholePixelAdvances, measuringContext };
 }
