@@ -1,7 +1,8 @@
 // The desktop program's window (the same web context, window and shell as ovix-browser) timed
 // and weighed on a real display: Enter to first painted frame for the pages of a folder, the
-// longest the page's thread was blocked meanwhile, and the proportional set size of this process
-// and the web engine's processes it started, idle and after a walk through the pages.
+// longest the page's thread was blocked meanwhile, switching between a tab with the print-shaped
+// page and one with a small page, and the proportional set size of this process and the web
+// engine's processes it started, idle and after a walk through the pages.
 //   ovix-desktop-bench DIR [start]   (run by bench/desktop_bench.sh under Xvfb; with `start`, only
 //   the start-up's steps)
 // DIR holds print.html (the print-shaped page), small.html (98 KB), and the pages of the walk.
@@ -133,6 +134,22 @@ Worker.prototype.postMessage = function (m) {
   return post.apply(this, arguments);
 };
 return true;
+)js";
+
+// Clicks the tab at INDEX; [ms to the first painted frame, engine calls] once nothing is left to
+// render.
+const char* const kSwitch = R"js(
+const view = document.getElementById('view');
+const calls = +(view.dataset.renders || 0);
+const t0 = performance.now();
+const painted = new Promise((resolve) => {
+  document.addEventListener('ovix-painted', () => requestAnimationFrame(() => setTimeout(resolve, 0)), { once: true });
+});
+document.querySelectorAll('#tabs .tab')[INDEX].click();
+await painted;
+const ms = performance.now() - t0;
+while (!window.__ovixRendersIdle()) await new Promise((r) => setTimeout(r, 20));
+return [ms, +(view.dataset.renders || 0) - calls];
 )js";
 
 std::vector<double> numbers(const std::string& json) {
@@ -280,6 +297,36 @@ return 'median ' + q(0.5) + ' ms, p95 ' + q(0.95) + ' ms, max ' + q(1) + ' ms (n
 )js",
                                                                   kScriptSeconds)
                                                                .c_str());
+
+    // Tab switches: the 98 KB page in a second tab, then back and forth.
+    const std::string idle_js =
+        "while (!window.__ovixRendersIdle()) await new Promise((r) => setTimeout(r, 20));"
+        " return true;";
+    run_js(view, "document.getElementById('btn-newtab').click();" + idle_js, kScriptSeconds);
+    time_loads(view, base + "/small.html", 1);
+    run_js(view, idle_js, kScriptSeconds);
+    std::vector<double> back, back_calls, away;
+    for (int i = 0; i < 5; ++i) {
+        for (int index : {0, 1}) {
+            std::string script = kSwitch;
+            script.replace(script.find("INDEX"), 5, std::to_string(index));
+            const std::vector<double> v = numbers(run_js(view, script, kScriptSeconds));
+            if (v.size() != 2) continue;
+            (index == 0 ? back : away).push_back(v[0]);
+            if (index == 0) back_calls.push_back(v[1]);
+            idle_for(0.3);
+        }
+    }
+    std::printf(
+        "tab switch back to the print-shaped page: median %.0f ms (%s), engine calls %s;"
+        " to the 98 KB page: median %.0f ms (%s)\n",
+        median(back), list(back).c_str(), list(back_calls).c_str(), median(away),
+        list(away).c_str());
+    // The walk goes on in the first tab alone.
+    run_js(view,
+           "document.querySelectorAll('#tabs .tab')[1].querySelector('.tab-close').click();"
+           " return true;",
+           kScriptSeconds);
 
     // The walk: every page of the folder once, in name order.
     std::vector<std::string> walk;

@@ -32,6 +32,7 @@ import { createSession } from './session.js';
 import { createShortcuts } from './shortcuts.js';
 import { createStore } from './store.js';
 import { strings } from './strings.js';
+import { createTabSwitch } from './tab_switch.js';
 import { createTabs } from './tabs.js';
 import { createUpdateCheck } from './update.js';
 import { createWindowState } from './window_state.js';
@@ -122,8 +123,9 @@ async function boot() {
     activeUrl: () => { const t = tabs.activeTab(); return t ? t.url : ''; },
     repaint: () => tabs.repaintActive()
   });
+  const tabSwitch = createTabSwitch({ pagebox: el.pagebox });
   const renderer = createRenderer({
-    host, store, painter, hitLayer, formOverlay, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
+    host, store, painter, hitLayer, formOverlay, zoom, tabSwitch, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
     narrowed: () => tabs.repaintActive(),
     // A fetched page's history entry takes the page's title once the engine has read it.
@@ -156,6 +158,9 @@ async function boot() {
   // For tests: no render running, waiting or due (images' layouts too), and no tab loading.
   window.__ovixRendersIdle = () => renderer.idle() && !imageReflow.pending() && !tabs.list().some(tabs.busy);
   tabs.onClose((tab) => renderer.closed(tab));
+  // A closed tab's picture goes with it, and so does one whose tab moved to another entry.
+  tabs.onClose((tab) => tabSwitch.closed(tab));
+  tabs.onChange(() => tabSwitch.prune(tabs.list()));
   formActions = createFormActions({ tabs, setStatus: notices.setStatus });
   const printView = createPrintView({
     host, container: document.getElementById('print-view'), renderer,

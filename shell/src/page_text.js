@@ -100,11 +100,13 @@ export function createPageText(deps) {
     };
   }
 
-  // The painted width of `pic`, worked out once: the painter and the hit layer both ask for it.
-  let widthOf = { pic: null, w: 0 };
+  // The painted width of `pic`, worked out once per picture: the painter and the hit layer both
+  // ask for it, and a tab shown again shows the picture it showed before.
+  const widthOf = new WeakMap();
   function shownWidth(pic) {
-    if (widthOf.pic !== pic) widthOf = { pic: pic, w: pageWidth(pic, drawnWidth) };
-    return widthOf.w;
+    let w = widthOf.get(pic);
+    if (w === undefined) widthOf.set(pic, (w = pageWidth(pic, drawnWidth)));
+    return w;
   }
 
   // The width text command i of `pic` is drawn at, in its own font.
