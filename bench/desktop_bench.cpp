@@ -3,7 +3,8 @@
 // longest the page's thread was blocked meanwhile, switching between a tab with the print-shaped
 // page and one with a small page, and the proportional set size of this process and the web
 // engine's processes it started, idle and after a walk through the pages.
-//   ovix-desktop-bench DIR   (run by bench/desktop_bench.sh under Xvfb)
+//   ovix-desktop-bench DIR [start]   (run by bench/desktop_bench.sh under Xvfb; with `start`, only
+//   the start-up's steps)
 // DIR holds print.html (the print-shaped page), small.html (98 KB), and the pages of the walk.
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
@@ -203,21 +204,41 @@ void report(const char* name, const Runs& r) {
         median(r.picture), list(r.gap).c_str());
 }
 
+// The shell's start-up steps (the navigation's times and the boot's "ovix-" marks) in ms after
+// MAIN_MS, the program's start (ms since the epoch).
+const char* const kStartSteps = R"js(
+const t0 = MAIN_MS, t = performance.timing, origin = performance.timeOrigin;
+const steps = [['shell asked for', t.navigationStart], ['shell received', t.responseEnd],
+               ['shell parsed', t.domContentLoadedEventStart]];
+for (const m of performance.getEntriesByType('mark'))
+  if (m.name.startsWith('ovix-')) steps.push([m.name.slice(5), origin + m.startTime]);
+steps.sort((a, b) => a[1] - b[1]);
+return steps.map(([name, at]) => name + ' ' + Math.round(at - t0)).join(', ');
+)js";
+
+double now_ms() {
+    return static_cast<double>(g_get_real_time()) / 1000;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double main_ms = now_ms();
     if (argc < 2 || !gtk_init_check(nullptr, nullptr)) {
-        std::fprintf(stderr, "usage: ovix-desktop-bench DIR (with a display)\n");
+        std::fprintf(stderr, "usage: ovix-desktop-bench DIR [start] (with a display)\n");
         return 2;
     }
     std::string dir = argv[1];
     gchar* tmp = g_dir_make_tmp("ovix-bench-XXXXXX", nullptr);
     const std::string home = tmp;
     g_free(tmp);
+    const double gtk_ms = now_ms();
     WebKitWebContext* context = ovix::host::create_web_context({home + "/data", home + "/cache"});
+    const double context_ms = now_ms();
     bool closed = false;
     ovix::host::MainWindowParts parts =
         ovix::host::open_main_window(context, [&] { closed = true; });
+    const double window_ms = now_ms();
     WebKitWebView* view = parts.view;
 
     SoupServer* server = soup_server_new(nullptr, nullptr);
@@ -244,6 +265,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the shell did not paint its start page: %s\n", booted.c_str());
         return 1;
     }
+    std::string steps = kStartSteps;
+    steps.replace(steps.find("MAIN_MS"), 7, std::to_string(main_ms));
+    std::string shell_steps = run_js(view, steps, kScriptSeconds);
+    if (shell_steps.size() >= 2 && shell_steps.front() == '"')
+        shell_steps = shell_steps.substr(1, shell_steps.size() - 2);
+    std::printf("start-up, ms after main(): GTK %.0f, web context %.0f, window %.0f, %s\n",
+                gtk_ms - main_ms, context_ms - main_ms, window_ms - main_ms, shell_steps.c_str());
+    if (argc > 2 && std::string(argv[2]) == "start") return 0;
     idle_for(5);
     std::printf("idle after start: %s\n", pss_report().c_str());
     run_js(view, kHooks, kScriptSeconds);
@@ -311,6 +340,17 @@ return 'median ' + q(0.5) + ' ms, p95 ' + q(0.95) + ' ms, max ' + q(1) + ' ms (n
     for (const std::string& page : walk) time_loads(view, base + "/" + page, 1);
     idle_for(5);
     std::printf("after a walk of %zu more pages: %s\n", walk.size(), pss_report().c_str());
+    // Back to the start page in the same tab: the walk's pages stay in its history.
+    run_js(view, R"js(
+const seq = +document.getElementById('view').dataset.paintSeq;
+document.getElementById('btn-home').click();
+while (+document.getElementById('view').dataset.paintSeq === seq)
+  await new Promise((r) => setTimeout(r, 50));
+return true;
+)js",
+           kScriptSeconds);
+    idle_for(5);
+    std::printf("then back at the start page: %s\n", pss_report().c_str());
 
     if (!closed) gtk_widget_destroy(GTK_WIDGET(parts.window));
     g_object_unref(server);

@@ -38,8 +38,18 @@ import { createUpdateCheck } from './update.js';
 import { createWindowState } from './window_state.js';
 import { createPageZoom } from './zoom.js';
 
+// Start-up steps as performance marks ("ovix-…"), which the desktop bench reads.
+function mark(step) {
+  if (typeof performance !== 'undefined' && performance.mark) performance.mark('ovix-' + step);
+}
+
 // Boot: the parts are made and wired here, then the shell starts in a fixed order.
 async function boot() {
+  mark('boot');
+  document.addEventListener('ovix-painted', () => {
+    mark('start-painted');
+    requestAnimationFrame(() => setTimeout(() => mark('start-frame'), 0));
+  }, { once: true });
   const el = shellElements();
   const notices = createNotices(el.status, el.toast);
   window.addEventListener('error', (e) => {
@@ -211,7 +221,12 @@ async function boot() {
     fileInput: document.getElementById('bookmarks-file')
   });
 
+  mark('parts');
+  // The engine side and the reading faces get ready while the stored lists are read.
+  const engineReady = Promise.all([renderer.init().then(() => mark('renderer')), faces.ready().then(() => mark('faces'))]);
+  engineReady.catch(() => null); // reported below, once awaited
   await store.load();
+  mark('lists');
   zoom.load();
   chrome.applyConfig();
   chrome.bindTitleBar();
@@ -239,14 +254,17 @@ async function boot() {
   localFiles.bind();
   bookmarkFiles.bind();
   downloads.show();
+  mark('bound');
 
   try {
-    await Promise.all([renderer.init(), faces.ready()]);
+    await engineReady;
   } catch (e) {
     notices.setStatus('内核加载失败：' + failures.describeRequest(e));
     return;
   }
   session.start();
+  mark('session');
+  faces.warm();
 }
 
 boot();
