@@ -5,6 +5,7 @@
 
 #include "html/char_refs.h"
 #include "html/element_sets.h"
+#include "html/html_integers.h"
 #include "memory/growth.h"
 #include "unicode/unicode.h"
 
@@ -202,6 +203,18 @@ void TreeBuilder::flush_reading_text() {
         if (source_[begin] == '\n' || source_[begin] == '\r') ++begin;
     }
     if (begin >= end) return;
+    // Text before any body content starts the body, as an element does; the white space
+    // before it is the head's.
+    const NameId top = stack_.back().name;
+    if (top == kHead || top == kHtml) {
+        std::size_t first = begin;
+        while (first < end && is_html_space(source_[first])) ++first;
+        if (first < end) {
+            begin = first;
+            cut_to_root();
+            push(kBodyNode, kBody);
+        }
+    }
     if (builder_.size() == builder_.capacity()) make_room();
     const NodeId parent = stack_.back().attach;
     const std::string_view text = source_.substr(begin, end - begin);

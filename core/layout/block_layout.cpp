@@ -364,10 +364,13 @@ float layout_block(LayoutContext& ctx, LayoutTree& tree, NodeId node, BoxId box,
     if (ctx.is_hidden(node)) return 0;
     const ComputedStyle& s = ctx.style(node);
     if (ctx.reading) {
-        // The page's body and flex items keep their children's margins inside.
+        // The body's margins collapse with its first and last children's, as in browsers
+        // (the page itself holds them); flex items keep their children's margins inside.
+        const bool page_body = node == kBodyNode;
         float bottom = 0;
-        const float h = layout_reading_block(ctx, tree, node, box, x, y, available, s.margin[kTop],
-                                             false, bottom);
+        const float top = page_body ? leading_margin(ctx, node) : s.margin[kTop];
+        const float h =
+            layout_reading_block(ctx, tree, node, box, x, y, available, top, page_body, bottom);
         return h + bottom;
     }
 

@@ -270,6 +270,7 @@ void inherit_reading_fields(ComputedStyle& style, const ComputedStyle& parent,
     start_reading_borders(style);
     start_reading_table_style(style, parent, tag);
     if (tag == "hr") start_reading_rule(style);
+    if (tag == "body") style.margin = {8, 8, 8, 8};
     start_list_style(style, parent, tag);
     // An image's size comes from its attributes, its rules or the image itself (layout).
     if (tag == "img") style.width = style.height = Length{};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/invariants.h"
+#include "page_edge.h"
 #include "render/form_records.h"
 #include "render_page.h"
 
@@ -17,7 +18,7 @@ namespace {
 // The records view the document, so the laid-out page stays with them.
 struct PageRecords {
     explicit PageRecords(std::string_view html, float width = 800)
-        : laid(lay_out_page(html, width, RenderMode::Reading)),
+        : laid(lay_out_page(test_pages::at_page_edge(html), width, RenderMode::Reading)),
           records(collect_form_records(laid.page.tree, laid.doc)) {}
     LaidOutPage laid;
     FormRecords records;
@@ -49,7 +50,8 @@ std::vector<std::string> controls(std::string_view html) {
 
 // The bg commands a page paints at width 1000, as "bg x y w h" with two decimals at most.
 std::vector<std::string> boxes_of(std::string_view html) {
-    const std::string doc = render_page(html, 1000, {.mode = RenderMode::Reading}).document;
+    const std::string doc =
+        render_page(test_pages::at_page_edge(html), 1000, {.mode = RenderMode::Reading}).document;
     std::vector<std::string> out;
     for (std::size_t at = doc.find("{\"op\":\"bg\""); at != std::string::npos;
          at = doc.find("{\"op\":\"bg\"", at + 1)) {

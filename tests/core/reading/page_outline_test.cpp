@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fuzz/invariants.h"
+#include "page_edge.h"
 #include "render/page_outline.h"
 #include "render_page.h"
 
@@ -48,7 +49,8 @@ TEST(PageOutline, RolesAndNesting) {
 
 TEST(PageOutline, EntriesCoverTheirElementsBoxes) {
     const LaidOutPage laid =
-        lay_out_page("<h1 style='margin:10px 0;padding:5px'>T</h1>", 800, RenderMode::Reading);
+        lay_out_page(test_pages::at_page_edge("<h1 style='margin:10px 0;padding:5px'>T</h1>"), 800,
+                     RenderMode::Reading);
     const PageOutline outline = collect_page_outline(laid.page.tree, laid.doc, laid.styles);
     ASSERT_EQ(outline.entries.size(), 1u);
     const OutlineItem h = outline_item(laid.page.tree, laid.doc, outline.entries[0]);
@@ -83,7 +85,8 @@ TEST(PageOutline, ForcedPageBreaks) {
          {5}},
     };
     for (const Case& c : cases) {
-        const LaidOutPage laid = lay_out_page(c.html, 800, RenderMode::Reading);
+        const LaidOutPage laid =
+            lay_out_page(test_pages::at_page_edge(c.html), 800, RenderMode::Reading);
         EXPECT_EQ(collect_page_outline(laid.page.tree, laid.doc, laid.styles).breaks, c.breaks)
             << c.html;
     }

@@ -9,6 +9,7 @@
 
 #include "fuzz/invariants.h"
 #include "layout/list_marker.h"
+#include "page_edge.h"
 #include "reference/reference.h"
 #include "render/paint_borders.h"
 #include "render_page.h"
@@ -29,7 +30,7 @@ std::string hex(Color c) {
 }
 
 std::vector<DisplayCommand> commands(std::string_view html, float width, RenderMode mode) {
-    const LaidOutPage laid = lay_out_page(html, width, mode);
+    const LaidOutPage laid = lay_out_page(test_pages::at_page_edge(html), width, mode);
     return reference::build_display_list(laid.page.tree, laid.doc, laid.styles);
 }
 
@@ -223,7 +224,8 @@ TEST(ReadingBorders, DashesAndDotsFillTheSideEndToEnd) {
 TEST(ReadingBorders, WidthsTakeRoomAndRulesAreInset) {
     // The text starts inside the border; the box is as tall as its borders and content.
     const LaidOutPage laid = lay_out_page(
-        "<div style='border:3px solid;border-left-width:10px'>x</div>", 200, RenderMode::Reading);
+        test_pages::at_page_edge("<div style='border:3px solid;border-left-width:10px'>x</div>"),
+        200, RenderMode::Reading);
     const std::vector<DisplayCommand> cmds =
         reference::build_display_list(laid.page.tree, laid.doc, laid.styles);
     ASSERT_FALSE(cmds.empty());
@@ -299,7 +301,8 @@ TEST(ReadingBorders, DocumentRoomCoversThePieces) {
 
 // The img commands of a page laid out in reading mode, knowing `images`' natural sizes.
 std::vector<std::string> images_of(std::string_view html, const ImageSizes* images = nullptr) {
-    const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading, nullptr, images);
+    const LaidOutPage laid =
+        lay_out_page(test_pages::at_page_edge(html), 800, RenderMode::Reading, nullptr, images);
     std::vector<std::string> out;
     for (const DisplayCommand& c :
          reference::build_display_list(laid.page.tree, laid.doc, laid.styles)) {
@@ -437,8 +440,8 @@ TEST(ReadingLists, MarkersAndNumbers) {
 }
 
 TEST(ReadingLists, NestedListsSitInTheirItems) {
-    const LaidOutPage laid =
-        lay_out_page("<ul><li>a<ul><li>b</ul><li>c</ul>", 800, RenderMode::Reading);
+    const LaidOutPage laid = lay_out_page(
+        test_pages::at_page_edge("<ul><li>a<ul><li>b</ul><li>c</ul>"), 800, RenderMode::Reading);
     std::vector<const LayoutBox*> lines;
     for (const LayoutBox& b : laid.page.tree.boxes)
         if (b.kind == BoxKind::Line) lines.push_back(&b);
@@ -454,7 +457,7 @@ TEST(ReadingLists, NestedListsSitInTheirItems) {
 
 // The border box of the page's first div, as "x w h".
 std::string div_box(const std::string& style, RenderMode mode = RenderMode::Reading) {
-    const std::string html = "<body style='margin:0'><div style='" + style + "'></div>";
+    const std::string html = "<style>body{margin:0}</style><div style='" + style + "'></div>";
     const LaidOutPage laid = lay_out_page(html, 800, mode);
     for (const LayoutBox& b : laid.page.tree.boxes) {
         if (b.kind != BoxKind::Block || tag_name(laid.doc, b.node) != "div") continue;

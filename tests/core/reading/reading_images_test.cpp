@@ -8,6 +8,7 @@
 
 #include "fuzz/invariants.h"
 #include "layout/reading_text.h"
+#include "page_edge.h"
 #include "reference/reference.h"
 #include "render/link_regions.h"
 #include "render_page.h"
@@ -25,7 +26,7 @@ const ImageSizes kLoaded{{"ok.png", {200, 100}}, {"bad.png", {0, 0}}};
 // "bg x y w h colour", "text x y 'text'", "img x y w h src".
 std::vector<std::string> painted(const std::string& body, float width = 400) {
     const std::string html =
-        "<body style='margin:0'><div style='font-family:monospace;font-size:10px;line-height:"
+        "<style>body{margin:0}</style><div style='font-family:monospace;font-size:10px;line-height:"
         "20px'>" +
         body + "</div>";
     const LaidOutPage laid = lay_out_page(html, width, RenderMode::Reading, nullptr, &kLoaded);

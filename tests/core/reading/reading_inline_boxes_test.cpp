@@ -8,6 +8,7 @@
 
 #include "fuzz/invariants.h"
 #include "layout/reading_text.h"
+#include "page_edge.h"
 #include "reference/reference.h"
 #include "render/link_regions.h"
 #include "render_page.h"
@@ -32,7 +33,7 @@ std::string colour(Color c) {
 std::vector<std::string> painted(const std::string& body, float width = 400,
                                  RenderMode mode = RenderMode::Reading) {
     const std::string html =
-        "<body style='margin:0'><div style='font-family:monospace;font-size:10px;line-height:"
+        "<style>body{margin:0}</style><div style='font-family:monospace;font-size:10px;line-height:"
         "20px'>" +
         body + "</div>";
     const LaidOutPage laid = lay_out_page(html, width, mode);
@@ -163,8 +164,8 @@ TEST(ReadingInlineBoxes, ABlockInsideCutsTheBoxInTwo) {
 
 TEST(ReadingInlineBoxes, VerticalEdgesLeaveTheLineHeight) {
     const auto height = [](const std::string& span) {
-        const LaidOutPage laid = lay_out_page("<body style='margin:0'><div>x" + span + "</div>",
-                                              800, RenderMode::Reading);
+        const LaidOutPage laid = lay_out_page(
+            "<style>body{margin:0}</style><div>x" + span + "</div>", 800, RenderMode::Reading);
         for (const LayoutBox& b : laid.page.tree.boxes)
             if (b.kind == BoxKind::Block && tag_name(laid.doc, b.node) == "div") return b.h;
         return -1.0f;
@@ -191,7 +192,7 @@ TEST(ReadingInlineBoxes, HorizontalEdgesWrapWithTheirContent) {
 TEST(ReadingInlineBoxes, IntrinsicWidthsCountHorizontalEdges) {
     // A flex item is as wide as its content, the inline box's edges included.
     const LaidOutPage laid = lay_out_page(
-        "<body style='margin:0'><div style='display:flex'><p style='margin:0'><span "
+        "<style>body{margin:0}</style><div style='display:flex'><p style='margin:0'><span "
         "style='padding:0 7px;border:3px solid;margin:0 5px'></span></p></div>",
         800, RenderMode::Reading);
     float width = -1;
@@ -202,7 +203,7 @@ TEST(ReadingInlineBoxes, IntrinsicWidthsCountHorizontalEdges) {
 
 TEST(ReadingInlineBoxes, APaddedLinkIsATargetAsAWhole) {
     const LaidOutPage laid = lay_out_page(
-        "<body style='margin:0'><div><a href=/x style='padding:4px 10px;"
+        "<style>body{margin:0}</style><div><a href=/x style='padding:4px 10px;"
         "background:#eee'>Go</a></div>",
         800, RenderMode::Reading);
     const LinkRegions links = collect_link_regions(laid.page.tree, laid.doc, laid.styles);

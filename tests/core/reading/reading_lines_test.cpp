@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "layout/reading_measure.h"
+#include "page_edge.h"
+#include "reference/reference.h"
 #include "render_page.h"
 
 namespace ovix {
@@ -16,7 +18,7 @@ namespace {
 std::vector<std::string> lines_of(std::string_view html, float width) {
     const std::string page =
         "<div style='width:" + std::to_string(width) + "px'>" + std::string(html) + "</div>";
-    const LaidOutPage laid = lay_out_page(page, 800, RenderMode::Reading);
+    const LaidOutPage laid = lay_out_page(test_pages::at_page_edge(page), 800, RenderMode::Reading);
     const LayoutTree& tree = laid.page.tree;
     std::vector<std::string> lines;
     for (const LayoutBox& box : tree.boxes) {
@@ -191,8 +193,8 @@ TEST(ReadingLines, InlineElementsWrapWithTheText) {
 TEST(ReadingLayout, FragmentsKeepTheirOwnStyleAndLinksGetARegionPerLine) {
     const std::string html =
         "<p style='font-size:20px;margin-left:50px'>aaa <a href=x>bbb <b>ccc</b></a></p>";
-    const LaidOutPage laid =
-        lay_out_page(html, 50 + fits("aaa bbb") * 20 / 16, RenderMode::Reading);
+    const LaidOutPage laid = lay_out_page(test_pages::at_page_edge(html),
+                                          50 + fits("aaa bbb") * 20 / 16, RenderMode::Reading);
     int lines = 0;
     for (const LayoutBox& box : laid.page.tree.boxes) {
         if (box.kind != BoxKind::Line) continue;
@@ -301,7 +303,7 @@ namespace {
 
 // Where the last block of `html` starts: its box's top edge.
 float last_block_top(const std::string& html) {
-    const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
+    const LaidOutPage laid = lay_out_page(test_pages::at_page_edge(html), 800, RenderMode::Reading);
     float top = -1;
     for (const LayoutBox& box : laid.page.tree.boxes)
         if (box.kind == BoxKind::Block && box.node != kBodyNode) top = box.y;
@@ -335,6 +337,34 @@ TEST(ReadingLayout, AdjoiningMarginsCollapse) {
          19.2f + 20 + 2 + 8},
     };
     for (const auto& c : cases) EXPECT_FLOAT_EQ(last_block_top(c.html), c.top) << c.html;
+}
+
+// The body's 8 px margin, as browsers give it, collapses with its first and last children's,
+// so that a page's first paragraph starts 16 px down and the page ends 16 px below its last.
+TEST(ReadingLayout, TheBodysMarginCollapsesWithItsChildren) {
+    const struct {
+        const char* html;
+        float x, baseline, height;
+    } cases[] = {
+        {"<p>a</p>", 8, 16 + 14.4f, 16 + 19.2f + 16},
+        {"<div>a</div>", 8, 8 + 14.4f, 8 + 19.2f + 8},
+        {"<div style='margin:-20px 0'>a</div>", 8, -12 + 14.4f, -12 + 19.2f - 12},
+        {"<style>body{margin:20px 30px}</style><h2 style='margin:0'>a</h2>", 30, 20 + 21.6f,
+         20 + 28.8f + 20},
+        {"<style>body{border-top:1px solid}</style><p>a</p>", 8, 8 + 1 + 16 + 14.4f,
+         8 + 1 + 16 + 19.2f + 16},
+        {"a", 8, 8 + 14.4f, 8 + 19.2f + 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        const LaidOutPage laid = lay_out_page(c.html, 400, RenderMode::Reading);
+        const std::vector<reference::DisplayCommand> cmds =
+            reference::build_display_list(laid.page.tree, laid.doc, laid.styles);
+        ASSERT_FALSE(cmds.empty());
+        EXPECT_FLOAT_EQ(cmds.back().x, c.x);
+        EXPECT_NEAR(cmds.back().y, c.baseline, 1e-3);
+        EXPECT_NEAR(laid.page.height, c.height, 1e-3);
+    }
 }
 
 TEST(ReadingLayout, MarginsCollapseThroughEmptyBlocks) {

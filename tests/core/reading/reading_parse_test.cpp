@@ -28,5 +28,26 @@ TEST(ReadingParse, TitleIsDecodedAndItsWhiteSpaceCollapsed) {
     EXPECT_EQ(doc.title, "Rust & Cargo");
 }
 
+// Text before any element starts the body, as an element does; white space alone stays in
+// the head, and a title's text is the title's.
+TEST(ReadingParse, TextBeforeAnyElementStartsTheBody) {
+    const struct {
+        const char* html;
+        const char* body_text;  // the body's first child's text
+    } cases[] = {
+        {"Hello <b>world</b>", "Hello "},
+        {"<title>t</title>\n  Hi", "Hi"},
+        {"<meta charset=utf-8>  <p>x", ""},
+    };
+    for (const auto& c : cases) {
+        const Document doc = parse_html(c.html, RenderMode::Reading);
+        const auto body = doc.nodes[kBodyNode].children;
+        ASSERT_FALSE(body.empty()) << c.html;
+        const Node first = doc.nodes[body.front()];
+        EXPECT_EQ(first.kind == NodeKind::Text ? first.text : "", c.body_text) << c.html;
+    }
+    EXPECT_EQ(parse_html("<title>t</title>\n  Hi", RenderMode::Reading).title, "t");
+}
+
 }  // namespace
 }  // namespace ovix
