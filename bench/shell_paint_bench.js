@@ -101,9 +101,36 @@ function moduleLines(appJs) {
   };
 }
 
-// Per long task, the functions the profile sampled in it: self time by the innermost shell
-// function (or by the engine's frame when no shell function was on the stack).
-function attribute(profile, offsetUs, tasks, moduleOf) {
+// The page's main-thread tasks over `ms` in a trace, in order: { ts, dur, tdur (the thread's CPU
+// time), what (the longest events directly inside) }, times in ms but ts in the trace's µs. The
+// first task that handles the Enter key starts the list.
+function tracedTasks(trace, ms) {
+  const events = trace.traceEvents || trace;
+  const names = events.filter((e) => e.name === 'thread_name' && e.args && e.args.name === 'CrRendererMain');
+  // The shell's renderer is the one whose main thread ran the key's event.
+  const key = events.find((e) => e.name === 'EventDispatch' && e.args && e.args.data && e.args.data.type === 'keydown');
+  const main = names.find((n) => key && n.pid === key.pid && n.tid === key.tid) || names[0];
+  if (!main) return [];
+  const mine = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X');
+  const tasks = mine.filter((e) => e.name === 'ThreadControllerImpl::RunTask' && (!key || e.ts + e.dur >= key.ts));
+  return tasks.filter((t) => t.dur >= ms * 1000).map((t) => {
+    const inside = mine.filter((e) => e !== t && e.ts >= t.ts && e.ts + e.dur <= t.ts + t.dur && e.dur >= 2000 &&
+      e.name !== 'ThreadControllerImpl::RunTask');
+    const what = [];
+    for (const e of inside.sort((x, y) => y.dur - x.dur)) {
+      const d = e.args && e.args.data;
+      const name = e.name === 'FunctionCall' && d && d.functionName ? d.functionName + '()' : e.name;
+      if (!what.some((w) => w.name === name)) what.push({ name, ms: e.dur / 1000 });
+      if (what.length === 3) break;
+    }
+    return { ts: t.ts, start: (t.ts - (key ? key.ts : t.ts)) / 1000, dur: t.dur / 1000, tdur: (t.tdur || 0) / 1000, what };
+  });
+}
+
+// Per task, the functions the profile sampled in it: self time by the innermost shell function
+// (or by the engine's frame when no shell function was on the stack). The profile's clock is the
+// trace's.
+function attribute(profile, tasks, moduleOf) {
   const nodes = new Map(profile.nodes.map((n) => [n.id, n]));
   const parent = new Map();
   for (const n of profile.nodes) for (const c of n.children || []) parent.set(c, n.id);
@@ -123,18 +150,17 @@ function attribute(profile, offsetUs, tasks, moduleOf) {
     return out;
   };
   let t = profile.startTime;
-  const samples = profile.samples.map((id, k) => { t += profile.timeDeltas[k]; return { id, at: (t - offsetUs) / 1000 }; });
+  const samples = profile.samples.map((id, k) => { t += profile.timeDeltas[k]; return { id, at: t }; });
   return tasks.map((task) => {
     const by = new Map();
-    for (let k = 0; k < samples.length; k++) {
+    for (let k = 0; k + 1 < samples.length; k++) {
       const s = samples[k];
-      if (s.at < task.start || s.at > task.start + task.duration) continue;
-      const dt = k + 1 < samples.length ? samples[k + 1].at - s.at : 0;
+      if (s.at < task.ts || s.at > task.ts + task.dur * 1000) continue;
       const name = label(s.id);
-      by.set(name, (by.get(name) || 0) + dt);
+      by.set(name, (by.get(name) || 0) + (samples[k + 1].at - s.at) / 1000);
     }
     const top = [...by.entries()].filter(([n]) => n !== '(idle)').sort((a, b) => b[1] - a[1]).slice(0, 4);
-    return { start: task.start, duration: task.duration, top };
+    return { ...task, top };
   });
 }
 
@@ -189,69 +215,64 @@ async function main() {
 
     // Loads `url` `runs` times; returns the Enter-to-frame times and the long tasks of each load.
     // With `profiled`, waits on until the renders are idle and the page had a second to settle,
-    // and lists each long task from Enter with what ran in it.
+    // and lists each long task of the page's thread from Enter, from a trace (its wall time and
+    // the thread's own CPU time in it, which a shared machine does not stretch) with the shell
+    // functions a CPU profile sampled in it (both on the same clock).
     async function load(url, runs, profiled) {
-      const out = { frames: [], longest: [], tasks: [] };
+      const out = { frames: [], longest: [], cpu: [], tasks: [] };
       for (let i = 0; i < runs; i++) {
         await page.evaluate(() => { window.__bench.frames = []; window.__bench.longtasks = []; });
-        if (profiled) {
-          await cdp.send('Profiler.start');
-          // A stretch of known work whose profile samples tie the profile's clock to the page's.
-          out.mark = await page.evaluate(() => {
-            const t = performance.now();
-            window.ovixBenchClockMark = window.ovixBenchClockMark || function ovixBenchClockMark(from) {
-              while (performance.now() - from < 30);
-            };
-            window.ovixBenchClockMark(t);
-            return t;
-          });
-        }
         await page.fill('#addr-input', url);
+        if (profiled) {
+          await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+          await cdp.send('Profiler.start');
+        }
         const enter = await page.evaluate(() => performance.now());
         await page.press('#addr-input', 'Enter');
+        let painted = true;
         try {
           await page.waitForFunction(() => window.__bench.frames.length > 0, null, { timeout: 120000 });
         } catch (_) {
           out.frames.push(Infinity); // never painted within two minutes
-          if (profiled) await cdp.send('Profiler.stop');
+          painted = false;
+        }
+        if (profiled) {
+          if (painted) {
+            await page.waitForFunction(() => window.__ovixRendersIdle(), null, { timeout: 120000 }).catch(() => {});
+            await page.waitForTimeout(1000);
+          }
+          const { profile } = await cdp.send('Profiler.stop');
+          const trace = JSON.parse((await browser.stopTracing()).toString());
+          if (!painted) continue;
+          const tasks = tracedTasks(trace, 50);
+          out.tasks.push(attribute(profile, tasks, moduleOf));
+          out.cpu.push(tasks.length ? Math.max(...tasks.map((t) => t.tdur)) : 0);
+          // The long task observer's view of the same stretch, Enter to idle.
+          const r = await page.evaluate((since) => ({
+            frame: window.__bench.frames[0],
+            tasks: window.__bench.longtasks.filter((t) => t.start + t.duration >= since).map((t) => t.duration)
+          }), enter);
+          out.frames.push(r.frame);
+          out.longest.push(r.tasks.length ? Math.max(...r.tasks) : 0);
           continue;
         }
-        if (profiled) {
-          await page.waitForFunction(() => window.__ovixRendersIdle(), null, { timeout: 120000 }).catch(() => {});
-          await page.waitForTimeout(1000);
-        } else {
-          await page.waitForTimeout(100);
-        }
+        await page.waitForTimeout(100);
         const r = await page.evaluate((since) => ({
           frame: window.__bench.frames[0],
-          tasks: window.__bench.longtasks.filter((t) => t.start + t.duration >= since)
+          tasks: window.__bench.longtasks.filter((t) => t.start + t.duration >= since).map((t) => t.duration)
         }), enter);
         out.frames.push(r.frame);
-        out.longest.push(r.tasks.length ? Math.max(...r.tasks.map((t) => t.duration)) : 0);
-        if (profiled) {
-          const { profile } = await cdp.send('Profiler.stop');
-          // The mark's first sample sits at most one sampling interval after its start.
-          const markNode = new Set(profile.nodes.filter((n) => n.callFrame.functionName === 'ovixBenchClockMark').map((n) => n.id));
-          let t = profile.startTime;
-          let markUs = null;
-          for (let k = 0; k < profile.samples.length && markUs === null; k++) {
-            t += profile.timeDeltas[k];
-            if (markNode.has(profile.samples[k])) markUs = t;
-          }
-          const tasks = r.tasks.map((x) => ({ start: x.start - enter, duration: x.duration }));
-          const offsetUs = markUs === null ? null : markUs - out.mark * 1000;
-          const shifted = r.tasks.map((x) => ({ start: x.start, duration: x.duration }));
-          const named = offsetUs === null ? shifted.map((x) => ({ ...x, top: [] })) : attribute(profile, offsetUs, shifted, moduleOf);
-          out.tasks.push(named.map((x, k) => ({ ...x, start: tasks[k].start })));
-        }
+        out.longest.push(r.tasks.length ? Math.max(...r.tasks) : 0);
       }
       return out;
     }
 
     const taskReport = (runs) => runs.tasks.map((list, k) => `    load ${k + 1}: ` + (list.length
-      ? list.map((x) => `\n      ${x.duration.toFixed(0)} ms at +${x.start.toFixed(0)} ms: ` +
-        (x.top.length ? x.top.map(([n, ms]) => `${n} ${ms.toFixed(0)}`).join(', ') : '(no profile)')).join('')
+      ? list.map((x) => `\n      ${x.dur.toFixed(0)} ms (CPU ${x.tdur.toFixed(0)} ms) at +${x.start.toFixed(0)} ms: ` +
+        x.what.map((w) => `${w.name} ${w.ms.toFixed(0)}`).join(', ') + ' | ' +
+        x.top.map(([n, ms]) => `${n} ${ms.toFixed(0)}`).join(', ')).join('')
       : 'none over 50 ms')).join('\n');
+    const longest = (runs) => runs.longest.map((x, k) => `${x.toFixed(0)} ms (CPU ${runs.cpu[k].toFixed(0)} ms)`).join(', ');
 
     const stallsOnly = process.argv.includes('--stalls');
     if (stallsOnly) {
@@ -259,7 +280,7 @@ async function main() {
       for (const [name, url, text] of [['print-shaped page', '/plain/print.html', print], ['4 MB print-shaped page', '/plain/huge.html', huge]]) {
         const runs = await load(standin.origin + url, 3, true);
         console.log(`${name} (${mb(text)} MB): Enter to first painted frame: ${stats(runs.frames)}`);
-        console.log(`  longest main-thread task per load, Enter to painted and idle: ${runs.longest.map((x) => x.toFixed(0) + ' ms').join(', ')}  (target < 50 ms)`);
+        console.log(`  longest main-thread task per load, Enter to painted and idle: ${longest(runs)}  (target < 50 ms)`);
         console.log(taskReport(runs));
       }
       return;
@@ -306,12 +327,12 @@ async function main() {
     console.log(`  scroll repaint: ${stats(scrolls)}  (target 16 ms)`);
     console.log(`print-shaped page: ${mb(print)} MB of HTML, ${printHeight} px tall, ${hitElements} link elements in the DOM`);
     console.log(`  Enter to first painted frame: ${stats(printRuns.frames)}  (target 1500 ms)`);
-    console.log(`  longest main-thread task per load, Enter to painted and idle: ${printRuns.longest.map((x) => x.toFixed(0) + ' ms').join(', ')}  (target < 50 ms)`);
+    console.log(`  longest main-thread task per load, Enter to painted and idle: ${longest(printRuns)}  (target < 50 ms)`);
     console.log(taskReport(printRuns));
     console.log(`  frame interval while scrolling: ${stats(frameGaps)}  (target p95 20 ms)`);
     console.log(`98 KB page: Enter to first painted frame: ${stats(smallRuns.frames)}  (target 300 ms)`);
     console.log(`4 MB print-shaped page (${mb(huge)} MB): Enter to first painted frame: ${stats(hugeRuns.frames)}`);
-    console.log(`  longest main-thread task per load, Enter to painted and idle: ${hugeRuns.longest.map((x) => x.toFixed(0) + ' ms').join(', ')}  (target < 50 ms)`);
+    console.log(`  longest main-thread task per load, Enter to painted and idle: ${longest(hugeRuns)}  (target < 50 ms)`);
     console.log(taskReport(hugeRuns));
     console.log(`30 MB binary: error page "${binaryTitle}" after ${binary.frames[0].toFixed(0)} ms (target 2000 ms), page script heap ${(heap / 1048576).toFixed(0)} MB`);
   } finally {

@@ -4,6 +4,7 @@ import { VERSION } from './config.js';
 import { content } from './content.js';
 import { failures } from './failures.js';
 import { pages } from './pages.js';
+import { slices } from './slices.js';
 import { strings } from './strings.js';
 
 // From an address to HTML: the address kinds, the fetch with its proxy fallback, the generated
@@ -316,7 +317,9 @@ export function createLoader(deps) {
       const size = await imageSize(url, signal);
       return content.imagePage(url, size.w, size.h, deps.pageWidth ? deps.pageWidth() : 800);
     }
-    const text = charset.decode(bytes, type);
+    // A few megabytes of text take longer to decode than a task should last.
+    const text = await slices.done(charset.decodeSteps(bytes, type, 1 << 19));
+    if (signal && signal.aborted) throw new DOMException('stopped', 'AbortError');
     if (opts && opts.received) opts.received(bytes, type);
     return kind === 'text' ? content.textPage(url, text) : text;
   }

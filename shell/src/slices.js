@@ -65,6 +65,21 @@ export const slices = (function () {
     };
   }
 
+  // A promise of the result of `steps`, made a slice at a time.
+  function done(steps) {
+    return new Promise((resolve, reject) => {
+      const guarded = (function* () {
+        try {
+          return yield* steps;
+        } catch (e) {
+          reject(e);
+          return undefined;
+        }
+      })();
+      start(guarded, resolve);
+    });
+  }
+
   // The result of `steps` made at once.
   function drain(steps) {
     for (;;) {
@@ -73,5 +88,5 @@ export const slices = (function () {
     }
   }
 
-  return { SLICE_MS, start, drain, later };
+  return { SLICE_MS, start, done, drain, later };
 })();
