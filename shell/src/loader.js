@@ -13,6 +13,7 @@ const PROXY_TOKEN_PATH = '/proxy-token';
 const PROXY_COOKIES_PATH = '/proxy-cookies/clear';
 // The shell's own proxied image fetches at once; the proxy gives them a lane of their own too.
 const PROXIED_IMAGES_AT_ONCE = 4;
+const DECODE_PIECE = 1 << 19; // bytes of a page decoded per task
 const PANEL_ADDRESSES = {
   'about:settings': 'modal-settings',
   'about:history': 'modal-history',
@@ -318,7 +319,7 @@ export function createLoader(deps) {
       return content.imagePage(url, size.w, size.h, deps.pageWidth ? deps.pageWidth() : 800);
     }
     // A few megabytes of text take longer to decode than a task should last.
-    const text = await slices.done(charset.decodeSteps(bytes, type, 1 << 19));
+    const text = bytes.length > DECODE_PIECE ? await slices.done(charset.decodeSteps(bytes, type, DECODE_PIECE)) : charset.decode(bytes, type);
     if (signal && signal.aborted) throw new DOMException('stopped', 'AbortError');
     if (opts && opts.received) opts.received(bytes, type);
     return kind === 'text' ? content.textPage(url, text) : text;

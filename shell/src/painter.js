@@ -123,7 +123,10 @@ export function createPainter(deps) {
     if (!cur) return;
     const scale = cur.pic.scale;
     const w = picture.canvasWindow(cur.pic.H, pagebox.clientHeight / scale, pagebox.scrollTop / scale);
-    if (!force && w.top === cur.top && w.height === cur.height) return;
+    if (!force && w.top === cur.top && w.height === cur.height) {
+      fill(true); // bands scrolled into view before their turn came
+      return;
+    }
     cur.top = w.top;
     cur.height = w.height;
     const b0 = Math.floor(w.top / BAND);

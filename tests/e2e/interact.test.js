@@ -177,7 +177,7 @@ test('right after a large page is painted, find, select-all and Tab reach the wh
   assert.match(await page.textContent('#find-count'), / \/ 2500$/, 'every row counted, from the match in view');
   await page.keyboard.press('Escape');
 
-  await go(page, `${o}/cors/big.html#top`);
+  await go(page, `${o}/cors/big.html?again`); // a fresh load, indexed anew
   await setClipboard(page, '');
   await page.keyboard.press('Control+a');
   await page.keyboard.press('Control+c');
@@ -186,7 +186,7 @@ test('right after a large page is painted, find, select-all and Tab reach the wh
   assert.ok(text.endsWith('\nLastmark words'), text.slice(-60));
   assert.equal(text.split('\n').length, ROWS + 1, 'every line');
 
-  await go(page, `${o}/cors/big.html#again`);
+  await go(page, `${o}/cors/big.html?once-more`);
   await page.focus('#addr-input');
   let hops = 0;
   const focused = () => page.evaluate(() => (document.activeElement.classList.contains('hit') ? document.activeElement.textContent : ''));
