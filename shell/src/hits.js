@@ -56,7 +56,7 @@ export function createHitLayer(deps) {
   }
 
   function ordered() {
-    if (!links) links = linkOrder.of(pic);
+    if (!links) links = linkOrder.orderOf(pic);
     return links;
   }
 
