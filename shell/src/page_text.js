@@ -11,7 +11,9 @@ import { textmodel } from './textmodel.js';
 // box shows them `pic.scale` times as large (font setting times page zoom). pagePoint and
 // scrollFor are the only conversions between the two.
 const PAGE_WIDTH_CAP = 4096; // widest page the canvas grows to, in display pixels
-const STEP = 64; // picture commands measured (or characters folded, times 256) between points where a job may pause
+// Picture commands measured between points where a job may pause (and characters folded, times
+// 256): a few dozen measured runs stay well inside a slice.
+const STEP = 64;
 
 // Display pixels of the page box per page pixel.
 export function zoomOf(pic) {
@@ -32,7 +34,7 @@ function rightEdge(pic, measure) {
   return slices.drain(rightEdgeSteps(pic, measure));
 }
 
-// rightEdge as a job that pauses every few hundred commands.
+// rightEdge as a job that pauses every few dozen commands.
 function* rightEdgeSteps(pic, measure) {
   let right = pic.vw;
   const offs = pic.strings.offs;
@@ -154,7 +156,7 @@ export function createPageText(deps) {
     return mctx.measureText(r.text).width;
   }
 
-  // The text model of `pic` as a job that pauses every few hundred commands.
+  // The text model of `pic` as a job that pauses every few dozen commands.
   function* modelSteps(pic) {
     const b = textmodel.builder(1, measureIn(pic), pic.reading === true);
     const all = yield* picture.allStringsSteps(pic);
