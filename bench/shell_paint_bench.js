@@ -317,9 +317,9 @@ async function main() {
 
     const smallRuns = await load(standin.origin + '/small.html', 5);
     const binary = await load(standin.origin + '/binary', 1);
-    const hugeRuns = await load(standin.origin + '/plain/huge.html', 3, true);
     const heap = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
     const binaryTitle = await page.textContent('.tab.active .tab-title');
+    const hugeRuns = await load(standin.origin + '/plain/huge.html', 3, true);
 
     const mb = (s) => (Buffer.byteLength(s) / 1048576).toFixed(2);
     console.log(`1 MB page: ${mb(html)} MB of HTML, ${pageHeight} px tall`);
