@@ -87,13 +87,13 @@ export const charset = (function () {
     const size = piece > 0 ? piece : 1 << 20;
     const decoder = new TextDecoder(choose(u8, contentType).encoding);
     if (u8.length <= size) return decoder.decode(u8);
-    let text = '';
+    const pieces = [];
     for (let at = 0; at < u8.length; at += size) {
       if (at) yield;
       const end = Math.min(u8.length, at + size);
-      text += decoder.decode(u8.subarray(at, end), { stream: end < u8.length });
+      pieces.push(decoder.decode(u8.subarray(at, end), { stream: end < u8.length }));
     }
-    return text;
+    return pieces.join(''); // one flat string, not a chain the first search would have to copy
   }
 
   return { fromContentType, fromMeta, bomOf, known, choose, decode, decodeSteps, META_SCAN };
