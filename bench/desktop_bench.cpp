@@ -1,8 +1,10 @@
 // The desktop program's window (the same web context, window and shell as ovix-browser) timed
 // and weighed on a real display: Enter to first painted frame for the pages of a folder, the
-// longest the page's thread was blocked meanwhile, and the proportional set size of this process
-// and the web engine's processes it started, idle and after a walk through the pages.
-//   ovix-desktop-bench DIR   (run by bench/desktop_bench.sh under Xvfb)
+// longest the page's thread was blocked meanwhile, switching between a tab with the print-shaped
+// page and one with a small page, and the proportional set size of this process and the web
+// engine's processes it started, idle and after a walk through the pages.
+//   ovix-desktop-bench DIR [start]   (run by bench/desktop_bench.sh under Xvfb; with `start`, only
+//   the start-up's steps)
 // DIR holds print.html (the print-shaped page), huge.html (the same shape, 4 MB), small.html
 // (98 KB), and the pages of the walk.
 #include <gtk/gtk.h>
@@ -145,6 +147,22 @@ Worker.prototype.postMessage = function (m) {
 return true;
 )js";
 
+// Clicks the tab at INDEX; [ms to the first painted frame, engine calls] once nothing is left to
+// render.
+const char* const kSwitch = R"js(
+const view = document.getElementById('view');
+const calls = +(view.dataset.renders || 0);
+const t0 = performance.now();
+const painted = new Promise((resolve) => {
+  document.addEventListener('ovix-painted', () => requestAnimationFrame(() => setTimeout(resolve, 0)), { once: true });
+});
+document.querySelectorAll('#tabs .tab')[INDEX].click();
+await painted;
+const ms = performance.now() - t0;
+while (!window.__ovixRendersIdle()) await new Promise((r) => setTimeout(r, 20));
+return [ms, +(view.dataset.renders || 0) - calls];
+)js";
+
 std::vector<double> numbers(const std::string& json) {
     std::vector<double> out;
     std::string s = json;
@@ -202,21 +220,41 @@ void report(const char* name, const Runs& r) {
         list(r.send).c_str());
 }
 
+// The shell's start-up steps (the navigation's times and the boot's "ovix-" marks) in ms after
+// MAIN_MS, the program's start (ms since the epoch).
+const char* const kStartSteps = R"js(
+const t0 = MAIN_MS, t = performance.timing, origin = performance.timeOrigin;
+const steps = [['shell asked for', t.navigationStart], ['shell received', t.responseEnd],
+               ['shell parsed', t.domContentLoadedEventStart]];
+for (const m of performance.getEntriesByType('mark'))
+  if (m.name.startsWith('ovix-')) steps.push([m.name.slice(5), origin + m.startTime]);
+steps.sort((a, b) => a[1] - b[1]);
+return steps.map(([name, at]) => name + ' ' + Math.round(at - t0)).join(', ');
+)js";
+
+double now_ms() {
+    return static_cast<double>(g_get_real_time()) / 1000;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    const double main_ms = now_ms();
     if (argc < 2 || !gtk_init_check(nullptr, nullptr)) {
-        std::fprintf(stderr, "usage: ovix-desktop-bench DIR (with a display)\n");
+        std::fprintf(stderr, "usage: ovix-desktop-bench DIR [start] (with a display)\n");
         return 2;
     }
     std::string dir = argv[1];
     gchar* tmp = g_dir_make_tmp("ovix-bench-XXXXXX", nullptr);
     const std::string home = tmp;
     g_free(tmp);
+    const double gtk_ms = now_ms();
     WebKitWebContext* context = ovix::host::create_web_context({home + "/data", home + "/cache"});
+    const double context_ms = now_ms();
     bool closed = false;
     ovix::host::MainWindowParts parts =
         ovix::host::open_main_window(context, [&] { closed = true; });
+    const double window_ms = now_ms();
     WebKitWebView* view = parts.view;
 
     SoupServer* server = soup_server_new(nullptr, nullptr);
@@ -243,6 +281,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the shell did not paint its start page: %s\n", booted.c_str());
         return 1;
     }
+    std::string steps = kStartSteps;
+    steps.replace(steps.find("MAIN_MS"), 7, std::to_string(main_ms));
+    std::string shell_steps = run_js(view, steps, kScriptSeconds);
+    if (shell_steps.size() >= 2 && shell_steps.front() == '"')
+        shell_steps = shell_steps.substr(1, shell_steps.size() - 2);
+    std::printf("start-up, ms after main(): GTK %.0f, web context %.0f, window %.0f, %s\n",
+                gtk_ms - main_ms, context_ms - main_ms, window_ms - main_ms, shell_steps.c_str());
+    if (argc > 2 && std::string(argv[2]) == "start") return 0;
     idle_for(5);
     std::printf("idle after start: %s\n", pss_report().c_str());
     run_js(view, kHooks, kScriptSeconds);
@@ -268,6 +314,36 @@ return 'median ' + q(0.5) + ' ms, p95 ' + q(0.95) + ' ms, max ' + q(1) + ' ms (n
                                                                   kScriptSeconds)
                                                                .c_str());
 
+    // Tab switches: the 98 KB page in a second tab, then back and forth.
+    const std::string idle_js =
+        "while (!window.__ovixRendersIdle()) await new Promise((r) => setTimeout(r, 20));"
+        " return true;";
+    run_js(view, "document.getElementById('btn-newtab').click();" + idle_js, kScriptSeconds);
+    time_loads(view, base + "/small.html", 1);
+    run_js(view, idle_js, kScriptSeconds);
+    std::vector<double> back, back_calls, away;
+    for (int i = 0; i < 5; ++i) {
+        for (int index : {0, 1}) {
+            std::string script = kSwitch;
+            script.replace(script.find("INDEX"), 5, std::to_string(index));
+            const std::vector<double> v = numbers(run_js(view, script, kScriptSeconds));
+            if (v.size() != 2) continue;
+            (index == 0 ? back : away).push_back(v[0]);
+            if (index == 0) back_calls.push_back(v[1]);
+            idle_for(0.3);
+        }
+    }
+    std::printf(
+        "tab switch back to the print-shaped page: median %.0f ms (%s), engine calls %s;"
+        " to the 98 KB page: median %.0f ms (%s)\n",
+        median(back), list(back).c_str(), list(back_calls).c_str(), median(away),
+        list(away).c_str());
+    // The walk goes on in the first tab alone.
+    run_js(view,
+           "document.querySelectorAll('#tabs .tab')[1].querySelector('.tab-close').click();"
+           " return true;",
+           kScriptSeconds);
+
     // The walk: every page of the folder once, in name order.
     std::vector<std::string> walk;
     GDir* d = g_dir_open(dir.c_str(), 0, nullptr);
@@ -280,6 +356,17 @@ return 'median ' + q(0.5) + ' ms, p95 ' + q(0.95) + ' ms, max ' + q(1) + ' ms (n
     for (const std::string& page : walk) time_loads(view, base + "/" + page, 1);
     idle_for(5);
     std::printf("after a walk of %zu more pages: %s\n", walk.size(), pss_report().c_str());
+    // Back to the start page in the same tab: the walk's pages stay in its history.
+    run_js(view, R"js(
+const seq = +document.getElementById('view').dataset.paintSeq;
+document.getElementById('btn-home').click();
+while (+document.getElementById('view').dataset.paintSeq === seq)
+  await new Promise((r) => setTimeout(r, 50));
+return true;
+)js",
+           kScriptSeconds);
+    idle_for(5);
+    std::printf("then back at the start page: %s\n", pss_report().c_str());
     // After the memory figures, which stay comparable with runs before this page.
     report("4 MB print-shaped page", time_loads(view, base + "/huge.html", 3));
 

@@ -108,7 +108,7 @@ std::uint64_t document_room(const Document& doc, const StyleTable& styles, const
     other.begin_links();
     for (const LinkRegion& l : links) other.link(l);
     if (forms != nullptr) other.forms(*forms);
-    if (outline != nullptr) other.outline(*outline);
+    if (outline != nullptr) other.outline(*outline, page.tree, doc);
     return other.bytes() + text_bytes;
 }
 

@@ -99,6 +99,7 @@ RenderedPage write_page(const Document& doc, const StyleTable& styles, const Pag
     const FormRecords* form_list = page.tree.reading ? &forms : nullptr;
     const PageOutline outline = collect_outline(page, doc, styles);
     const PageOutline* outline_of = page.tree.reading ? &outline : nullptr;
+    const PageOutlineOf outline_view{outline, page.tree, doc};
     const std::uint64_t room = document_room(doc, styles, page, links, form_list, outline_of);
     RenderedPage out;
     out.status = check_room(room, limits, out.document);
@@ -108,7 +109,7 @@ RenderedPage write_page(const Document& doc, const StyleTable& styles, const Pag
     write_items(
         writer, doc.title, page.width, page.height,
         [&](auto& sink) { paint_boxes(page.tree, doc, styles, sink); }, links, form_list,
-        outline_of);
+        outline_of ? &outline_view : nullptr);
     out.document = writer.finish();
     if (writer.cancelled()) return cancelled_page();
     return out;
@@ -122,6 +123,7 @@ RenderStatus write_page_to(const Document& doc, const StyleTable& styles, const 
     const FormRecords* form_list = page.tree.reading ? &forms : nullptr;
     const PageOutline outline = collect_outline(page, doc, styles);
     const PageOutline* outline_of = page.tree.reading ? &outline : nullptr;
+    const PageOutlineOf outline_view{outline, page.tree, doc};
     std::string failure;
     const RenderStatus status =
         check_room(document_room(doc, styles, page, links, form_list, outline_of), limits, failure);
@@ -132,7 +134,8 @@ RenderStatus write_page_to(const Document& doc, const StyleTable& styles, const 
     ResultWriter writer(sink, limits.cancel);
     write_items(
         writer, doc.title, page.width, page.height,
-        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links, form_list, outline_of);
+        [&](auto& out) { paint_boxes(page.tree, doc, styles, out); }, links, form_list,
+        outline_of ? &outline_view : nullptr);
     writer.finish();
     return writer.cancelled() ? RenderStatus::Cancelled : RenderStatus::Ok;
 }

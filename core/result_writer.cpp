@@ -490,7 +490,7 @@ void put_integer(Out& out, std::int64_t value) {
 }
 
 template <class Out>
-void put_a11y(Out& out, const OutlineEntry& e) {
+void put_a11y(Out& out, const OutlineItem& e) {
     const keys::A11y& k = keys::kA11y;
     out.item(k.role);
     out.json_body(e.role);
@@ -761,10 +761,11 @@ void ResultSizeBound::forms(const FormRecords& records) {
     for (const ControlRecord& c : records.controls) put_control(out, c);
 }
 
-void ResultSizeBound::outline(const PageOutline& outline) {
+void ResultSizeBound::outline(const PageOutline& outline, const LayoutTree& tree,
+                              const Document& doc) {
     BoundOut out{bytes_, last_y_};
     out.literal(keys::kDocument.a11y);
-    for (const OutlineEntry& e : outline.entries) put_a11y(out, e);
+    for (const OutlineEntry& e : outline.entries) put_a11y(out, outline_item(tree, doc, e));
     put_breaks(out, outline.breaks);
 }
 
@@ -928,10 +929,14 @@ void ResultWriter::forms(const FormRecords& records) {
     for (const ControlRecord& c : records.controls) write([&](auto& out) { put_control(out, c); });
 }
 
-void ResultWriter::outline(const PageOutline& outline) {
+void ResultWriter::outline(const PageOutline& outline, const LayoutTree& tree,
+                           const Document& doc) {
     write([&](auto& out) { out.literal(keys::kDocument.a11y); });
     first_item_ = true;
-    for (const OutlineEntry& e : outline.entries) write([&](auto& out) { put_a11y(out, e); });
+    for (const OutlineEntry& e : outline.entries) {
+        const OutlineItem item = outline_item(tree, doc, e);
+        write([&](auto& out) { put_a11y(out, item); });
+    }
     write([&](auto& out) { put_breaks(out, outline.breaks); });
 }
 

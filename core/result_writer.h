@@ -85,7 +85,7 @@ class ResultSizeBound {
     // Reading mode: the forms and controls after the links.
     void forms(const FormRecords& records);
     // Reading mode: the outline and the page breaks, after the controls.
-    void outline(const PageOutline& outline);
+    void outline(const PageOutline& outline, const LayoutTree& tree, const Document& doc);
     std::size_t bytes() const { return bytes_; }
 
   private:
@@ -125,7 +125,7 @@ class ResultWriter {
     // Reading mode: the forms and controls, after the links.
     void forms(const FormRecords& records);
     // Reading mode: the outline and the page breaks, after the controls.
-    void outline(const PageOutline& outline);
+    void outline(const PageOutline& outline, const LayoutTree& tree, const Document& doc);
     std::string finish();
     // Whether `cancel` was seen set: the document is then cut short.
     bool cancelled() const { return cancelled_; }
@@ -155,18 +155,25 @@ class ResultWriter {
     RepeatedNumber last_y_;
 };
 
+// Reading mode's outline with the boxes and document its entries index.
+struct PageOutlineOf {
+    const PageOutline& outline;
+    const LayoutTree& tree;
+    const Document& doc;
+};
+
 // Feeds the whole document to `out`: `emit_commands(out)` feeds the commands with
 // ResultWriter's command calls. `forms` and `outline` (reading mode) follow the links.
 template <class EmitCommands>
 void write_items(ResultWriter& out, std::string_view title, float width, float height,
                  EmitCommands&& emit_commands, std::span<const LinkRegion> links,
-                 const FormRecords* forms = nullptr, const PageOutline* outline = nullptr) {
+                 const FormRecords* forms = nullptr, const PageOutlineOf* outline = nullptr) {
     out.begin(title, width, height);
     emit_commands(out);
     out.begin_links();
     for (const LinkRegion& l : links) out.link(l);
     if (forms != nullptr) out.forms(*forms);
-    if (outline != nullptr) out.outline(*outline);
+    if (outline != nullptr) out.outline(outline->outline, outline->tree, outline->doc);
 }
 
 }  // namespace ovix

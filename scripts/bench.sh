@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Engine figures per stage and shape; whole-process runs of ovix-render with their peak
-# memory; then the WebAssembly module against the native engine; the shell's painting in
-# headless Chromium and in the desktop program under Xvfb.
+# memory; then the WebAssembly module against the native engine; the shell's painting and tab
+# switches in headless Chromium and in the desktop program under Xvfb.
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
@@ -13,6 +13,7 @@ fi
 if [ -f "$build/web/index.html" ] && [ -d tests/e2e/node_modules/playwright-core ]; then
     OVIX_WEB_DIR="$build/web" node bench/shell_paint_bench.js
     OVIX_WEB_DIR="$build/web" node bench/find_select_bench.js
+    OVIX_WEB_DIR="$build/web" node bench/tab_switch_bench.js
 fi
 if [ -x "$build/ovix-desktop-bench" ] && command -v Xvfb >/dev/null; then
     sh bench/desktop_bench.sh "$build"

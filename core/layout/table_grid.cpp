@@ -43,6 +43,9 @@ class GridBuilder {
 
     TableGrid build(std::span<const NodeId> parts) {
         for (NodeId part : parts) take_table_child(part);
+        // Fresh memory costs a fault a page: the placed lists are sized once, not doubled.
+        grid_.rows.reserve(rows_.size());
+        grid_.cells.reserve(cells_.size());
         // Header groups first, footer groups last, the rest in document order.
         for (const TableRole pass :
              {TableRole::HeaderGroup, TableRole::RowGroup, TableRole::FooterGroup}) {

@@ -12,6 +12,15 @@ bool has_outline_role(std::string_view tag) {
     return std::find(kRoles.begin(), kRoles.end(), tag) != kRoles.end();
 }
 
+OutlineItem outline_item(const LayoutTree& tree, const Document& doc, const OutlineEntry& entry) {
+    const LayoutBox& box = tree.boxes[entry.box];
+    const std::string_view role = tag_name(doc, box.node);
+    const std::string_view name = role == "img"
+                                      ? get_attr(doc, box.node, "alt").value_or(std::string_view{})
+                                      : std::string_view{};
+    return {role, entry.depth, box.x, box.y, box.w, box.h, name};
+}
+
 PageOutline collect_page_outline(const LayoutTree& tree, const Document& doc,
                                  const StyleTable& styles) {
     PageOutline out;
@@ -28,14 +37,12 @@ PageOutline collect_page_outline(const LayoutTree& tree, const Document& doc,
         if (s.page_break_after) out.breaks.push_back(box.y + box.h);
         const std::string_view tag = tag_name(doc, node);
         if (!has_outline_role(tag)) continue;
-        std::string_view name;
         if (tag == "img") {
             const auto alt = get_attr(doc, node, "alt");
             if (!alt || alt->empty()) continue;
-            name = *alt;
         }
         const std::uint32_t depth = above == 0 ? 0 : out.entries[above - 1].depth + 1;
-        out.entries.push_back({tag, depth, box.x, box.y, box.w, box.h, name});
+        out.entries.push_back({id, depth});
         holder[id] = static_cast<std::uint32_t>(out.entries.size());
     }
     std::sort(out.breaks.begin(), out.breaks.end());

@@ -14,17 +14,27 @@
 
 namespace ovix {
 
+// An entry holds its box by id: the box gives the element (its role, an image's alt text) and
+// its border box, so the outline of a page of many table cells stays small.
 struct OutlineEntry {
-    std::string_view role;             // the element's tag name: h1..h6, ul, ol, li, table, img...
-    std::uint32_t depth = 0;           // how many entries hold it
-    float x = 0, y = 0, w = 0, h = 0;  // its border box
-    std::string_view name;             // an image's alt text; empty otherwise
+    BoxId box = kNoBox;
+    std::uint32_t depth = 0;  // how many entries hold it
 };
 
 struct PageOutline {
     std::vector<OutlineEntry> entries;  // in document order
     std::vector<float> breaks;          // page positions of forced page breaks, ascending
 };
+
+// An entry as the result document carries it.
+struct OutlineItem {
+    std::string_view role;             // the element's tag name: h1..h6, ul, ol, li, table, img...
+    std::uint32_t depth = 0;           // how many entries hold it
+    float x = 0, y = 0, w = 0, h = 0;  // its border box
+    std::string_view name;             // an image's alt text; empty otherwise
+};
+
+OutlineItem outline_item(const LayoutTree& tree, const Document& doc, const OutlineEntry& entry);
 
 // Whether a tag's elements get an outline entry.
 bool has_outline_role(std::string_view tag);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "style/computed_style.h"
 
@@ -67,6 +68,32 @@ void paint_border_side(float x, float y, float w, float h, bool across, BorderSt
         fill_pattern(y, h, piece, gap,
                      [&](float at, float len) { sink.bg(x, at, w, len, color, 0); });
     }
+}
+
+// The colour of a border whose four sides are one solid 1px line of one visible colour, the
+// commonest border (every cell of a `border=1` table). Such a border goes out as one outline
+// command instead of four rectangles: the shell strokes an outline 1px wide centred on its
+// rectangle, so the rectangle half a pixel inside the box paints the same pixels.
+inline std::optional<Color> hairline_border_color(const ComputedStyle& s) {
+    const Color c = s.border_side_color[kTop].value_or(s.color);
+    if (c.a == 0) return std::nullopt;
+    for (const Side side : {kTop, kRight, kBottom, kLeft}) {
+        if (s.border_style[side] != BorderStyle::Solid || s.border_width[side] != 1 ||
+            s.border_side_color[side].value_or(s.color) != c)
+            return std::nullopt;
+    }
+    return c;
+}
+
+// Paints a hairline border of a box at least 2px each way as one outline; false when the
+// border is not one or the box is too small for it (its top and bottom would meet).
+template <class Sink>
+bool paint_hairline_border(float x, float y, float w, float h, const ComputedStyle& s, Sink& sink) {
+    if (!(w >= 2) || !(h >= 2)) return false;
+    const std::optional<Color> c = hairline_border_color(s);
+    if (!c) return false;
+    sink.border(x + 0.5f, y + 0.5f, w - 1, h - 1, *c, Sides{1, 1, 1, 1});
+    return true;
 }
 
 // What a part of a box leaves out of its border: a side it lacks (an inline box's part on a

@@ -69,13 +69,15 @@ inline void set_text_style(TextPaint& t, const ComputedStyle& s, std::uint32_t s
     t.style = style;
 }
 
-// What a Block box paints: its background, then its border (reading mode's side by side).
+// What a Block box paints: its background, then its border (reading mode's side by side, or
+// as one outline where `hairline` allows it and the border is one).
 template <class Sink>
-void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink) {
+void paint_block(const LayoutBox& box, const StyleTable& styles, Sink& sink, bool hairline = true) {
     const ComputedStyle& s = styles[box.node];
     if (s.background) sink.bg(box.x, box.y, box.w, box.h, *s.background, s.border_radius);
     if (has_side_borders(s)) {
-        paint_side_borders(box.x, box.y, box.w, box.h, s, sink);
+        if (!hairline || !paint_hairline_border(box.x, box.y, box.w, box.h, s, sink))
+            paint_side_borders(box.x, box.y, box.w, box.h, s, sink);
         return;
     }
     const Sides& bw = s.border_width;
@@ -174,7 +176,8 @@ void paint_inline_block(const LayoutBox& box, const LayoutTree& tree, const Docu
                         const StyleTable& styles, Sink& sink) {
     if (tree.reading) {
         if (const std::optional<ControlPaint> control = control_paint(box, tree, doc, styles)) {
-            if (!control->toggle) paint_block(box, styles, sink);
+            // The shell finds a control's frame by its strips along the box's edges.
+            if (!control->toggle) paint_block(box, styles, sink, false);
             paint_control(box, styles, *control, sink);
             return;
         }
@@ -221,8 +224,9 @@ void paint_inline_part(const LayoutBox& box, const StyleTable& styles, Sink& sin
             sink.bg(box.x, box.y, box.w, box.h, c, 0);
         }
     }
-    if (has_side_borders(s))
-        paint_side_borders(box.x, box.y, box.w, box.h, s, sink, {.left = left, .right = right});
+    if (!has_side_borders(s)) return;
+    if (left && right && paint_hairline_border(box.x, box.y, box.w, box.h, s, sink)) return;
+    paint_side_borders(box.x, box.y, box.w, box.h, s, sink, {.left = left, .right = right});
 }
 
 // Calls, in painting order, sink.bg(x, y, w, h, color, radius),

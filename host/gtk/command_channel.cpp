@@ -1,5 +1,7 @@
 #include "gtk/command_channel.h"
 
+#include <malloc.h>
+
 #include <string>
 
 #include "app_config.h"
@@ -209,7 +211,12 @@ void queue_job(Job* job) {
         return;
     }
     render_lane().push({render_key(job->args),
-                        [job](const std::atomic<bool>& cancel) { run_job(job, &cancel); },
+                        [job](const std::atomic<bool>& cancel) {
+                            run_job(job, &cancel);
+                            // The render's arenas are free now, but the allocator keeps most
+                            // of them in the lane's own heap until told otherwise.
+                            malloc_trim(0);
+                        },
                         [job] {
                             job->args.clear();
                             job->result = CommandReply::failure(std::string(kRenderSuperseded));

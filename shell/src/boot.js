@@ -32,13 +32,24 @@ import { createSession } from './session.js';
 import { createShortcuts } from './shortcuts.js';
 import { createStore } from './store.js';
 import { strings } from './strings.js';
+import { createTabSwitch } from './tab_switch.js';
 import { createTabs } from './tabs.js';
 import { createUpdateCheck } from './update.js';
 import { createWindowState } from './window_state.js';
 import { createPageZoom } from './zoom.js';
 
+// Start-up steps as performance marks ("ovix-…"), which the desktop bench reads.
+function mark(step) {
+  if (typeof performance !== 'undefined' && performance.mark) performance.mark('ovix-' + step);
+}
+
 // Boot: the parts are made and wired here, then the shell starts in a fixed order.
 async function boot() {
+  mark('boot');
+  document.addEventListener('ovix-painted', () => {
+    mark('start-painted');
+    requestAnimationFrame(() => setTimeout(() => mark('start-frame'), 0));
+  }, { once: true });
   const el = shellElements();
   const notices = createNotices(el.status, el.toast);
   window.addEventListener('error', (e) => {
@@ -117,8 +128,9 @@ async function boot() {
     activeUrl: () => { const t = tabs.activeTab(); return t ? t.url : ''; },
     repaint: () => tabs.repaintActive()
   });
+  const tabSwitch = createTabSwitch({ pagebox: el.pagebox });
   const renderer = createRenderer({
-    host, store, painter, hitLayer, formOverlay, zoom, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
+    host, store, painter, hitLayer, formOverlay, zoom, tabSwitch, setStatus: notices.setStatus, pagebox: el.pagebox, view: el.view,
     isOpen: (tab) => tabs.isOpen(tab),
     narrowed: () => tabs.repaintActive(),
     // A fetched page's history entry takes the page's title once the engine has read it.
@@ -151,6 +163,9 @@ async function boot() {
   // For tests: no render running, waiting or due (images' layouts too), and no tab loading.
   window.__ovixRendersIdle = () => renderer.idle() && !imageReflow.pending() && !tabs.list().some(tabs.busy);
   tabs.onClose((tab) => renderer.closed(tab));
+  // A closed tab's picture goes with it, and so does one whose tab moved to another entry.
+  tabs.onClose((tab) => tabSwitch.closed(tab));
+  tabs.onChange(() => tabSwitch.prune(tabs.list()));
   formActions = createFormActions({ tabs, setStatus: notices.setStatus });
   const printView = createPrintView({
     host, container: document.getElementById('print-view'), renderer,
@@ -211,7 +226,12 @@ async function boot() {
     fileInput: document.getElementById('bookmarks-file')
   });
 
+  mark('parts');
+  // The engine side and the reading faces get ready while the stored lists are read.
+  const engineReady = Promise.all([renderer.init().then(() => mark('renderer')), faces.ready().then(() => mark('faces'))]);
+  engineReady.catch(() => null); // reported below, once awaited
   await store.load();
+  mark('lists');
   zoom.load();
   chrome.applyConfig();
   chrome.bindTitleBar();
@@ -239,14 +259,17 @@ async function boot() {
   localFiles.bind();
   bookmarkFiles.bind();
   downloads.show();
+  mark('bound');
 
   try {
-    await Promise.all([renderer.init(), faces.ready()]);
+    await engineReady;
   } catch (e) {
     notices.setStatus('内核加载失败：' + failures.describeRequest(e));
     return;
   }
   session.start();
+  mark('session');
+  faces.warm();
 }
 
 boot();

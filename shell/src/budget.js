@@ -3,6 +3,9 @@
 // give up their HTML and are fetched again when revisited. No DOM, so node loads this file too.
 export const budget = (function () {
   const HISTORY_BUDGET = 32 * 1024 * 1024; // characters of HTML kept across all tabs
+  // Bytes of laid-out pictures kept for switching back to tabs (tab_pictures.js): a 2 MB book
+  // printed on one page takes about 4.5 MB, a 100 KB page about 0.25 MB.
+  const PICTURE_BUDGET = 32 * 1024 * 1024;
 
   // Entries whose HTML can be fetched again: fetched web pages only (generated pages are small
   // and cannot be fetched).
@@ -47,5 +50,5 @@ export const budget = (function () {
     return drop;
   }
 
-  return { HISTORY_BUDGET, refetchable, entriesToDrop };
+  return { HISTORY_BUDGET, PICTURE_BUDGET, refetchable, entriesToDrop };
 })();

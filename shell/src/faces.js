@@ -1,9 +1,12 @@
 // The faces reading mode draws text with (reading_faces.css): loaded before the first page is
 // painted, so a run is never drawn in a stand-in face whose widths differ from the engine's, and
 // whether this web view's canvas places glyphs on whole pixels, which the engine then follows.
+import { textfit } from './textfit.js';
+
 const LOAD_LIMIT_MS = 3000; // a face that has not loaded by then is drawn from the system's
 const PROBE_FONT = '400 16px "Liberation Sans", sans-serif';
 const PROBE_TEXT = 'iiiiiiii'; // 3.56 px each in the sans face: fractional unless rounded
+const WARM_TEXT = 'Aa 澄屿'; // Latin and wide characters, as the start page has
 
 // doc: the shell's document.
 export function createFaces(doc) {
@@ -42,6 +45,16 @@ export function createFaces(doc) {
     return Promise.race([Promise.all(loads), limit]).then(() => { whole = null; });
   }
 
+  // The first run measured in a face opens its file (the CJK faces are tens of MB) and looks up
+  // its fallbacks. Done while the first page is being rendered, that is not part of its paint.
+  function warm() {
+    const ctx = measuringContext();
+    for (const weight of [400, 700]) {
+      ctx.font = weight + ' 16px ' + textfit.STACK_SANS;
+      ctx.measureText(WARM_TEXT);
+    }
+  }
+
   // Whether the canvas rounds each glyph's advance to whole pixels (WebKitGTK below device
   // scale 2 does; Chromium places glyphs at fractions of a pixel).
   function wholePixelAdvances() {
@@ -55,5 +68,5 @@ export function createFaces(doc) {
     return whole;
   }
 
-  return { ready, wholePixelAdvances, measuringContext };
+  return { ready, warm, wholePixelAdvances, measuringContext };
 }

@@ -125,27 +125,36 @@ export function createPageText(deps) {
     };
   }
 
-  // The painted width of `pic`: the painter, the hit layer and the form layer all ask for it. At
-  // first it is the engine's, read at once; the runs that could reach past the layout width are
-  // then measured as drawn, in slices, and those told by onWidth(fn(pic, w)) hear of a change.
-  let widthOf = { pic: null, w: 0, job: null };
+  // The painted width of `pic`, worked out once per picture: the painter, the hit layer and the
+  // form layer all ask for it, and a tab shown again shows the picture it showed before. At first
+  // it is the engine's, read at once; the runs that could reach past the layout width are then
+  // measured as drawn, in slices, and those told by onWidth(fn(pic, w)) hear of a change.
+  const widthOf = new WeakMap(); // pic -> { pic, w, job }
+  let measuring = null; // the entry whose runs are being measured
   function shownWidth(pic) {
-    if (widthOf.pic === pic) return widthOf.w;
-    if (widthOf.job) widthOf.job.cancel();
+    let known = widthOf.get(pic);
+    if (known) return known.w;
     if (!pic.reading) {
-      widthOf = { pic: pic, w: pageWidth(pic, drawnWidth), job: null };
-      return widthOf.w;
+      known = { pic: pic, w: pageWidth(pic, drawnWidth), job: null };
+      widthOf.set(pic, known);
+      return known.w;
+    }
+    // Another picture's measuring is given up; it starts again if that picture is shown again.
+    if (measuring && measuring.job) {
+      measuring.job.cancel();
+      widthOf.delete(measuring.pic);
     }
     const now = { pic: pic, w: engineWidth(pic), job: null };
+    widthOf.set(pic, now);
+    measuring = now;
     now.job = slices.start(rightEdgeSteps(pic, drawnWidth), (edge) => {
-      if (widthOf !== now) return;
       now.job = null;
+      if (measuring === now) measuring = null;
       const w = widthFromEdge(pic, edge);
       if (w === now.w) return;
       now.w = w;
       for (const fn of widthListeners) fn(pic, w);
     });
-    widthOf = now;
     return now.w;
   }
 

@@ -23,7 +23,8 @@ import { pageZoom } from './zoom.js';
 // a render in the worker may run), wholePixelAdvances() whether this web view's canvas places
 // glyphs on whole pixels (the engine then rounds each advance as it measures), laidOut(entry,
 // title) told the title the engine read from each painted entry's page (optional), formOverlay
-// (show(pic, entry): the page's form controls over the painting; optional).
+// (show(pic, entry): the page's form controls over the painting; optional), tabSwitch (keptFor,
+// shown: the pictures tabs last showed, shown again without a render; optional).
 //
 // Pages are laid out in the engine's reading mode: text set as browsers set it, measured with
 // the faces the painter draws each run in. An entry's `images` (src as written -> natural size,
@@ -290,9 +291,10 @@ export function createRenderer(deps) {
       if (seq === paintSeq && deps.isOpen(tab)) deps.setStatus('正在排版…');
     }, 300);
     const images = imagesOf(entry);
-    let pic;
+    // A tab shown again takes the picture it last showed when that is what a render would give.
+    let pic = deps.tabSwitch ? deps.tabSwitch.keptFor(tab, html, entry, scale, images) : null;
     try {
-      pic = await pictureOf(tab.id, html, lw, scale, images);
+      if (!pic) pic = await pictureOf(tab.id, html, lw, scale, images);
     } catch (e) {
       clearTimeout(note);
       if (!deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
@@ -306,6 +308,7 @@ export function createRenderer(deps) {
     const again = before && before.entry === entry && before.pic.scale === scale;
     if (again && imageReflow.samePlaces(before.pic, pic)) {
       before.pic.imageSizes = images;
+      if (deps.tabSwitch) deps.tabSwitch.shown(tab, html, entry, before.pic);
       deps.setStatus('');
       return 'painted';
     }
@@ -320,12 +323,13 @@ export function createRenderer(deps) {
     deps.zoom.show(zoom);
     deps.setStatus('');
     if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
+    if (deps.tabSwitch) deps.tabSwitch.shown(tab, html, entry, pic);
     view.dataset.paintSeq = String(paintSeq);
     document.dispatchEvent(new CustomEvent('ovix-painted'));
     // A page taller than the box brings in the box's scroll bar, which takes its width from the
     // page: lay the page out again at the width that is left, as a resize would.
     const left = pagebox.clientWidth;
-    if (narrowed && left >= 200 && left < vw) narrowed();
+    if (narrowed && left >= 200 && pageZoom.layoutWidth(left, scale) < pic.vw) narrowed();
     return 'painted';
   }
 

@@ -48,3 +48,26 @@ test('a page that brings in the scroll bar is laid out again at the width left, 
   assert.equal(second.scroll, second.client);
   await context.close();
 });
+
+test('switching between a tab with a tall page and one with a short page lays neither out again', async () => {
+  const { page, context } = await world.open();
+  await go(page, world.standin.origin + '/tall-a');
+  await waitIdle(page); // laid out again at the width the scroll bar leaves
+  const tallBox = await box(page);
+  await page.click('#btn-newtab');
+  await waitIdle(page);
+  await go(page, world.standin.origin + '/short');
+  await waitIdle(page);
+  const shortBox = await box(page);
+  assert.ok(tallBox.client < shortBox.client, 'only the tall page has the scroll bar');
+
+  // Each way the scroll bar comes or goes with the page shown, and the picture kept fits the width.
+  for (const [tab, want] of [[0, tallBox.client], [1, shortBox.client], [0, tallBox.client]]) {
+    await page.click(`.tab >> nth=${tab}`);
+    await waitIdle(page);
+    const now = await box(page);
+    assert.deepEqual([now.client, now.scroll, now.renders], [want, want, shortBox.renders], 'tab ' + tab);
+    assert.equal(await page.evaluate(() => document.getElementById('viewclip').offsetWidth), want, 'painted at the width it has');
+  }
+  await context.close();
+});

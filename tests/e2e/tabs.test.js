@@ -10,8 +10,13 @@ const longPage = '<html><head><title>Long</title></head><body style="margin:0">'
   Array.from({ length: BANDS }, (_, i) => `<div style="min-height:100px;background:${i % 2 ? '#0000ff' : '#ff0000'}"></div>`).join('') +
   '</body></html>';
 
+// 200 bands of 100 px, each with a link: taller than the page box, so it brings the box's scroll bar.
+const linkedPage = '<html><head><title>Linked</title></head><body style="margin:0">' +
+  Array.from({ length: 200 }, (_, i) => `<div style="height:100px;background:${i % 2 ? '#0000ff' : '#ff0000'}"><a href="#band-${i}">band ${i}</a></div>`).join('') +
+  '</body></html>';
+
 let world;
-before(async () => { world = await startWorld({ pages: { '/long.html': longPage } }); });
+before(async () => { world = await startWorld({ pages: { '/long.html': longPage, '/linked.html': linkedPage } }); });
 after(async () => { await world.close(); });
 
 const tabTitles = (page) => page.$$eval('.tab', (els) => els.map((e) => (e.classList.contains('active') ? '*' : '') + e.querySelector('.tab-title').textContent));
@@ -170,5 +175,67 @@ test('a page taller than any canvas paints everywhere; another page starts at it
   await go(page, `${world.standin.origin}/cors/second.html`);
   assert.equal(await page.evaluate(() => document.getElementById('pagebox').scrollTop), 0);
   assert.ok(near((await shotPagebox(page)).at(300, 60), [255, 255, 0], 8));
+  await context.close();
+});
+
+test('switching back to a tab shows its page where it was left without laying it out again, unless the width changed', async () => {
+  const { page, context } = await world.open();
+  const o = world.standin.origin;
+  const renders = () => page.evaluate(() => +(document.getElementById('view').dataset.renders || 0));
+  const shown = () => page.evaluate(() => {
+    const box = document.getElementById('pagebox');
+    const hit = document.querySelector('#hitlayer .hit[data-href="#band-50"]');
+    return {
+      top: box.scrollTop, laidOut: document.getElementById('viewclip').offsetWidth === box.clientWidth,
+      height: document.getElementById('hitlayer').offsetHeight, link: hit ? Math.round(hit.getBoundingClientRect().top - box.getBoundingClientRect().top) : null
+    };
+  });
+  await go(page, `${o}/linked.html`);
+  await waitIdle(page); // laid out again at the width the scroll bar leaves
+  await page.evaluate(() => { document.getElementById('pagebox').scrollTop = 5030; });
+  await nextFrame(page);
+  const left = await shown();
+  assert.deepEqual([left.top, left.laidOut, left.height], [5030, true, 20000]);
+  assert.notEqual(left.link, null, 'the link of the band in view is in the hit layer');
+  let seq = await paintSeq(page);
+  await page.click('#btn-newtab');
+  seq = await waitPaint(page, seq);
+  await go(page, `${o}/cors/page.html`); // a short page: no scroll bar
+  await waitIdle(page);
+
+  // Back to the tall page, and to the short one: each painted, no engine call.
+  const before = await renders();
+  seq = await paintSeq(page);
+  await page.click('.tab >> nth=0');
+  seq = await waitPaint(page, seq);
+  await waitIdle(page);
+  assert.equal(await renders(), before, 'the tall page shown again without a layout');
+  assert.deepEqual(await shown(), left, 'at the place it was left, links and all');
+  const shot = await shotPagebox(page);
+  assert.ok(near(shot.at(400, 40), [255, 0, 0], 8) && near(shot.at(400, 90), [0, 0, 255], 8), 'bands 50 and 51 painted');
+  await page.click('.tab >> nth=1');
+  seq = await waitPaint(page, seq);
+  await waitIdle(page);
+  assert.equal(await renders(), before, 'the short page too');
+  assert.ok(near((await shotPagebox(page)).at(300, 60), [0, 0, 255], 8));
+  assert.equal(await page.evaluate(() => document.getElementById('pagebox').scrollTop), 0);
+
+  // At another width the kept picture is not used: the page is laid out for the box it now has.
+  await page.evaluate(() => { document.getElementById('pagebox').style.width = '900px'; });
+  await page.click('.tab >> nth=0');
+  seq = await waitPaint(page, seq);
+  await waitIdle(page);
+  assert.equal(await renders(), before + 1, 'one layout at the new width');
+  const narrow = await shown();
+  assert.equal(narrow.laidOut, true);
+  // Laid out anew, then shown again as it is.
+  await page.click('.tab >> nth=1');
+  seq = await waitPaint(page, seq);
+  await waitIdle(page);
+  const after = await renders();
+  await page.click('.tab >> nth=0');
+  seq = await waitPaint(page, seq);
+  await waitIdle(page);
+  assert.equal(await renders(), after, 'the new picture is kept in place of the old');
   await context.close();
 });

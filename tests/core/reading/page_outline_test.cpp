@@ -17,7 +17,8 @@ std::string roles(std::string_view html) {
     const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
     const PageOutline outline = collect_page_outline(laid.page.tree, laid.doc, laid.styles);
     std::string out;
-    for (const OutlineEntry& e : outline.entries) {
+    for (const OutlineEntry& entry : outline.entries) {
+        const OutlineItem e = outline_item(laid.page.tree, laid.doc, entry);
         if (!out.empty()) out += ' ';
         out += std::string(e.role) + "/" + std::to_string(e.depth);
         if (!e.name.empty()) out += "=" + std::string(e.name);
@@ -50,7 +51,7 @@ TEST(PageOutline, EntriesCoverTheirElementsBoxes) {
         lay_out_page("<h1 style='margin:10px 0;padding:5px'>T</h1>", 800, RenderMode::Reading);
     const PageOutline outline = collect_page_outline(laid.page.tree, laid.doc, laid.styles);
     ASSERT_EQ(outline.entries.size(), 1u);
-    const OutlineEntry& h = outline.entries[0];
+    const OutlineItem h = outline_item(laid.page.tree, laid.doc, outline.entries[0]);
     for (const LayoutBox& b : laid.page.tree.boxes) {
         if (b.kind == BoxKind::Line) {
             EXPECT_GE(b.y, h.y);

@@ -231,13 +231,48 @@ TEST(ReadingBorders, WidthsTakeRoomAndRulesAreInset) {
     EXPECT_EQ(cmds.back().x, 10);
     EXPECT_FLOAT_EQ(laid.page.height, 3 + 19.2f + 3);
 
-    // hr: half an em above and below, a 1px grey border on every side.
+    // hr: half an em above and below, a 1px grey border on every side (one outline).
     EXPECT_EQ(boxes("<body><hr>"),
-              (std::vector<std::string>{"bg 0 8 200 1 #808080", "bg 0 9 200 1 #808080"}));
+              (std::vector<std::string>{"border 0.5 8.5 199 1 #808080 1 1 1 1"}));
     EXPECT_EQ(boxes("<body><hr style='border:0;border-top:2px dashed red;width:auto'>").size(),
               17u);
-    EXPECT_EQ(boxes("<body><hr style='color:red'>").front(), "bg 0 8 200 1 #ff0000");
+    EXPECT_EQ(boxes("<body><hr style='color:red'>").front(),
+              "border 0.5 8.5 199 1 #ff0000 1 1 1 1");
     EXPECT_FLOAT_EQ(lay_out_page("<body><hr>", 200, RenderMode::Reading).page.height, 18);
+}
+
+TEST(ReadingBorders, UniformHairlinesAreOneOutlineHalfAPixelInside) {
+    // The shell strokes an outline 1px wide centred on its rectangle: inset by half a pixel,
+    // it covers exactly the four 1px sides.
+    struct Case {
+        const char* html;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"<div style='border:1px solid red;padding:5px'></div>",
+         {"border 0.5 0.5 199 11 #ff0000 1 1 1 1"}},
+        {"<div style='border:1px solid rgba(0,0,255,.5);height:3px;width:4px'></div>",
+         {"border 0.5 0.5 5 4 #0000ff80 1 1 1 1"}},
+        {"<div style='color:#123456;border:1px solid;height:0;width:0'></div>",
+         {"border 0.5 0.5 1 1 #123456 1 1 1 1"}},
+        // Not one hairline: each side on its own.
+        {"<div style='border:1px dashed red;width:4px'></div>",
+         {"bg 1.5 0 3 1 #ff0000", "bg 1.5 1 3 1 #ff0000"}},
+        {"<div style='border:1px solid red;border-left-color:blue;height:2px;width:4px'></div>",
+         {"bg 0 0 6 1 #ff0000", "bg 5 1 1 2 #ff0000", "bg 0 3 6 1 #ff0000", "bg 0 1 1 2 #0000ff"}},
+        {"<div style='border:1px solid red;border-bottom:2px solid red;height:2px;width:4px'>"
+         "</div>",
+         {"bg 0 0 6 1 #ff0000", "bg 5 1 1 2 #ff0000", "bg 0 3 6 2 #ff0000", "bg 0 1 1 2 #ff0000"}},
+        {"<div style='border:1px solid transparent'></div>", {}},
+        // An inline box whole on one line is one outline; one cut by a line break is not.
+        {"<p style='margin:0'>a<span style='border:1px solid red'>b</span></p>",
+         {"border 9.39844 1.1 9.89844 17 #ff0000 1 1 1 1"}},
+        {"<p style='margin:0'><span style='border:1px solid red'>a<br>b</span></p>",
+         {"bg 0 0.6 9.89844 1 #ff0000", "bg 0 17.6 9.89844 1 #ff0000", "bg 0 1.6 1 16 #ff0000",
+          "bg 0 19.8 9.89844 1 #ff0000", "bg 8.89844 20.8 1 16 #ff0000",
+          "bg 0 36.8 9.89844 1 #ff0000"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(boxes(c.html), c.boxes) << c.html;
 }
 
 TEST(ReadingBorders, ExactModeKeepsItsOwnBorders) {
@@ -256,6 +291,7 @@ TEST(ReadingBorders, DocumentRoomCoversThePieces) {
              "<div style='border:2px dashed rgba(0,0,0,.5)'><p style='border:thin "
              "solid'>y</p></div>",
              "<hr><hr style='border-style:dotted'>",
+             "<table border=1><tr><td>a<td style='border-color:red'>b</table>",
          }) {
         EXPECT_EQ(checks::check_document_room(html, 1000, RenderMode::Reading), "") << html;
     }
@@ -484,7 +520,7 @@ TEST(ReadingInline, CodeKbdSampAreMonospace) {
 
 TEST(ReadingImages, VoidElementsBeforeAnyContentStartTheBody) {
     EXPECT_EQ(images_of("<img src=a width=10 height=10>"), std::vector<std::string>{"a 10x10"});
-    EXPECT_EQ(boxes("<meta charset=utf-8><link rel=x><hr>").size(), 2u);
+    EXPECT_EQ(boxes("<meta charset=utf-8><link rel=x><hr>").size(), 1u);
     const LaidOutPage laid =
         lay_out_page("<meta charset=utf-8><br><p>x</p>", 800, RenderMode::Reading);
     for (NodeId id = 0; id < laid.doc.nodes.size(); ++id) {

@@ -200,9 +200,11 @@ std::vector<std::string> painted_boxes(std::string_view html, float width) {
     std::vector<std::string> out;
     for (const reference::DisplayCommand& c :
          reference::build_display_list(laid.page.tree, laid.doc, laid.styles)) {
-        if (c.kind != reference::CommandKind::Bg) continue;
+        if (c.kind != reference::CommandKind::Bg && c.kind != reference::CommandKind::Border)
+            continue;
         char buf[160];
-        std::snprintf(buf, sizeof buf, "bg %g %g %g %g #%02x%02x%02x", c.x, c.y, c.w, c.h,
+        std::snprintf(buf, sizeof buf, "%s %g %g %g %g #%02x%02x%02x",
+                      c.kind == reference::CommandKind::Bg ? "bg" : "border", c.x, c.y, c.w, c.h,
                       c.color.r, c.color.g, c.color.b);
         out.emplace_back(buf);
     }
@@ -210,8 +212,8 @@ std::vector<std::string> painted_boxes(std::string_view html, float width) {
 }
 
 TEST(ReadingTables, TablesRowsAndCellsPaintTheirBackgroundsThenBorders) {
-    // border=2: the table's grey 2px border, each cell's 1px; the row's background under
-    // its cells, a cell's own over it.
+    // border=2: the table's grey 2px border, each cell's 1px (one outline half a pixel
+    // inside); the row's background under its cells, a cell's own over it.
     EXPECT_EQ(
         painted_boxes(std::string(kPage) +
                           "<table border=2 cellspacing=0 cellpadding=0 bgcolor=#eeeeee><tr "
@@ -220,10 +222,8 @@ TEST(ReadingTables, TablesRowsAndCellsPaintTheirBackgroundsThenBorders) {
         (std::vector<std::string>{
             "bg 0 0 25.7969 26 #eeeeee", "bg 0 0 25.7969 2 #808080", "bg 23.7969 2 2 22 #808080",
             "bg 0 24 25.7969 2 #808080", "bg 0 2 2 22 #808080", "bg 2 2 21.7969 22 #ffff00",
-            "bg 2 2 10.8984 1 #808080", "bg 11.8984 3 1 20 #808080", "bg 2 23 10.8984 1 #808080",
-            "bg 2 3 1 20 #808080", "bg 12.8984 2 10.8984 22 #ff0000",
-            "bg 12.8984 2 10.8984 1 #808080", "bg 22.7969 3 1 20 #808080",
-            "bg 12.8984 23 10.8984 1 #808080", "bg 12.8984 3 1 20 #808080"}));
+            "border 2.5 2.5 9.89844 21 #808080", "bg 12.8984 2 10.8984 22 #ff0000",
+            "border 13.3984 2.5 9.89844 21 #808080"}));
 }
 
 TEST(ReadingTables, NestedTablesKeepTheOuterRowOpen) {
