@@ -93,6 +93,7 @@ export const charset = (function () {
       const end = Math.min(u8.length, at + size);
       pieces.push(decoder.decode(u8.subarray(at, end), { stream: end < u8.length }));
     }
+    yield; // the join copies the whole text: a task of its own
     return pieces.join(''); // one flat string, not a chain the first search would have to copy
   }
 

@@ -319,7 +319,13 @@ export function createLoader(deps) {
       return content.imagePage(url, size.w, size.h, deps.pageWidth ? deps.pageWidth() : 800);
     }
     // A few megabytes of text take longer to decode than a task should last.
-    const text = bytes.length > DECODE_PIECE ? await slices.done(charset.decodeSteps(bytes, type, DECODE_PIECE)) : charset.decode(bytes, type);
+    let text;
+    if (bytes.length > DECODE_PIECE) {
+      text = await slices.done(charset.decodeSteps(bytes, type, DECODE_PIECE));
+      await new Promise((resolve) => slices.later(resolve)); // what follows in a task of its own
+    } else {
+      text = charset.decode(bytes, type);
+    }
     if (signal && signal.aborted) throw new DOMException('stopped', 'AbortError');
     if (opts && opts.received) opts.received(bytes, type);
     return kind === 'text' ? content.textPage(url, text) : text;

@@ -66,7 +66,8 @@ describe('encoding of a body', () => {
         let pauses = 0;
         for (; !r.done; r = steps.next()) pauses++;
         assert.equal(r.value, charset.decode(bytes, type), `${name}, pieces of ${piece}`);
-        assert.equal(pauses, Math.ceil(bytes.length / piece) - 1, `${name}: a pause between pieces`);
+        const many = bytes.length > piece;
+        assert.equal(pauses, many ? Math.ceil(bytes.length / piece) : 0, `${name}: a pause between pieces and before the join`);
       }
     }
   });
