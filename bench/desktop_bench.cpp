@@ -5,7 +5,8 @@
 // engine's processes it started, idle and after a walk through the pages.
 //   ovix-desktop-bench DIR [start]   (run by bench/desktop_bench.sh under Xvfb; with `start`, only
 //   the start-up's steps)
-// DIR holds print.html (the print-shaped page), small.html (98 KB), and the pages of the walk.
+// DIR holds print.html (the print-shaped page), huge.html (the same shape, 4 MB), small.html
+// (98 KB), and the pages of the walk.
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -96,32 +97,42 @@ std::string pss_report() {
     return std::to_string(total / 1024) + " MB (" + parts.substr(1) + ")";
 }
 
-// Times one load from Enter, in ms: [first frame, render reply, longest blocked, render asked,
-// picture from the worker].
+// Times one load from Enter, in ms: [first frame, render reply, longest blocked until that frame,
+// render asked, picture from the worker, longest blocked until the page was painted and idle
+// (no render running or due, and a second more for what the page does after that), longest
+// blocked before the first render was asked, how long sending its request held the thread].
 const char* const kLoad = R"js(
 const b = window.__bench;
-b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0; b.picture = 0;
+b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0; b.picture = 0; b.gapAsked = 0; b.send = 0;
 const input = document.getElementById('addr-input');
 input.value = URL;
 const t0 = performance.now();
 b.t0 = t0;
 let last = t0;
-const tick = setInterval(() => { const t = performance.now(); b.gap = Math.max(b.gap, t - last); last = t; }, 10);
+const tick = setInterval(() => { const t = performance.now(); b.gap = Math.max(b.gap, t - last); last = t; b.lastTick = t; }, 10);
 input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
 await new Promise((resolve) => {
   const done = () => requestAnimationFrame(() => setTimeout(() => { b.frame = performance.now() - t0; resolve(); }, 0));
   document.addEventListener('ovix-painted', done, { once: true });
 });
+const toFrame = b.gap;
+while (!window.__ovixRendersIdle()) await new Promise((r) => setTimeout(r, 50));
+await new Promise((r) => setTimeout(r, 1000));
 clearInterval(tick);
-return [b.frame, b.reply ? b.reply - t0 : 0, b.gap, b.asked ? b.asked - t0 : 0, b.picture ? b.picture - t0 : 0];
+return [b.frame, b.reply ? b.reply - t0 : 0, toFrame, b.asked ? b.asked - t0 : 0, b.picture ? b.picture - t0 : 0, b.gap,
+  b.gapAsked, b.send];
 )js";
 
 const char* const kHooks = R"js(
 window.__bench = {};
 const invoke = window.__ovix.invoke;
 window.__ovix.invoke = function (cmd, args) {
-  if (cmd === 'ovixSR_page_render') window.__bench.asked = performance.now();
+  const b = window.__bench;
+  const first = cmd === 'ovixSR_page_render' && !b.send;
+  if (cmd === 'ovixSR_page_render') b.asked = performance.now();
+  if (first) b.gapAsked = Math.max(b.gap, b.asked - (b.lastTick || b.asked));
   const p = invoke.call(this, cmd, args);
+  if (first) b.send = Math.max(0.001, performance.now() - b.asked);
   if (cmd === 'ovixSR_page_render') p.then(() => { window.__bench.reply = performance.now(); }, () => {});
   return p;
 };
@@ -169,7 +180,7 @@ double median(std::vector<double> xs) {
 }
 
 struct Runs {
-    std::vector<double> frame, reply, gap, asked, picture;
+    std::vector<double> frame, reply, gap, asked, picture, idle_gap, gap_asked, send;
 };
 
 Runs time_loads(WebKitWebView* view, const std::string& url, int runs) {
@@ -178,12 +189,15 @@ Runs time_loads(WebKitWebView* view, const std::string& url, int runs) {
     script.replace(script.find("URL"), 3, "'" + url + "'");
     for (int i = 0; i < runs; ++i) {
         const std::vector<double> v = numbers(run_js(view, script, kScriptSeconds));
-        if (v.size() != 5) continue;
+        if (v.size() != 8) continue;
         r.asked.push_back(v[3]);
         r.picture.push_back(v[4]);
         r.frame.push_back(v[0]);
         r.reply.push_back(v[1]);
         r.gap.push_back(v[2]);
+        r.idle_gap.push_back(v[5]);
+        r.gap_asked.push_back(v[6]);
+        r.send.push_back(v[7]);
         idle_for(0.3);
     }
     return r;
@@ -199,9 +213,11 @@ void report(const char* name, const Runs& r) {
     std::printf(
         "%s: Enter to first painted frame median %.0f ms (%s); render asked after %.0f ms,"
         " its reply after %.0f ms, the picture after %.0f ms; longest the page's thread was"
-        " blocked: %s ms\n",
+        " blocked until that frame: %s ms, until painted and idle: %s ms, before the first render"
+        " was asked: %s ms; sending its request held it %s ms\n",
         name, median(r.frame), list(r.frame).c_str(), median(r.asked), median(r.reply),
-        median(r.picture), list(r.gap).c_str());
+        median(r.picture), list(r.gap).c_str(), list(r.idle_gap).c_str(), list(r.gap_asked).c_str(),
+        list(r.send).c_str());
 }
 
 // The shell's start-up steps (the navigation's times and the boot's "ovix-" marks) in ms after
@@ -351,6 +367,8 @@ return true;
            kScriptSeconds);
     idle_for(5);
     std::printf("then back at the start page: %s\n", pss_report().c_str());
+    // After the memory figures, which stay comparable with runs before this page.
+    report("4 MB print-shaped page", time_loads(view, base + "/huge.html", 3));
 
     if (!closed) gtk_widget_destroy(GTK_WIDGET(parts.window));
     g_object_unref(server);

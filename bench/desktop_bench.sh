@@ -1,7 +1,7 @@
 #!/bin/sh
 # The desktop program's paint times and memory on a private X display (Xvfb): generates the
-# pages (the shell paint benchmark's print-shaped page, a 98 KB page and a walk of 15 pages,
-# two of them the 2 MB print-shaped page) and runs ovix-desktop-bench on them.
+# pages (the shell paint benchmark's print-shaped page, the same shape at 4 MB, a 98 KB page and
+# a walk of 15 pages, two of them the 2 MB print-shaped page) and runs ovix-desktop-bench on them.
 # usage: bench/desktop_bench.sh [BUILD_DIR]
 set -eu
 build=${1:-build}
@@ -24,6 +24,7 @@ const fs = require("fs");
 const dir = process.argv[1];
 const print = printPage(1.9 * 1024 * 1024, 1300, 6);
 fs.writeFileSync(dir + "/print.html", print);
+fs.writeFileSync(dir + "/huge.html", printPage(4 * 1024 * 1024, 2700, 12));
 fs.writeFileSync(dir + "/small.html", bigPage(98 * 1024));
 const sizes = [40, 98, 300, 60, 150, 0, 500, 20, 98, 250, 0, 80, 120, 60, 200];
 sizes.forEach((kb, i) => {

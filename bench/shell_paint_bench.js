@@ -7,10 +7,17 @@
 //      and the frame intervals while scrolling it;
 //   3. a 98 KB page;
 //   4. a 30 MB binary file served without a type, until its error page is painted, with the
-//      page's script heap afterwards.
+//      page's script heap afterwards;
+//   5. a 4 MB page of the same shape as 2.
+// Pages 2 and 5 come from another origin that sends no cross-origin headers, so they reach the
+// shell through the web edition's page proxy, as real sites do. For them the main thread's long
+// tasks are listed from Enter until the page is painted and the renders are idle, each with the
+// shell functions a CPU profile found running in it.
 // Prints the figures; exits 0 either way (a measurement, not a test).
 //   node bench/shell_paint_bench.js            (web edition from OVIX_WEB_DIR, else build/web)
+//   node bench/shell_paint_bench.js --stalls   (only the long tasks of pages 2 and 5)
 'use strict';
+const fs = require('fs');
 const path = require('path');
 const e2e = path.join(__dirname, '..', 'tests', 'e2e');
 const { startStandin, solidPng } = require(path.join(e2e, 'standin'));
@@ -80,6 +87,83 @@ function binaryAnswer(req, res) {
   more();
 }
 
+// The shell's bundle: which module each line of app.js came from (esbuild writes "// src/x.js").
+function moduleLines(appJs) {
+  const starts = [];
+  appJs.split('\n').forEach((line, i) => {
+    const m = /^\s*\/\/ src\/([\w./]+\.js)$/.exec(line);
+    if (m) starts.push({ line: i, name: m[1] });
+  });
+  return (line) => {
+    let name = 'app.js';
+    for (const s of starts) { if (s.line > line) break; name = s.name; }
+    return name;
+  };
+}
+
+// The page's main-thread tasks over `ms` in a trace, in order: { ts, dur, tdur (the thread's CPU
+// time), what (the longest events directly inside) }, times in ms but ts in the trace's µs. The
+// first task that handles the Enter key starts the list.
+function tracedTasks(trace, ms) {
+  const events = trace.traceEvents || trace;
+  const names = events.filter((e) => e.name === 'thread_name' && e.args && e.args.name === 'CrRendererMain');
+  // The shell's renderer is the one whose main thread ran the key's event.
+  const key = events.find((e) => e.name === 'EventDispatch' && e.args && e.args.data && e.args.data.type === 'keydown');
+  const main = names.find((n) => key && n.pid === key.pid && n.tid === key.tid) || names[0];
+  if (!main) return [];
+  const mine = events.filter((e) => e.pid === main.pid && e.tid === main.tid && e.ph === 'X');
+  const tasks = mine.filter((e) => e.name === 'ThreadControllerImpl::RunTask' && (!key || e.ts + e.dur >= key.ts));
+  return tasks.filter((t) => t.dur >= ms * 1000).map((t) => {
+    const inside = mine.filter((e) => e !== t && e.ts >= t.ts && e.ts + e.dur <= t.ts + t.dur && e.dur >= 2000 &&
+      e.name !== 'ThreadControllerImpl::RunTask');
+    const what = [];
+    for (const e of inside.sort((x, y) => y.dur - x.dur)) {
+      const d = e.args && e.args.data;
+      const name = e.name === 'FunctionCall' && d && d.functionName ? d.functionName + '()' : e.name;
+      if (!what.some((w) => w.name === name)) what.push({ name, ms: e.dur / 1000 });
+      if (what.length === 3) break;
+    }
+    return { ts: t.ts, start: (t.ts - (key ? key.ts : t.ts)) / 1000, dur: t.dur / 1000, tdur: (t.tdur || 0) / 1000, what };
+  });
+}
+
+// Per task, the functions the profile sampled in it: self time by the innermost shell function
+// (or by the engine's frame when no shell function was on the stack). The profile's clock is the
+// trace's.
+function attribute(profile, tasks, moduleOf) {
+  const nodes = new Map(profile.nodes.map((n) => [n.id, n]));
+  const parent = new Map();
+  for (const n of profile.nodes) for (const c of n.children || []) parent.set(c, n.id);
+  const labelCache = new Map();
+  const label = (id) => {
+    if (labelCache.has(id)) return labelCache.get(id);
+    let out = null;
+    for (let at = id; at !== undefined && !out; at = parent.get(at)) {
+      const f = nodes.get(at).callFrame;
+      if (/\/app\.js$/.test(f.url)) out = (f.functionName || '(anonymous)') + ' [' + moduleOf(f.lineNumber) + ']';
+    }
+    if (!out) {
+      const f = nodes.get(id).callFrame;
+      out = f.functionName || f.url || '?';
+    }
+    labelCache.set(id, out);
+    return out;
+  };
+  let t = profile.startTime;
+  const samples = profile.samples.map((id, k) => { t += profile.timeDeltas[k]; return { id, at: t }; });
+  return tasks.map((task) => {
+    const by = new Map();
+    for (let k = 0; k + 1 < samples.length; k++) {
+      const s = samples[k];
+      if (s.at < task.ts || s.at > task.ts + task.dur * 1000) continue;
+      const name = label(s.id);
+      by.set(name, (by.get(name) || 0) + (samples[k + 1].at - s.at) / 1000);
+    }
+    const top = [...by.entries()].filter(([n]) => n !== '(idle)').sort((a, b) => b[1] - a[1]).slice(0, 4);
+    return { ...task, top };
+  });
+}
+
 const stats = (xs) => {
   if (!xs.length) return 'none';
   const s = [...xs].sort((a, b) => a - b);
@@ -91,9 +175,11 @@ async function main() {
   const html = bigPage(1024 * 1024);
   const print = printPage(1.9 * 1024 * 1024, 1300, 6);
   const small = bigPage(98 * 1024);
+  const huge = printPage(4 * 1024 * 1024, 2700, 12);
   const standin = await startStandin({
     pages: {
-      '/big.html': html, '/print.html': print, '/small.html': small, '/binary': binaryAnswer,
+      '/big.html': html, '/plain/print.html': print, '/small.html': small, '/binary': binaryAnswer,
+      '/plain/huge.html': huge,
       '/img/figure.png': { type: 'image/png', body: solidPng(64, 24, [90, 140, 200]) }
     }
   });
@@ -120,30 +206,85 @@ async function main() {
         }).observe({ entryTypes: ['longtask'] });
       } catch (_) { /* no long task timing */ }
     });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Profiler.enable');
+    await cdp.send('Profiler.setSamplingInterval', { interval: 250 });
+    const moduleOf = moduleLines(fs.readFileSync(path.join(webDir(), 'app.js'), 'utf8'));
     await page.goto(shell.origin + '/');
     await page.waitForFunction(() => +(document.getElementById('view').dataset.paintSeq || 0) > 0);
 
     // Loads `url` `runs` times; returns the Enter-to-frame times and the long tasks of each load.
-    async function load(url, runs) {
-      const out = { frames: [], longest: [] };
+    // With `profiled`, waits on until the renders are idle and the page had a second to settle,
+    // and lists each long task of the page's thread from Enter, from a trace (its wall time and
+    // the thread's own CPU time in it, which a shared machine does not stretch) with the shell
+    // functions a CPU profile sampled in it (both on the same clock).
+    async function load(url, runs, profiled) {
+      const out = { frames: [], longest: [], cpu: [], tasks: [] };
       for (let i = 0; i < runs; i++) {
         await page.evaluate(() => { window.__bench.frames = []; window.__bench.longtasks = []; });
         await page.fill('#addr-input', url);
+        if (profiled) {
+          await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline'] });
+          await cdp.send('Profiler.start');
+        }
+        const enter = await page.evaluate(() => performance.now());
         await page.press('#addr-input', 'Enter');
+        let painted = true;
         try {
           await page.waitForFunction(() => window.__bench.frames.length > 0, null, { timeout: 120000 });
         } catch (_) {
           out.frames.push(Infinity); // never painted within two minutes
+          painted = false;
+        }
+        if (profiled) {
+          if (painted) {
+            await page.waitForFunction(() => window.__ovixRendersIdle(), null, { timeout: 120000 }).catch(() => {});
+            await page.waitForTimeout(1000);
+          }
+          const { profile } = await cdp.send('Profiler.stop');
+          const trace = JSON.parse((await browser.stopTracing()).toString());
+          if (!painted) continue;
+          const tasks = tracedTasks(trace, 50);
+          out.tasks.push(attribute(profile, tasks, moduleOf));
+          out.cpu.push(tasks.length ? Math.max(...tasks.map((t) => t.tdur)) : 0);
+          // The long task observer's view of the same stretch, Enter to idle.
+          const r = await page.evaluate((since) => ({
+            frame: window.__bench.frames[0],
+            tasks: window.__bench.longtasks.filter((t) => t.start + t.duration >= since).map((t) => t.duration)
+          }), enter);
+          out.frames.push(r.frame);
+          out.longest.push(r.tasks.length ? Math.max(...r.tasks) : 0);
           continue;
         }
         await page.waitForTimeout(100);
-        const r = await page.evaluate(() => ({ frame: window.__bench.frames[0], tasks: window.__bench.longtasks.map((t) => t.duration) }));
+        const r = await page.evaluate((since) => ({
+          frame: window.__bench.frames[0],
+          tasks: window.__bench.longtasks.filter((t) => t.start + t.duration >= since).map((t) => t.duration)
+        }), enter);
         out.frames.push(r.frame);
         out.longest.push(r.tasks.length ? Math.max(...r.tasks) : 0);
       }
       return out;
     }
 
+    const taskReport = (runs) => runs.tasks.map((list, k) => `    load ${k + 1}: ` + (list.length
+      ? list.map((x) => `\n      ${x.dur.toFixed(0)} ms (CPU ${x.tdur.toFixed(0)} ms) at +${x.start.toFixed(0)} ms: ` +
+        x.what.map((w) => `${w.name} ${w.ms.toFixed(0)}`).join(', ') + ' | ' +
+        x.top.map(([n, ms]) => `${n} ${ms.toFixed(0)}`).join(', ')).join('')
+      : 'none over 50 ms')).join('\n');
+    const longest = (runs) => runs.longest.map((x, k) => `${x.toFixed(0)} ms (CPU ${runs.cpu[k].toFixed(0)} ms)`).join(', ');
+
+    const stallsOnly = process.argv.includes('--stalls');
+    if (stallsOnly) {
+      const mb = (s) => (Buffer.byteLength(s) / 1048576).toFixed(2);
+      for (const [name, url, text] of [['print-shaped page', '/plain/print.html', print], ['4 MB print-shaped page', '/plain/huge.html', huge]]) {
+        const runs = await load(standin.origin + url, 3, true);
+        console.log(`${name} (${mb(text)} MB): Enter to first painted frame: ${stats(runs.frames)}`);
+        console.log(`  longest main-thread task per load, Enter to painted and idle: ${longest(runs)}  (target < 50 ms)`);
+        console.log(taskReport(runs));
+      }
+      return;
+    }
     const big = await load(standin.origin + '/big.html', 5);
     const pageHeight = await page.evaluate(() => document.getElementById('hitlayer').offsetHeight);
     await page.evaluate(() => {
@@ -157,7 +298,7 @@ async function main() {
     }
     const scrolls = await page.evaluate(() => window.__bench.scrolls);
 
-    const printRuns = await load(standin.origin + '/print.html', 3);
+    const printRuns = await load(standin.origin + '/plain/print.html', 3, true);
     const printHeight = await page.evaluate(() => document.getElementById('hitlayer').offsetHeight);
     const hitElements = await page.evaluate(() => document.querySelectorAll('.hit').length);
     // Frame intervals while the wheel scrolls the print page.
@@ -178,6 +319,7 @@ async function main() {
     const binary = await load(standin.origin + '/binary', 1);
     const heap = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
     const binaryTitle = await page.textContent('.tab.active .tab-title');
+    const hugeRuns = await load(standin.origin + '/plain/huge.html', 3, true);
 
     const mb = (s) => (Buffer.byteLength(s) / 1048576).toFixed(2);
     console.log(`1 MB page: ${mb(html)} MB of HTML, ${pageHeight} px tall`);
@@ -185,9 +327,13 @@ async function main() {
     console.log(`  scroll repaint: ${stats(scrolls)}  (target 16 ms)`);
     console.log(`print-shaped page: ${mb(print)} MB of HTML, ${printHeight} px tall, ${hitElements} link elements in the DOM`);
     console.log(`  Enter to first painted frame: ${stats(printRuns.frames)}  (target 1500 ms)`);
-    console.log(`  longest main-thread task per load: ${printRuns.longest.map((x) => x.toFixed(0) + ' ms').join(', ')}  (target < 100 ms)`);
+    console.log(`  longest main-thread task per load, Enter to painted and idle: ${longest(printRuns)}  (target < 50 ms)`);
+    console.log(taskReport(printRuns));
     console.log(`  frame interval while scrolling: ${stats(frameGaps)}  (target p95 20 ms)`);
     console.log(`98 KB page: Enter to first painted frame: ${stats(smallRuns.frames)}  (target 300 ms)`);
+    console.log(`4 MB print-shaped page (${mb(huge)} MB): Enter to first painted frame: ${stats(hugeRuns.frames)}`);
+    console.log(`  longest main-thread task per load, Enter to painted and idle: ${longest(hugeRuns)}  (target < 50 ms)`);
+    console.log(taskReport(hugeRuns));
     console.log(`30 MB binary: error page "${binaryTitle}" after ${binary.frames[0].toFixed(0)} ms (target 2000 ms), page script heap ${(heap / 1048576).toFixed(0)} MB`);
   } finally {
     await browser.close();

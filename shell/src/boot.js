@@ -116,6 +116,11 @@ async function boot() {
     say: (text) => notices.setStatus(text),
     pageWidth: (pic) => pageText.pageWidth(pic)
   });
+  pageText.onWidth((pic, w) => {
+    painter.widthChanged(pic, w);
+    hitLayer.widthChanged(pic, w);
+    formOverlay.widthChanged(pic, w);
+  });
   const pageFocus = createPageFocus({ hits: hitLayer, forms: formOverlay });
   const resendDialog = createResendDialog({ openModal: dialogs.openModal, closeModals: () => dialogs.closeModals() });
   const zoom = createPageZoom({

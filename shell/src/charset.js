@@ -80,5 +80,22 @@ export const charset = (function () {
     return new TextDecoder(choose(u8, contentType).encoding).decode(u8);
   }
 
-  return { fromContentType, fromMeta, bomOf, known, choose, decode, META_SCAN };
+  // decode() as a job that pauses between pieces of `piece` bytes (a large page's text is then
+  // made without one long task); the same text.
+  function* decodeSteps(bytes, contentType, piece) {
+    const u8 = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
+    const size = piece > 0 ? piece : 1 << 20;
+    const decoder = new TextDecoder(choose(u8, contentType).encoding);
+    if (u8.length <= size) return decoder.decode(u8);
+    const pieces = [];
+    for (let at = 0; at < u8.length; at += size) {
+      if (at) yield;
+      const end = Math.min(u8.length, at + size);
+      pieces.push(decoder.decode(u8.subarray(at, end), { stream: end < u8.length }));
+    }
+    yield; // the join copies the whole text: a task of its own
+    return pieces.join(''); // one flat string, not a chain the first search would have to copy
+  }
+
+  return { fromContentType, fromMeta, bomOf, known, choose, decode, decodeSteps, META_SCAN };
 })();

@@ -248,8 +248,13 @@ export function createFormOverlay(deps) {
     }, true);
   }
 
+  // The painted width of the shown picture changed.
+  function widthChanged(p, w) {
+    if (p === pic) layer.style.width = w * p.scale + 'px';
+  }
+
   return {
-    show, bind, states, hasFocus, focusedIndex, focusControl, keepShown,
+    show, widthChanged, bind, states, hasFocus, focusedIndex, focusControl, keepShown,
     controls: () => controls, picture: () => pic
   };
 }

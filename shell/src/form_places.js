@@ -64,7 +64,7 @@ export const formPlaces = (function () {
 
   // The page's links and controls in document order, for Tab: [{ link: i } or { control: i }].
   function tabOrder(pic, controls, links) {
-    const o = links || linkOrder.of(pic);
+    const o = links || linkOrder.orderOf(pic);
     const items = o.order.map((i) => ({ at: o.at[i], link: i }));
     controls.forEach((c, i) => {
       if (focusable(c)) items.push({ at: placeOf(pic, c), control: i, y: c.y, x: c.x });

@@ -1,6 +1,7 @@
 import { linkOrder } from './link_order.js';
 import { pageMirror } from './page_mirror.js';
 import { picture } from './picture.js';
+import { slices } from './slices.js';
 
 // The link layer over the canvas: a real, transparent link over each link region, so that hover,
 // hit testing and keyboard focus are the web view's, a click on one follows its link, and
@@ -28,7 +29,8 @@ export function createHitLayer(deps) {
   const { layer, pagebox } = deps;
   let pic = null;
   let links = null; // linkOrder.of(pic), made when first needed
-  let blocks = null; // pageMirror.blocks(pic, links), likewise
+  let blocks = null; // pageMirror.blocks(pic, links), made in slices once the text model is
+  let making = null; // the job making them
   let images = null; // the outline's named images, likewise
   let top = -1; // first page row of the rows that have elements
   let focused = -1; // link index with the keyboard focus, kept across re-placing
@@ -37,6 +39,8 @@ export function createHitLayer(deps) {
     pic = p;
     links = null;
     blocks = null;
+    if (making) making.cancel();
+    making = null;
     images = null;
     top = -1;
     focused = -1;
@@ -46,17 +50,30 @@ export function createHitLayer(deps) {
     place(true);
   }
 
+  // The painted width of the shown picture changed.
+  function widthChanged(p, w) {
+    if (p === pic) layer.style.width = w * p.scale + 'px';
+  }
+
   function ordered() {
-    if (!links) links = linkOrder.of(pic);
+    if (!links) links = linkOrder.orderOf(pic);
     return links;
   }
 
-  // The page's paragraphs once its text model is made (in slices while the page is idle), else
-  // none yet: the links stand alone until then.
+  // The page's paragraphs once its text model and they are made (each in slices while the page is
+  // idle), else none yet: the links stand alone until then.
   function paragraphs() {
-    if (!blocks) {
+    if (!blocks && !making) {
       const m = deps.readyModel(pic);
-      if (m) blocks = pageMirror.blocks(m, ordered(), pic);
+      const of = pic;
+      if (m) {
+        making = slices.start(pageMirror.blockSteps(m, ordered(), of), (made) => {
+          if (of !== pic) return;
+          blocks = made;
+          making = null;
+          place('text');
+        });
+      }
     }
     return blocks || [];
   }
@@ -295,5 +312,5 @@ export function createHitLayer(deps) {
     deps.onModelReady((p) => { if (p === pic && !blocks) place('text'); });
   }
 
-  return { show, linkAt, scale, hasFocus, step, followFocused, focusLink, focusedLink, bind };
+  return { show, widthChanged, linkAt, scale, hasFocus, step, followFocused, focusLink, focusedLink, bind };
 }

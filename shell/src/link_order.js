@@ -102,6 +102,18 @@ export const linkOrder = (function () {
     return { order: order, rank: rank, at: at, text: text, owner: owner, head: head };
   }
 
+  // The link order of `pic`: the one that came with it (the render worker works it out before it
+  // hands the picture over), else made now and kept with it.
+  function orderOf(pic) {
+    if (!pic.linkOrder) pic.linkOrder = of(pic);
+    return pic.linkOrder;
+  }
+
+  // The buffers of a link order that can move to another thread with it.
+  function transferables(o) {
+    return [o.rank.buffer, o.at.buffer, o.head.buffer];
+  }
+
   // The text of a link's two lines: the space a line break took, except between ideographs,
   // kana, hangul or full-width forms, which break without one.
   const WIDE = /[\u2e80-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef]/;
@@ -110,5 +122,5 @@ export const linkOrder = (function () {
     return WIDE.test(a[a.length - 1]) || WIDE.test(b[0]) ? a + b : a + ' ' + b;
   }
 
-  return { of };
+  return { of, orderOf, transferables };
 })();

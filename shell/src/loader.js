@@ -4,6 +4,7 @@ import { VERSION } from './config.js';
 import { content } from './content.js';
 import { failures } from './failures.js';
 import { pages } from './pages.js';
+import { slices } from './slices.js';
 import { strings } from './strings.js';
 
 // From an address to HTML: the address kinds, the fetch with its proxy fallback, the generated
@@ -12,6 +13,7 @@ const PROXY_TOKEN_PATH = '/proxy-token';
 const PROXY_COOKIES_PATH = '/proxy-cookies/clear';
 // The shell's own proxied image fetches at once; the proxy gives them a lane of their own too.
 const PROXIED_IMAGES_AT_ONCE = 4;
+const DECODE_PIECE = 1 << 19; // bytes of a page decoded per task
 const PANEL_ADDRESSES = {
   'about:settings': 'modal-settings',
   'about:history': 'modal-history',
@@ -316,7 +318,15 @@ export function createLoader(deps) {
       const size = await imageSize(url, signal);
       return content.imagePage(url, size.w, size.h, deps.pageWidth ? deps.pageWidth() : 800);
     }
-    const text = charset.decode(bytes, type);
+    // A few megabytes of text take longer to decode than a task should last.
+    let text;
+    if (bytes.length > DECODE_PIECE) {
+      text = await slices.done(charset.decodeSteps(bytes, type, DECODE_PIECE));
+      await new Promise((resolve) => slices.later(resolve)); // what follows in a task of its own
+    } else {
+      text = charset.decode(bytes, type);
+    }
+    if (signal && signal.aborted) throw new DOMException('stopped', 'AbortError');
     if (opts && opts.received) opts.received(bytes, type);
     return kind === 'text' ? content.textPage(url, text) : text;
   }

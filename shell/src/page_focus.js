@@ -11,7 +11,7 @@ export function createPageFocus(deps) {
 
   function order(pic) {
     if (made && made.pic === pic) return made;
-    const links = linkOrder.of(pic);
+    const links = linkOrder.orderOf(pic);
     const list = formPlaces.tabOrder(pic, forms.controls(), links);
     const rankOfLink = new Map(), rankOfControl = new Map();
     list.forEach((it, k) => {

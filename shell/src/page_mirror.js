@@ -127,6 +127,15 @@ export const pageMirror = (function () {
   // The blocks of a page's text model in document order; links: linkOrder.of(its picture); pic
   // the picture, whose outline gives the blocks' roles.
   function blocks(m, links, pic) {
+    const steps = blockSteps(m, links, pic);
+    for (;;) {
+      const r = steps.next();
+      if (r.done) return r.value;
+    }
+  }
+
+  // blocks() as a job that pauses every few hundred lines.
+  function* blockSteps(m, links, pic) {
     const out = [];
     const home = new Map();
     const lines = m.lines;
@@ -139,7 +148,9 @@ export const pageMirror = (function () {
       out.push(b);
       open = null;
     };
-    for (const line of lines) {
+    for (let n = 0; n < lines.length; n++) {
+      if (n % 256 === 0 && n) yield;
+      const line = lines[n];
       for (const seg of segments(m, outline, line)) {
         if (open && seg.entry === open.entry && open.line !== line && textmodel.sameBlock(m, open.line, line)) {
           open.r1 = seg.r1;
@@ -154,5 +165,5 @@ export const pageMirror = (function () {
     return out;
   }
 
-  return { blocks };
+  return { blocks, blockSteps };
 })();

@@ -1,4 +1,5 @@
 import { picture } from './picture.js';
+import { slices } from './slices.js';
 import { textfit } from './textfit.js';
 import { textmodel } from './textmodel.js';
 
@@ -10,7 +11,9 @@ import { textmodel } from './textmodel.js';
 // box shows them `pic.scale` times as large (font setting times page zoom). pagePoint and
 // scrollFor are the only conversions between the two.
 const PAGE_WIDTH_CAP = 4096; // widest page the canvas grows to, in display pixels
-const MODEL_SLICE = 20000; // picture commands taken into the text model per task while idle
+// Picture commands measured between points where a job may pause (and characters folded, times
+// 256): a few dozen measured runs stay well inside a slice.
+const STEP = 64;
 
 // Display pixels of the page box per page pixel.
 export function zoomOf(pic) {
@@ -21,19 +24,23 @@ export function zoomOf(pic) {
 // is painted past it, up to what the canvas grows to. measure(pic, i), when given, is the drawn
 // width of text command i (reading mode draws runs at their natural widths).
 export function pageWidth(pic, measure) {
-  const edge = rightEdge(pic, measure);
-  if (edge <= pic.vw + 0.5) return pic.vw; // a hair past the edge is no reason to scroll
-  return Math.max(pic.vw, Math.min(edge, PAGE_WIDTH_CAP / zoomOf(pic)));
+  return widthFromEdge(pic, rightEdge(pic, measure));
 }
 
 // Rightmost painted x of the picture, at least its layout width: a run reaches as far as the
 // engine's estimate of it, the room it is drawn into, or in reading mode its measured width. A run
 // is never wider than one em per UTF-16 unit, so only runs that could reach further are read.
 function rightEdge(pic, measure) {
+  return slices.drain(rightEdgeSteps(pic, measure));
+}
+
+// rightEdge as a job that pauses every few dozen commands.
+function* rightEdgeSteps(pic, measure) {
   let right = pic.vw;
   const offs = pic.strings.offs;
   const n = picture.count(pic);
   for (let i = 0; i < n; i++) {
+    if (i % STEP === 0 && i) yield;
     const op = pic.op[i];
     const x = pic.x[i];
     if (op === picture.OP_TEXT) {
@@ -50,6 +57,22 @@ function rightEdge(pic, measure) {
   return right;
 }
 
+// The painted width from the widths the engine gave every command, which in reading mode are
+// the runs' measured widths: what the page is first shown at, read in one pass over the numbers.
+function engineWidth(pic) {
+  let right = pic.vw;
+  const n = picture.count(pic);
+  for (let i = 0; i < n; i++) {
+    if (pic.op[i] !== picture.OP_NONE) right = Math.max(right, pic.x[i] + Math.max(0, pic.w[i]));
+  }
+  return widthFromEdge(pic, right);
+}
+
+function widthFromEdge(pic, edge) {
+  if (edge <= pic.vw + 0.5) return pic.vw; // a hair past the edge is no reason to scroll
+  return Math.max(pic.vw, Math.min(edge, PAGE_WIDTH_CAP / zoomOf(pic)));
+}
+
 // deps: painter, viewclip; optional measuringContext() a 2D context that measures as the painter
 // draws.
 export function createPageText(deps) {
@@ -58,9 +81,11 @@ export function createPageText(deps) {
   let measured = null; // picture the measuring context's font belongs to
   let mfont = '';
   let built = { pic: null, model: null };
-  let making = null; // the shown picture's model while it is made in slices
+  let making = null; // { pic, job }: the shown picture's model while it is made in slices
+  let folding = null; // the job folding the made model's text for find
   let prepareTimer = 0;
   const readyListeners = [];
+  const widthListeners = [];
   const layers = new Map(); // name -> [{ a, b, color }] in model offsets, sorted
   let marks = { pic: null, byCmd: new Map() }; // the marks worked out so far, by text command
 
@@ -100,13 +125,37 @@ export function createPageText(deps) {
     };
   }
 
-  // The painted width of `pic`, worked out once per picture: the painter and the hit layer both
-  // ask for it, and a tab shown again shows the picture it showed before.
-  const widthOf = new WeakMap();
+  // The painted width of `pic`, worked out once per picture: the painter, the hit layer and the
+  // form layer all ask for it, and a tab shown again shows the picture it showed before. At first
+  // it is the engine's, read at once; the runs that could reach past the layout width are then
+  // measured as drawn, in slices, and those told by onWidth(fn(pic, w)) hear of a change.
+  const widthOf = new WeakMap(); // pic -> { pic, w, job }
+  let measuring = null; // the entry whose runs are being measured
   function shownWidth(pic) {
-    let w = widthOf.get(pic);
-    if (w === undefined) widthOf.set(pic, (w = pageWidth(pic, drawnWidth)));
-    return w;
+    let known = widthOf.get(pic);
+    if (known) return known.w;
+    if (!pic.reading) {
+      known = { pic: pic, w: pageWidth(pic, drawnWidth), job: null };
+      widthOf.set(pic, known);
+      return known.w;
+    }
+    // Another picture's measuring is given up; it starts again if that picture is shown again.
+    if (measuring && measuring.job) {
+      measuring.job.cancel();
+      widthOf.delete(measuring.pic);
+    }
+    const now = { pic: pic, w: engineWidth(pic), job: null };
+    widthOf.set(pic, now);
+    measuring = now;
+    now.job = slices.start(rightEdgeSteps(pic, drawnWidth), (edge) => {
+      now.job = null;
+      if (measuring === now) measuring = null;
+      const w = widthFromEdge(pic, edge);
+      if (w === now.w) return;
+      now.w = w;
+      for (const fn of widthListeners) fn(pic, w);
+    });
+    return now.w;
   }
 
   // The width text command i of `pic` is drawn at, in its own font.
@@ -116,34 +165,37 @@ export function createPageText(deps) {
     return mctx.measureText(r.text).width;
   }
 
-  // Makes the text model of `pic` a slice of commands at a time: step(limit) takes up to limit
-  // more commands and returns the model once all are in, else null.
-  function maker(pic) {
+  // The text model of `pic` as a job that pauses every few dozen commands.
+  function* modelSteps(pic) {
     const b = textmodel.builder(1, measureIn(pic), pic.reading === true);
-    const all = picture.allStrings(pic);
+    const all = yield* picture.allStringsSteps(pic);
     const offs = pic.strings.offs;
     const n = picture.count(pic);
-    let i = 0;
-    return {
-      pic: pic,
-      step(limit) {
-        const end = Math.min(n, i + limit);
-        for (; i < end; i++) {
-          const k = pic.text[i];
-          if (pic.op[i] !== picture.OP_TEXT || k < 0 || offs[k + 1] === offs[k]) continue;
-          b.add(i, pic.x[i], pic.y[i], pic.size[i], all.slice(offs[k], offs[k + 1]));
-        }
-        return i >= n ? b.finish() : null;
-      }
-    };
+    for (let i = 0; i < n; i++) {
+      if (i % STEP === 0) yield;
+      const k = pic.text[i];
+      if (pic.op[i] !== picture.OP_TEXT || k < 0 || offs[k + 1] === offs[k]) continue;
+      b.add(i, pic.x[i], pic.y[i], pic.size[i], all.slice(offs[k], offs[k + 1]));
+    }
+    return b.finish();
   }
 
+  // Starts making the model of `pic` in slices, unless it is made or being made.
+  function startMaking(pic) {
+    if (built.pic === pic || (making && making.pic === pic)) return;
+    if (making) making.job.cancel();
+    const now = { pic: pic, job: null };
+    making = now;
+    now.job = slices.start(modelSteps(pic), (m) => { if (making === now) finished(pic, m); });
+  }
+
+  // The shown picture's model, made now if the slices have not finished it yet.
   function model() {
     const pic = shownPic();
     if (!pic) return null;
     if (built.pic === pic) return built.model;
-    if (!making || making.pic !== pic) making = maker(pic);
-    finished(pic, making.step(Infinity));
+    startMaking(pic);
+    making.job.finish();
     return built.model;
   }
 
@@ -155,25 +207,36 @@ export function createPageText(deps) {
     setTimeout(() => { if (built.pic === pic) for (const fn of readyListeners) fn(pic, m); }, 0);
   }
 
+  // The model's text folded for find, a piece at a time; find folds the rest itself if it comes
+  // first.
+  function* foldSteps(m) {
+    const PIECE = STEP * 256;
+    const parts = [];
+    for (let at = 0; at < m.text.length; at += PIECE) {
+      if (at) yield;
+      if (m.folded !== null) return;
+      parts.push(textmodel.fold(m.text.slice(at, at + PIECE)));
+    }
+    if (m.folded === null) m.folded = parts.join('');
+  }
+
   // The model of `pic` if it is made already, else null; never makes it.
   function readyModel(pic) {
     return built.pic === pic ? built.model : null;
   }
 
   // Makes the shown picture's model in slices while the page is idle, so that the first find or
-  // select-all on a large page finds it ready.
+  // select-all on a large page finds it ready, then what find searches.
   function prepare() {
     prepareTimer = 0;
     const pic = shownPic();
     if (!pic) return;
-    if (built.pic === pic) {
-      textmodel.foldedText(built.model); // what find searches, in a task of its own
+    if (built.pic !== pic) {
+      startMaking(pic);
       return;
     }
-    if (!making || making.pic !== pic) making = maker(pic);
-    const m = making.step(MODEL_SLICE);
-    if (m) finished(pic, m);
-    prepareTimer = setTimeout(prepare, 0);
+    if (folding) folding.cancel();
+    folding = built.model.folded === null ? slices.start(foldSteps(built.model), () => { folding = null; }) : null;
   }
 
   // Page point under a client point, in the picture's coordinates.
@@ -288,9 +351,10 @@ export function createPageText(deps) {
     clearTimeout(prepareTimer);
     prepareTimer = setTimeout(prepare, 200);
   });
+  readyListeners.push((pic) => { if (pic === shownPic()) prepare(); });
 
   return {
     model, readyModel, onModelReady: (fn) => { readyListeners.push(fn); }, textCommands, pagePoint, scrollFor,
-    pageWidth: shownWidth, imageAt, setLayer, marksOf, shownPic, zoomOf
+    pageWidth: shownWidth, onWidth: (fn) => { widthListeners.push(fn); }, imageAt, setLayer, marksOf, shownPic, zoomOf
   };
 }

@@ -61,6 +61,14 @@ export function createPainter(deps) {
     for (const fn of shownListeners) fn(pic, entry, sameEntry);
   }
 
+  // The shown picture's painted width changed (measured after it was first shown at the engine's).
+  function widthChanged(pic, W) {
+    if (!cur || cur.pic !== pic || cur.W === W) return;
+    cur.W = W;
+    viewclip.style.width = W * pic.scale + 'px';
+    placeWindow(true);
+  }
+
   // Repaints page rows [a, b) where the tiles cover them (highlights changed there).
   function refresh(a, b) {
     if (!cur) return;
@@ -115,7 +123,10 @@ export function createPainter(deps) {
     if (!cur) return;
     const scale = cur.pic.scale;
     const w = picture.canvasWindow(cur.pic.H, pagebox.clientHeight / scale, pagebox.scrollTop / scale);
-    if (!force && w.top === cur.top && w.height === cur.height) return;
+    if (!force && w.top === cur.top && w.height === cur.height) {
+      fill(true); // bands scrolled into view before their turn came
+      return;
+    }
     cur.top = w.top;
     cur.height = w.height;
     const b0 = Math.floor(w.top / BAND);
@@ -129,7 +140,8 @@ export function createPainter(deps) {
   let restPending = false;
 
   // Paints the window's bands that have no tile yet: with inView, only those the page box shows,
-  // and the others once the frame with them is out, so that no single task paints them all.
+  // and the others once the frame with them is out, a band per task, so that no single task
+  // paints them all.
   function fill(inView) {
     const scale = cur.pic.scale;
     const top = pagebox.scrollTop / scale;
@@ -137,19 +149,24 @@ export function createPainter(deps) {
     const b0 = Math.floor(cur.top / BAND);
     const b1 = Math.max(b0, Math.ceil((cur.top + cur.height) / BAND) - 1);
     let rest = false;
+    let painted = false;
     for (let b = b0; b <= b1; b++) {
       if (tiles.has(b)) continue;
       if (inView && ((b + 1) * BAND <= top || b * BAND >= bottom)) { rest = true; continue; }
+      if (!inView && painted) { rest = true; break; }
       const t = tileFor(b);
       fit(t);
       paintTile(t, b * BAND, (b + 1) * BAND);
+      painted = true;
     }
     if (rest && !restPending) {
       restPending = true;
-      requestAnimationFrame(() => setTimeout(() => {
+      const more = () => {
         restPending = false;
         if (cur) fill(false);
-      }, 0));
+      };
+      if (inView) requestAnimationFrame(() => setTimeout(more, 0));
+      else setTimeout(more, 0);
     }
   }
 
@@ -391,7 +408,7 @@ export function createPainter(deps) {
   }
 
   return {
-    show, bind, refresh, shown,
+    show, bind, refresh, shown, widthChanged,
     current: () => (cur ? { pic: cur.pic, entry: shownEntry } : null),
     onShown: (fn) => { shownListeners.push(fn); },
     onImage: (fn) => { imageListeners.push(fn); },

@@ -224,6 +224,22 @@ export const picture = (function () {
     return s;
   }
 
+  // allStrings as a job that pauses between pieces of a quarter million characters.
+  function* allStringsSteps(pic) {
+    const { chars, offs } = pic.strings;
+    const end = offs[offs.length - 1] || 0;
+    const PIECE = 1 << 18;
+    const decoder = utf16 ? new TextDecoder('utf-16le') : null; // its own: a piece may end inside a pair
+    let s = '';
+    for (let p = 0; p < end; p += PIECE) {
+      if (p) yield;
+      const q = Math.min(end, p + PIECE);
+      if (decoder) s += decoder.decode(chars.subarray(p, q), { stream: q < end });
+      else for (let r = p; r < q; r += 2048) s += String.fromCharCode.apply(null, chars.subarray(r, Math.min(q, r + 2048)));
+    }
+    return s;
+  }
+
   // --- building ---
 
   // The document's background, for the canvas under the page and the page area below a short
@@ -421,7 +437,7 @@ export const picture = (function () {
   return {
     BAND, MARGIN, OP_NONE, OP_BG, OP_BORDER, OP_TEXT, OP_IMG, F_DEC, F_MONO,
     num, fontScale, pageHeight, commandsInBands, commandsBetween, linksBetween,
-    canvasWindow, linkRegions, linkAt, pageBackground, formRecords, outlineRecords, build, assemble, createStringTable, transferables, str, allStrings, count,
+    canvasWindow, linkRegions, linkAt, pageBackground, formRecords, outlineRecords, build, assemble, createStringTable, transferables, str, allStrings, allStringsSteps, count,
     command, linkCount, link
   };
 })();

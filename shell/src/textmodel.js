@@ -41,6 +41,7 @@ export const textmodel = (function () {
     const runs = [];
     const lines = [];
     const parts = [];
+    const pieces = []; // parts joined a few thousand at a time, so that finish() joins few
     let len = 0;
     let line = null;
     let prev = null;
@@ -65,6 +66,10 @@ export const textmodel = (function () {
       run.line = lines.length - 1;
       parts.push(t);
       len += t.length;
+      if (parts.length >= 4096) {
+        pieces.push(parts.join(''));
+        parts.length = 0;
+      }
       const fs = s * scale;
       line.top = Math.min(line.top, run.y - fs * 0.95);
       line.bottom = Math.max(line.bottom, run.y + fs * 0.3);
@@ -75,7 +80,12 @@ export const textmodel = (function () {
 
     function finish() {
       if (line) line.end = len;
-      return { runs: runs, lines: lines, text: parts.join(''), scale: scale, measure: measure, folded: null, reading: !!measured };
+      pieces.push(parts.join(''));
+      parts.length = 0;
+      const text = pieces.join('');
+      pieces.length = 0;
+      pieces.push(text);
+      return { runs: runs, lines: lines, text: text, scale: scale, measure: measure, folded: null, reading: !!measured };
     }
 
     return { add, finish };

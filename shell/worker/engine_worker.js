@@ -1,3 +1,4 @@
+import { linkOrder } from '../src/link_order.js';
 import { picture } from '../src/picture.js';
 import { resultScan } from '../src/result_scan.js';
 
@@ -8,12 +9,19 @@ import { resultScan } from '../src/result_scan.js';
 // absent, exact; images, optional, the natural sizes of the page's images: a Map of src ->
 // [width, height]) and, for results made elsewhere, {type: 'fetch', id, url, w, scale, reading} (the
 // result's address) or {type: 'parse', id, text, w, scale, reading}. Out: {type: 'done', id,
-// pic} (with the picture's buffers transferred; no picture for init) or {type: 'fail', id, err}.
+// pic} (with the picture's buffers transferred, and its link order worked out here, off the page's
+// thread; no picture for init) or {type: 'fail', id, err}.
 self.window = self; // the glue registers itself on window
 importScripts('wasm_glue.js');
 
 function messageOf(e) {
   return (e && e.message) || String(e);
+}
+
+function sendPicture(id, pic) {
+  pic.linkOrder = linkOrder.of(pic);
+  delete pic.cache; // the strings read here: the page's thread reads its own as it needs them
+  self.postMessage({ type: 'done', id: id, pic: pic }, picture.transferables(pic).concat(linkOrder.transferables(pic.linkOrder)));
 }
 
 self.onmessage = (e) => {
@@ -26,7 +34,7 @@ self.onmessage = (e) => {
   }
   if (m.type === 'fetch') {
     resultScan.fetchBytes(m.url).then((bytes) => resultScan.pictureOf(bytes, m.w, m.scale, m.reading === true)).then(
-      (pic) => self.postMessage({ type: 'done', id: m.id, pic: pic }, picture.transferables(pic)),
+      (pic) => sendPicture(m.id, pic),
       (err) => self.postMessage({ type: 'fail', id: m.id, err: messageOf(err) }));
     return;
   }
@@ -44,5 +52,5 @@ self.onmessage = (e) => {
     self.postMessage({ type: 'fail', id: m.id, err: messageOf(err) });
     return;
   }
-  self.postMessage({ type: 'done', id: m.id, pic: pic }, picture.transferables(pic));
+  sendPicture(m.id, pic);
 };

@@ -35,10 +35,16 @@ const HOSTILE = '<html><head><title>Hostile</title><style>p{margin:0 0 10px 0}</
 const WIDE = '<html><head><title>Wide</title></head><body style="margin:0"><p>start</p><p style="color:#ff0000;font-size:40px">' +
   'W'.repeat(120) + '</p></body></html>';
 
+// Enough text and links that indexing them takes many slices after the first paint.
+const ROWS = 2500;
+const BIG = '<html><head><title>Big</title></head><body>' +
+  Array.from({ length: ROWS }, (_, i) => `<p>Row ${i} of plain words <a href="r${i}.html">go ${i}</a></p>`).join('') +
+  '<p>Lastmark words</p></body></html>';
+
 let world;
 let o;
 before(async () => {
-  world = await startWorld({ pages: { '/cors/sel.html': SEL, '/cors/long.html': LONG, '/cors/wide.html': WIDE, '/cors/hostile.html': HOSTILE, '/cors/many.html': MANY } });
+  world = await startWorld({ pages: { '/cors/sel.html': SEL, '/cors/long.html': LONG, '/cors/wide.html': WIDE, '/cors/hostile.html': HOSTILE, '/cors/many.html': MANY, '/cors/big.html': BIG } });
   o = world.standin.origin;
 });
 after(async () => { await world.close(); });
@@ -156,6 +162,38 @@ test('find on a page with more matches than it looks for at once: "1000+", found
   assert.equal(await page.textContent('#find-count'), '1000 / 1000+');
   await page.keyboard.press('Enter');
   assert.equal(await page.textContent('#find-count'), '1001 / 1500', 'next past the last found looks for more');
+  await context.close();
+});
+
+test('right after a large page is painted, find, select-all and Tab reach the whole page', async () => {
+  const { page, context } = await openWith();
+  await go(page, `${o}/cors/big.html`);
+  // At once, while the page's text is still being indexed a slice at a time.
+  await page.keyboard.press('Control+f');
+  await page.keyboard.type('lastmark');
+  assert.equal(await page.textContent('#find-count'), '1 / 1', 'the last paragraph is found');
+  assert.ok(await scrollTop(page) > 10000, 'and scrolled to');
+  await page.fill('#find-input', 'plain words');
+  assert.match(await page.textContent('#find-count'), / \/ 2500$/, 'every row counted, from the match in view');
+  await page.keyboard.press('Escape');
+
+  await go(page, `${o}/cors/big.html?again`); // a fresh load, indexed anew
+  await setClipboard(page, '');
+  await page.keyboard.press('Control+a');
+  await page.keyboard.press('Control+c');
+  const text = await clipboard(page);
+  assert.ok(text.startsWith('Row 0 of plain words go 0\n'), text.slice(0, 60));
+  assert.ok(text.endsWith('\nLastmark words'), text.slice(-60));
+  assert.equal(text.split('\n').length, ROWS + 1, 'every line');
+
+  await go(page, `${o}/cors/big.html?once-more`);
+  await page.focus('#addr-input');
+  let hops = 0;
+  const focused = () => page.evaluate(() => (document.activeElement.classList.contains('hit') ? document.activeElement.textContent : ''));
+  while (!(await focused()) && hops++ < 20) await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'go 0', 'Tab reaches the first link');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'go 1', 'then the next in document order');
   await context.close();
 });
 

@@ -49,6 +49,28 @@ describe('encoding of a body', () => {
     ];
     for (const [name, bytes, type, text] of cases) assert.equal(charset.decode(bytes, type), text, name);
   });
+
+  test('decoding in pieces gives the same text, characters cut between pieces included', () => {
+    const utf8 = new Uint8Array(Buffer.from('澄屿 browser 𝄞 内核', 'utf8'));
+    const cases = [
+      ['UTF-8, cut inside three- and four-byte characters', utf8, 'text/html'],
+      ['UTF-8 BOM in the first piece only', new Uint8Array([0xef, 0xbb, 0xbf, ...utf8]), ''],
+      ['GBK, cut inside a two-byte character', new Uint8Array([0x3c, 0x70, 0x3e, ...GBK_NI_HAO, ...GBK_NI_HAO]), 'text/html; charset=gbk'],
+      ['UTF-16LE with its BOM, cut inside a unit', new Uint8Array([0xff, 0xfe, ...Buffer.from('中文 abc', 'utf16le')]), ''],
+      ['broken UTF-8 at a cut', new Uint8Array([0x61, 0xe4, 0xb8, 0x62, 0xff, 0x63]), ''],
+    ];
+    for (const [name, bytes, type] of cases) {
+      for (const piece of [1, 2, 3, 5]) {
+        const steps = charset.decodeSteps(bytes, type, piece);
+        let r = steps.next();
+        let pauses = 0;
+        for (; !r.done; r = steps.next()) pauses++;
+        assert.equal(r.value, charset.decode(bytes, type), `${name}, pieces of ${piece}`);
+        const many = bytes.length > piece;
+        assert.equal(pauses, many ? Math.ceil(bytes.length / piece) : 0, `${name}: a pause between pieces and before the join`);
+      }
+    }
+  });
 });
 
 describe('kind of a response', () => {
