@@ -1,4 +1,6 @@
 import { failures } from './failures.js';
+import { fragments } from './fragments.js';
+import { htmlPrefix } from './html_prefix.js';
 import { imageReflow } from './image_reflow.js';
 import { picture } from './picture.js';
 import { resultScan } from './result_scan.js';
@@ -25,12 +27,21 @@ import { pageZoom } from './zoom.js';
 // title) told the title the engine read from each painted entry's page (optional), formOverlay
 // (show(pic, entry): the page's form controls over the painting; optional).
 //
+// A long page opening at its top is first laid out from the start of its HTML (cut before a block's
+// start tag), painted, then laid out whole and painted again over it: the first screen comes sooner
+// and the rows it showed stay where they are, as does the scroll position.
+//
 // Pages are laid out in the engine's reading mode: text set as browsers set it, measured with
 // the faces the painter draws each run in. An entry's `images` (src as written -> natural size,
 // gathered as its images load) go with each of its renders, and the picture keeps the sizes it
 // was laid out with (`imageSizes`).
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
+// Pages from this many characters of HTML on get a first layout of their start, cut at least
+// PREFIX_LEAST characters in and no further than PREFIX_MOST of the page.
+const PREFIX_FROM = 128 * 1024;
+const PREFIX_LEAST = 32 * 1024;
+const PREFIX_MOST = 0.5;
 
 export function createRenderer(deps) {
   const { host, store, painter, hitLayer, pagebox, view } = deps;
@@ -202,17 +213,24 @@ export function createRenderer(deps) {
 
   let engineCalls = 0;
 
+  // The engine side is free before the job's result is handed on, so that a render asked for on
+  // receiving it follows this one instead of abandoning it.
   function run(job) {
     running = job;
     view.dataset.renders = String(++engineCalls); // for tests and benchmarks
-    Promise.resolve().then(() => work(job)).then(job.resolve, job.reject).finally(() => {
-      if (running === job) running = null;
-      if (!running && waiting) {
-        const next = waiting;
-        waiting = null;
-        run(next);
-      }
-    });
+    Promise.resolve().then(() => work(job)).then(
+      (pic) => { settle(job); job.resolve(pic); },
+      (e) => { settle(job); job.reject(e); });
+  }
+
+  function settle(job) {
+    if (running !== job) return;
+    running = null;
+    if (waiting) {
+      const next = waiting;
+      waiting = null;
+      run(next);
+    }
   }
 
   // The picture of `html` at width w, its images sized by `images` (null: none known); resolves
@@ -277,6 +295,16 @@ export function createRenderer(deps) {
     return entry && entry.images instanceof Map && entry.images.size ? new Map(entry.images) : null;
   }
 
+  // Where to cut `html` for a first layout of its start: -1 unless the page is long and `entry`
+  // is newly shown and opens at its top (elsewhere the start would not be what is in view).
+  function prefixCut(html, entry) {
+    if (html.length < PREFIX_FROM || !entry) return -1;
+    const shown = painter.current();
+    if (shown && shown.entry === entry) return -1;
+    if (entry.scroll || entry.stay || fragments.fragmentOf(entry.url)) return -1;
+    return htmlPrefix.cutPosition(html, PREFIX_LEAST, html.length * PREFIX_MOST);
+  }
+
   // Paints `html` for `tab`; resolves with 'painted', 'failed' or 'dropped'. With opts.anchored
   // (the shown entry laid out again at the same scale), the content at the top of the view stays
   // where it is.
@@ -290,17 +318,31 @@ export function createRenderer(deps) {
       if (seq === paintSeq && deps.isOpen(tab)) deps.setStatus('正在排版…');
     }, 300);
     const images = imagesOf(entry);
+    const stale = () => !deps.isOpen(tab) || seq !== paintSeq;
+    const cut = opts && opts.anchored ? -1 : prefixCut(html, entry);
     let pic;
     try {
-      pic = await pictureOf(tab.id, html, lw, scale, images);
+      if (cut > 0) {
+        const start = await pictureOf(tab.id, html.slice(0, cut), lw, scale, images);
+        if (start && !stale()) {
+          // The whole page goes to the engine before the start is painted.
+          const whole = pictureOf(tab.id, html, lw, scale, images);
+          clearTimeout(note);
+          start.imageSizes = images;
+          paint(start, entry, zoom, null, false);
+          pic = await whole;
+        }
+      } else {
+        pic = await pictureOf(tab.id, html, lw, scale, images);
+      }
     } catch (e) {
       clearTimeout(note);
-      if (!deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
+      if (stale()) return 'dropped';
       deps.setStatus('渲染失败：' + failures.describe(e));
       return 'failed';
     }
     clearTimeout(note);
-    if (!pic || !deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
+    if (!pic || stale()) return 'dropped';
     pic.imageSizes = images;
     const before = opts && opts.anchored ? painter.current() : null;
     const again = before && before.entry === entry && before.pic.scale === scale;
@@ -312,21 +354,29 @@ export function createRenderer(deps) {
     // At the very top the view stays at the top, as browsers keep it.
     const anchor = again && pagebox.scrollTop > 0
       ? scrollAnchor.anchorAt(before.pic, pagebox.scrollTop / scale, pagebox.clientHeight / scale) : null;
+    paint(pic, entry, zoom, anchor, true);
+    // A page whose scroll bar took width from the box after all (a web view without a kept
+    // gutter) is laid out again at the width that is left, as a resize would.
+    const left = pagebox.clientWidth;
+    if (narrowed && left >= 200 && left < vw) narrowed();
+    return 'painted';
+  }
+
+  // Shows `pic` of `entry`: the painting, the link hit layer and the form controls. `whole` is false
+  // for the start of a page whose whole picture follows.
+  function paint(pic, entry, zoom, anchor, whole) {
     hitLayer.show(pic);
     painter.show(pic, entry);
     if (deps.formOverlay) deps.formOverlay.show(pic, entry);
     const top = scrollAnchor.topFor(pic, anchor);
-    if (top !== null) pagebox.scrollTop = top * scale;
+    if (top !== null) pagebox.scrollTop = top * pic.scale;
     deps.zoom.show(zoom);
     deps.setStatus('');
-    if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
-    view.dataset.paintSeq = String(paintSeq);
-    document.dispatchEvent(new CustomEvent('ovix-painted'));
-    // A page taller than the box brings in the box's scroll bar, which takes its width from the
-    // page: lay the page out again at the width that is left, as a resize would.
-    const left = pagebox.clientWidth;
-    if (narrowed && left >= 200 && left < vw) narrowed();
-    return 'painted';
+    if (whole) {
+      if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
+      view.dataset.paintSeq = String(paintSeq);
+    }
+    document.dispatchEvent(new CustomEvent('ovix-painted', { detail: { whole: whole } }));
   }
 
   // The picture of `html` laid out at width w for paper, at scale 1, once the renders asked for
