@@ -11,7 +11,8 @@
 //   5. first, the print-shaped page and a 90 KB chapter each typed into a fresh tab of the shell
 //      (the shell just booted, its start page painted), against Chromium loading the same page
 //      itself in another tab of the same run: its first contentful paint, from the navigation's
-//      start. Runs alternate which of the two goes first.
+//      start. Runs alternate which of the two goes first; scroll bars take room here, as on a
+//      desktop.
 // Prints the figures; exits 0 either way (a measurement, not a test).
 //   node bench/shell_paint_bench.js            (web edition from OVIX_WEB_DIR, else build/web)
 //   node bench/shell_paint_bench.js --first    (only 5)
@@ -132,11 +133,13 @@ async function main() {
   const shell = await startShellServer(webDir());
   const browser = await launchBrowser();
   try {
-    const fresh = await browser.newContext({ viewport: { width: 1280, height: 820 } });
+    // Scroll bars that take room, as a desktop browser shows them.
+    const visible = await launchBrowser({ ignoreDefaultArgs: ['--hide-scrollbars'] });
+    const fresh = await visible.newContext({ viewport: { width: 1280, height: 820 } });
     await fresh.addInitScript(benchProbe);
     const printFirst = await firstFrames(fresh, shell.origin, standin.origin + '/print.html', 4);
     const chapterFirst = await firstFrames(fresh, shell.origin, standin.origin + '/chapter.html', 4);
-    await fresh.close();
+    await visible.close();
     reportFirstFrames(`print-shaped page (${(Buffer.byteLength(print) / 1048576).toFixed(2)} MB)`, printFirst);
     reportFirstFrames(`chapter (${(Buffer.byteLength(chapter) / 1024).toFixed(0)} KB)`, chapterFirst);
     if (onlyFirst) return;

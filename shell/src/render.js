@@ -39,9 +39,19 @@ const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
 // Pages from this many characters of HTML on get a first layout of their start, cut at least
 // PREFIX_LEAST characters in and no further than PREFIX_MOST of the page.
-const PREFIX_FROM = 128 * 1024;
-const PREFIX_LEAST = 32 * 1024;
+const PREFIX_FROM = 64 * 1024;
+const PREFIX_LEAST = 16 * 1024;
 const PREFIX_MOST = 0.5;
+
+// The kinds of content most pages have, for the engine's warm-up run.
+const WARM_PAGE = '<!DOCTYPE html><html><head><title>w</title><style>body{margin:0 8px;font-family:serif}' +
+  '.a{color:#333}#b>p{margin:4px}ul li{padding-left:4px}pre,code{font-family:monospace;background:#eee}' +
+  '.f{display:flex}.f>div{flex:1}</style></head><body>' +
+  ('<h2 id="b">标题 heading</h2><div class="f"><div>一</div><div style="border:1px solid #ccc">二</div></div>' +
+    '<p class="a">Text with <a href="x">a link</a>, <b>bold</b>, <i>italic</i> and 中文的句子。</p>' +
+    '<ul><li>one</li><li>two</li></ul><pre><code>let x = 5;\n</code></pre>' +
+    '<table><tr><td>1</td><td>2</td></tr></table><img src="i.png" width="20" height="10">').repeat(20) +
+  '</body></html>';
 
 export function createRenderer(deps) {
   const { host, store, painter, hitLayer, pagebox, view } = deps;
@@ -201,7 +211,7 @@ export function createRenderer(deps) {
   // a job still waiting for the worker to start is skipped when it is ready. False when the
   // job cannot be given up (the desktop program's, or one on this thread), so the newer one waits.
   function abandon(job) {
-    if (host.desktop || job.dropped) return false;
+    if (host.desktop || job.dropped || job.warm) return false;
     job.dropped = true;
     job.resolve(null);
     if (job.inWorker) {
@@ -217,7 +227,7 @@ export function createRenderer(deps) {
   // receiving it follows this one instead of abandoning it.
   function run(job) {
     running = job;
-    view.dataset.renders = String(++engineCalls); // for tests and benchmarks
+    if (!job.warm) view.dataset.renders = String(++engineCalls); // for tests and benchmarks
     Promise.resolve().then(() => work(job)).then(
       (pic) => { settle(job); job.resolve(pic); },
       (e) => { settle(job); job.reject(e); });
@@ -246,12 +256,31 @@ export function createRenderer(deps) {
     });
   }
 
+  let warmed = false;
+
+  // The engine's first runs through its code are slower than later ones. Once the first page is
+  // painted, a small page runs through the worker's module while the shell is idle, so that the
+  // first page the user opens does not pay for that. A render asked for meanwhile waits for it
+  // (it is short) instead of replacing the worker.
+  function warmUp() {
+    if (warmed || host.desktop || workerBroken || !worker) return;
+    warmed = true;
+    const start = () => {
+      if (running || waiting || !worker) return;
+      const job = { warm: true, tab: 0, html: WARM_PAGE, w: 800, scale: 1, images: null, dropped: false };
+      job.resolve = job.reject = () => {};
+      run(job);
+    };
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(start, { timeout: 1000 });
+    else setTimeout(start, 100);
+  }
+
   // Drops every render requested so far. A module render in the worker cannot be interrupted,
   // so that worker is replaced by a fresh one.
   function cancel() {
     paintSeq++;
     if (waiting) { waiting.dropped = true; waiting.resolve(null); waiting = null; }
-    if (running) {
+    if (running && !running.warm) {
       running.dropped = true;
       if (!host.desktop && worker) {
         const err = new Error('已停止');
@@ -377,6 +406,7 @@ export function createRenderer(deps) {
       view.dataset.paintSeq = String(paintSeq);
     }
     document.dispatchEvent(new CustomEvent('ovix-painted', { detail: { whole: whole } }));
+    if (whole) warmUp();
   }
 
   // The picture of `html` laid out at width w for paper, at scale 1, once the renders asked for

@@ -33,9 +33,9 @@ const above = (list, line) => list.filter((c) => bottom(c) <= line).map((c) => J
 const file = (...parts) => fs.readFileSync(path.join(root, ...parts), 'utf8');
 const pages = [
   // name, html, least length of the start, least height settled at the wider width
-  ['print-shaped page', printPage(1.9 * 1024 * 1024, 1300, 6), 32 * 1024, 2000],
-  ['90 KB chapter', printPage(90 * 1024, 60, 1), 32 * 1024, 2000],
-  ['long page of sections', bigPage(256 * 1024), 32 * 1024, 2000],
+  ['print-shaped page', printPage(1.9 * 1024 * 1024, 1300, 6), 16 * 1024, 1000],
+  ['90 KB chapter', printPage(90 * 1024, 60, 1), 16 * 1024, 1000],
+  ['long page of sections', bigPage(256 * 1024), 16 * 1024, 1000],
   ['news page', file('bench', 'pages', 'zh_news.html'), 1024, 100],
 ];
 
