@@ -275,9 +275,14 @@ export function createRenderer(deps) {
     else setTimeout(start, 100);
   }
 
+  let startShownFor = 0; // the render whose page start is shown, its whole still to come
+
   // Drops every render requested so far. A module render in the worker cannot be interrupted,
-  // so that worker is replaced by a fresh one.
+  // so that worker is replaced by a fresh one. True when the start of a page was shown for the
+  // render dropped, whose whole now never comes.
   function cancel() {
+    const startShown = startShownFor === paintSeq;
+    startShownFor = 0;
     paintSeq++;
     if (waiting) { waiting.dropped = true; waiting.resolve(null); waiting = null; }
     if (running && !running.warm) {
@@ -287,6 +292,7 @@ export function createRenderer(deps) {
         dropWorker(worker, err);
       }
     }
+    return startShown;
   }
 
   // A closed tab's render that has not started is never run, here or in the desktop program.
@@ -401,6 +407,7 @@ export function createRenderer(deps) {
     if (top !== null) pagebox.scrollTop = top * pic.scale;
     deps.zoom.show(zoom);
     deps.setStatus('');
+    startShownFor = whole ? 0 : paintSeq;
     if (whole) {
       if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
       view.dataset.paintSeq = String(paintSeq);

@@ -95,3 +95,23 @@ test('a page opening at a fragment, one gone back to and a short one are laid ou
   assert.equal(await page.$eval('#pagebox', (b) => b.scrollTop), 2000);
   await context.close();
 });
+
+test('stopping once the start is shown brings the previous page back', async () => {
+  const { page, context } = await world.open();
+  await go(page, world.standin.origin + '/short');
+  await waitIdle(page);
+  const shortHeight = await page.$eval('#viewclip', (v) => v.style.height);
+  await page.evaluate(() => {
+    document.addEventListener('ovix-painted', (e) => {
+      if (e.detail && e.detail.whole === false) document.getElementById('btn-reload').click();
+    });
+  });
+  const seq = await paintSeq(page);
+  await page.fill('#addr-input', world.standin.origin + '/long');
+  await page.press('#addr-input', 'Enter');
+  await waitPaint(page, seq);
+  await waitIdle(page);
+  assert.equal(await page.$eval('#viewclip', (v) => v.style.height), shortHeight, 'the short page is painted');
+  assert.equal(await page.inputValue('#addr-input'), world.standin.origin + '/short');
+  await context.close();
+});
