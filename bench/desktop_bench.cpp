@@ -95,10 +95,13 @@ std::string pss_report() {
 }
 
 // Times one load from Enter, in ms: [first frame, render reply, longest blocked, render asked,
-// picture from the worker].
+// picture from the worker, the whole page's frame], then the renders the load took (the last
+// render's times where a long page's start is laid out first).
 const char* const kLoad = R"js(
 const b = window.__bench;
-b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0; b.picture = 0;
+b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0; b.picture = 0; b.whole = 0;
+const view = document.getElementById('view');
+const renders = +(view.dataset.renders || 0);
 const input = document.getElementById('addr-input');
 input.value = URL;
 const t0 = performance.now();
@@ -107,11 +110,21 @@ let last = t0;
 const tick = setInterval(() => { const t = performance.now(); b.gap = Math.max(b.gap, t - last); last = t; }, 10);
 input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
 await new Promise((resolve) => {
-  const done = () => requestAnimationFrame(() => setTimeout(() => { b.frame = performance.now() - t0; resolve(); }, 0));
-  document.addEventListener('ovix-painted', done, { once: true });
+  const painted = (e) => {
+    const whole = !e.detail || e.detail.whole !== false;
+    if (whole) document.removeEventListener('ovix-painted', painted);
+    requestAnimationFrame(() => setTimeout(() => {
+      const t = performance.now() - t0;
+      if (!b.frame) b.frame = t;
+      if (whole) { b.whole = t; resolve(); }
+    }, 0));
+  };
+  document.addEventListener('ovix-painted', painted);
 });
 clearInterval(tick);
-return [b.frame, b.reply ? b.reply - t0 : 0, b.gap, b.asked ? b.asked - t0 : 0, b.picture ? b.picture - t0 : 0];
+while (!window.__ovixRendersIdle()) await new Promise((r) => setTimeout(r, 20));
+return [b.frame, b.reply ? b.reply - t0 : 0, b.gap, b.asked ? b.asked - t0 : 0, b.picture ? b.picture - t0 : 0,
+  b.whole, +(view.dataset.renders || 0) - renders];
 )js";
 
 const char* const kHooks = R"js(
@@ -151,7 +164,7 @@ double median(std::vector<double> xs) {
 }
 
 struct Runs {
-    std::vector<double> frame, reply, gap, asked, picture;
+    std::vector<double> frame, reply, gap, asked, picture, whole, renders;
 };
 
 Runs time_loads(WebKitWebView* view, const std::string& url, int runs) {
@@ -160,7 +173,9 @@ Runs time_loads(WebKitWebView* view, const std::string& url, int runs) {
     script.replace(script.find("URL"), 3, "'" + url + "'");
     for (int i = 0; i < runs; ++i) {
         const std::vector<double> v = numbers(run_js(view, script, kScriptSeconds));
-        if (v.size() != 5) continue;
+        if (v.size() != 7) continue;
+        r.whole.push_back(v[5]);
+        r.renders.push_back(v[6]);
         r.asked.push_back(v[3]);
         r.picture.push_back(v[4]);
         r.frame.push_back(v[0]);
@@ -179,11 +194,13 @@ std::string list(const std::vector<double>& xs) {
 
 void report(const char* name, const Runs& r) {
     std::printf(
-        "%s: Enter to first painted frame median %.0f ms (%s); render asked after %.0f ms,"
-        " its reply after %.0f ms, the picture after %.0f ms; longest the page's thread was"
-        " blocked: %s ms\n",
-        name, median(r.frame), list(r.frame).c_str(), median(r.asked), median(r.reply),
-        median(r.picture), list(r.gap).c_str());
+        "%s: Enter to first painted frame median %.0f ms (%s), to the whole page's frame %.0f ms"
+        " (%s); last render asked after %.0f ms, its reply after %.0f ms, the picture after"
+        " %.0f ms; longest the page's thread was blocked until the first frame: %s ms; renders"
+        " per load: %s\n",
+        name, median(r.frame), list(r.frame).c_str(), median(r.whole), list(r.whole).c_str(),
+        median(r.asked), median(r.reply), median(r.picture), list(r.gap).c_str(),
+        list(r.renders).c_str());
 }
 
 }  // namespace
@@ -230,6 +247,12 @@ int main(int argc, char** argv) {
     idle_for(5);
     std::printf("idle after start: %s\n", pss_report().c_str());
     run_js(view, kHooks, kScriptSeconds);
+    std::printf("page box keeps its scroll bar's room: %s\n",
+                run_js(view,
+                       "return CSS.supports('scrollbar-gutter', 'stable') ? 'by scrollbar-gutter'"
+                       " : 'by overflow-y: scroll';",
+                       kScriptSeconds)
+                    .c_str());
 
     report("98 KB page", time_loads(view, base + "/small.html", 5));
     report("print-shaped page", time_loads(view, base + "/print.html", 3));
