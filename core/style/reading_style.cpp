@@ -7,6 +7,7 @@
 
 #include "style/number_reader.h"
 #include "style/reading_borders.h"
+#include "style/reading_lengths.h"
 #include "style/reading_table_style.h"
 #include "style/reading_values.h"
 #include "style/user_agent_style.h"
@@ -326,6 +327,7 @@ bool apply_reading_property(ComputedStyle& style, Property property, std::string
         return true;
     }
     if (property == font_size) return apply_font_size_keyword(style, lower_value, bases);
+    if (apply_reading_length_property(style, property, lower_value, bases.root)) return true;
     if (property != line_height) return false;
     if (lower_value == "normal") {
         style.line_height = kNormalLineHeight;

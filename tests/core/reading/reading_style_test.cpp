@@ -51,6 +51,62 @@ TEST(ReadingStyle, FontSizesInherit) {
     EXPECT_FLOAT_EQ(text_style(exact, "x").font_size, 16);
 }
 
+// The style of the first element with the tag.
+ComputedStyle element_style(const LaidOutPage& laid, std::string_view tag) {
+    for (NodeId id = 0; id < laid.doc.nodes.size(); ++id) {
+        const Node n = laid.doc.nodes[id];
+        if (n.kind == NodeKind::Element && n.text == tag) return laid.styles[id];
+    }
+    ADD_FAILURE() << "no element " << tag;
+    return {};
+}
+
+TEST(ReadingStyle, EmAndRemLengthsTakeTheFontSizes) {
+    struct Case {
+        const char* html;
+        Sides margin;
+        Sides padding;
+        float width;  // -1: auto
+    };
+    const Sides none{0, 0, 0, 0};
+    const Case cases[] = {
+        {"<div style='font-size:20px;padding:1em'>", none, {20, 20, 20, 20}, -1},
+        {"<div style='padding:1em 2px 0.5em;font-size:20px'>", none, {20, 2, 10, 2}, -1},
+        {"<div style='font-size:20px;padding-left:2em;margin:1em 0'>",
+         {20, 0, 20, 0},
+         {0, 0, 0, 40},
+         -1},
+        {"<div style='font-size:20px;margin:0 auto 1em;width:10em'>", {0, 0, 20, 0}, none, -1},
+        {"<div style='font-size:20px;margin-top:2rem;padding:1rem'>",
+         {32, 0, 0, 0},
+         {16, 16, 16, 16},
+         -1},
+        {"<style>html{font-size:10px}</style><div style='margin-top:2rem;width:10rem'>",
+         {20, 0, 0, 0},
+         none,
+         100},
+        {"<div style='font-size:20px;padding:1em;padding-left:3px'>", none, {20, 20, 20, 3}, -1},
+        {"<div style='padding:1em 1em 1em 1em 1em'>", none, none, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.html);
+        const ComputedStyle s =
+            element_style(lay_out_page(std::string(c.html) + "x", 800, RenderMode::Reading), "div");
+        for (int side = 0; side < 4; ++side) {
+            EXPECT_FLOAT_EQ(s.margin[side], c.margin[side]) << "margin " << side;
+            EXPECT_FLOAT_EQ(s.padding[side], c.padding[side]) << "padding " << side;
+        }
+        if (c.width >= 0) {
+            EXPECT_EQ(s.width.unit, LengthUnit::Px);
+            EXPECT_FLOAT_EQ(s.width.value, c.width);
+        }
+    }
+    const ComputedStyle centred = element_style(
+        lay_out_page(std::string(cases[3].html) + "x", 800, RenderMode::Reading), "div");
+    EXPECT_TRUE(centred.margin_auto[kRight] && centred.margin_auto[kLeft]);
+    EXPECT_FALSE(centred.margin_auto[kTop] || centred.margin_auto[kBottom]);
+}
+
 TEST(ReadingStyle, UnderlinesReachDescendants) {
     const LaidOutPage laid = lay_out_page(
         "<p><a href=x>a<b>b</b><span style='text-decoration:none'>c</span></a>"
