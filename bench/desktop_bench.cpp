@@ -98,12 +98,15 @@ std::string pss_report() {
 }
 
 // Times one load from Enter, in ms: [first frame, render reply, longest blocked until that frame,
-// render asked, picture from the worker, longest blocked until the page was painted and idle
+// last render asked, picture from the worker, longest blocked until the page was painted and idle
 // (no render running or due, and a second more for what the page does after that), longest
-// blocked before the first render was asked, how long sending its request held the thread].
+// blocked before the first render was asked, how long sending its request held the thread, the
+// whole page's frame], then the renders the load took (a long page's start is laid out first).
 const char* const kLoad = R"js(
 const b = window.__bench;
-b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0; b.picture = 0; b.gapAsked = 0; b.send = 0;
+b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0; b.picture = 0; b.gapAsked = 0; b.send = 0; b.whole = 0;
+const view = document.getElementById('view');
+const renders = +(view.dataset.renders || 0);
 const input = document.getElementById('addr-input');
 input.value = URL;
 const t0 = performance.now();
@@ -112,15 +115,23 @@ let last = t0;
 const tick = setInterval(() => { const t = performance.now(); b.gap = Math.max(b.gap, t - last); last = t; b.lastTick = t; }, 10);
 input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
 await new Promise((resolve) => {
-  const done = () => requestAnimationFrame(() => setTimeout(() => { b.frame = performance.now() - t0; resolve(); }, 0));
-  document.addEventListener('ovix-painted', done, { once: true });
+  const painted = (e) => {
+    const whole = !e.detail || e.detail.whole !== false;
+    if (whole) document.removeEventListener('ovix-painted', painted);
+    requestAnimationFrame(() => setTimeout(() => {
+      const t = performance.now() - t0;
+      if (!b.frame) b.frame = t;
+      if (whole) { b.whole = t; resolve(); }
+    }, 0));
+  };
+  document.addEventListener('ovix-painted', painted);
 });
 const toFrame = b.gap;
 while (!window.__ovixRendersIdle()) await new Promise((r) => setTimeout(r, 50));
 await new Promise((r) => setTimeout(r, 1000));
 clearInterval(tick);
 return [b.frame, b.reply ? b.reply - t0 : 0, toFrame, b.asked ? b.asked - t0 : 0, b.picture ? b.picture - t0 : 0, b.gap,
-  b.gapAsked, b.send];
+  b.gapAsked, b.send, b.whole, +(view.dataset.renders || 0) - renders];
 )js";
 
 const char* const kHooks = R"js(
@@ -180,7 +191,8 @@ double median(std::vector<double> xs) {
 }
 
 struct Runs {
-    std::vector<double> frame, reply, gap, asked, picture, idle_gap, gap_asked, send;
+    std::vector<double> frame, reply, gap, asked, picture, idle_gap, gap_asked, send, whole,
+        renders;
 };
 
 Runs time_loads(WebKitWebView* view, const std::string& url, int runs) {
@@ -189,7 +201,9 @@ Runs time_loads(WebKitWebView* view, const std::string& url, int runs) {
     script.replace(script.find("URL"), 3, "'" + url + "'");
     for (int i = 0; i < runs; ++i) {
         const std::vector<double> v = numbers(run_js(view, script, kScriptSeconds));
-        if (v.size() != 8) continue;
+        if (v.size() != 10) continue;
+        r.whole.push_back(v[8]);
+        r.renders.push_back(v[9]);
         r.asked.push_back(v[3]);
         r.picture.push_back(v[4]);
         r.frame.push_back(v[0]);
@@ -211,13 +225,15 @@ std::string list(const std::vector<double>& xs) {
 
 void report(const char* name, const Runs& r) {
     std::printf(
-        "%s: Enter to first painted frame median %.0f ms (%s); render asked after %.0f ms,"
-        " its reply after %.0f ms, the picture after %.0f ms; longest the page's thread was"
-        " blocked until that frame: %s ms, until painted and idle: %s ms, before the first render"
-        " was asked: %s ms; sending its request held it %s ms\n",
-        name, median(r.frame), list(r.frame).c_str(), median(r.asked), median(r.reply),
-        median(r.picture), list(r.gap).c_str(), list(r.idle_gap).c_str(), list(r.gap_asked).c_str(),
-        list(r.send).c_str());
+        "%s: Enter to first painted frame median %.0f ms (%s), to the whole page's frame %.0f ms"
+        " (%s); last render asked after %.0f ms, its reply after %.0f ms, the picture after"
+        " %.0f ms; longest the page's thread was blocked until the whole page's frame: %s ms, until"
+        " painted and idle: %s ms, before the first render was asked: %s ms; sending its request"
+        " held it %s ms; renders per load: %s\n",
+        name, median(r.frame), list(r.frame).c_str(), median(r.whole), list(r.whole).c_str(),
+        median(r.asked), median(r.reply), median(r.picture), list(r.gap).c_str(),
+        list(r.idle_gap).c_str(), list(r.gap_asked).c_str(), list(r.send).c_str(),
+        list(r.renders).c_str());
 }
 
 // The shell's start-up steps (the navigation's times and the boot's "ovix-" marks) in ms after
@@ -292,6 +308,12 @@ int main(int argc, char** argv) {
     idle_for(5);
     std::printf("idle after start: %s\n", pss_report().c_str());
     run_js(view, kHooks, kScriptSeconds);
+    std::printf("page box keeps its scroll bar's room: %s\n",
+                run_js(view,
+                       "return CSS.supports('scrollbar-gutter', 'stable') ? 'by scrollbar-gutter'"
+                       " : 'by overflow-y: scroll';",
+                       kScriptSeconds)
+                    .c_str());
 
     report("98 KB page", time_loads(view, base + "/small.html", 5));
     report("print-shaped page", time_loads(view, base + "/print.html", 3));

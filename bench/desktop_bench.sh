@@ -19,7 +19,7 @@ trap cleanup EXIT INT TERM
 
 mkdir -p "$work/pages"
 node -e '
-const { bigPage, printPage } = require("./bench/shell_paint_bench.js");
+const { bigPage, printPage } = require("./bench/page_shapes.js");
 const fs = require("fs");
 const dir = process.argv[1];
 const print = printPage(1.9 * 1024 * 1024, 1300, 6);

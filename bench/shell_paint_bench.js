@@ -8,7 +8,12 @@
 //   3. a 98 KB page;
 //   4. a 30 MB binary file served without a type, until its error page is painted, with the
 //      page's script heap afterwards;
-//   5. a 4 MB page of the same shape as 2.
+//   5. a 4 MB page of the same shape as 2;
+//   6. first, the print-shaped page and a 90 KB chapter each typed into a fresh tab of the shell
+//      (the shell just booted, its start page painted), against Chromium loading the same page
+//      itself in another tab of the same run: its first contentful paint, from the navigation's
+//      start. Runs alternate which of the two goes first; scroll bars take room here, as on a
+//      desktop.
 // Pages 2 and 5 come from another origin that sends no cross-origin headers, so they reach the
 // shell through the web edition's page proxy, as real sites do. For them the main thread's long
 // tasks are listed from Enter until the page is painted and the renders are idle, each with the
@@ -16,59 +21,14 @@
 // Prints the figures; exits 0 either way (a measurement, not a test).
 //   node bench/shell_paint_bench.js            (web edition from OVIX_WEB_DIR, else build/web)
 //   node bench/shell_paint_bench.js --stalls   (only the long tasks of pages 2 and 5)
+//   node bench/shell_paint_bench.js --first    (only 6)
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const e2e = path.join(__dirname, '..', 'tests', 'e2e');
 const { startStandin, solidPng } = require(path.join(e2e, 'standin'));
 const { startShellServer, launchBrowser, webDir } = require(path.join(e2e, 'harness'));
-
-function bigPage(bytes) {
-  const words = ['澄屿', 'browser', 'canvas', 'layout', '内核', 'paint', 'scroll', 'speed', '网页', 'text'];
-  const parts = ['<!DOCTYPE html><html><head><meta charset="utf-8"><title>Big</title></head><body>'];
-  let size = parts[0].length;
-  for (let i = 0; size < bytes; i++) {
-    let p = `<h2>Section ${i}</h2><p>`;
-    for (let k = 0; k < 60; k++) p += words[(i * 7 + k) % words.length] + ' ';
-    p += `<a href="#s${i}">link ${i}</a> <b>bold</b> <span style="color:#dc2626">red</span></p>`;
-    if (i % 10 === 0) p += `<div style="background:#eef2ff;border:1px solid #c7d2fe;border-radius:8px;padding:8px">box ${i}</div>`;
-    parts.push(p);
-    size += Buffer.byteLength(p);
-  }
-  parts.push('</body></html>');
-  return parts.join('');
-}
-
-// Chapters of prose with inline code, code listings, a link every few paragraphs and an image
-// now and then, like a programming book printed on one page.
-function printPage(bytes, links, images) {
-  const words = ('the compiler verifies that every borrowed reference remains valid throughout execution; therefore ownership ' +
-    'transferred into another function cannot afterwards be accessed by the original caller unless explicitly returned').split(' ');
-  const parts = ['<!DOCTYPE html><html><head><meta charset="utf-8"><title>The Book</title><style>',
-    'body{font-family:serif;margin:0 16px}pre{background:#f6f8fa}code{font-family:monospace;color:#6e2b00}',
-    'h2{border-bottom:1px solid #ddd}.kw{color:#a626a4}.str{color:#50a14f}</style></head><body>'];
-  let size = parts.join('').length;
-  let para = 0, linked = 0, pictured = 0;
-  while (size < bytes) {
-    let p = '';
-    if (para % 40 === 0) p += `<h2 id="ch${para}">Chapter ${para / 40 + 1}: Ownership and borrowing</h2>`;
-    p += `<p class="chapter-paragraph" id="para-${para}">`;
-    for (let k = 0; k < 60; k++) p += words[(para * 13 + k) % words.length] + (k % 19 === 5 ? ' <code class="hljs">let x = 5;</code> ' : ' ');
-    // Links and images spread evenly over the page.
-    if (linked < links * size / bytes) { p += ` see <a href="ch${para % 20}.html#section-${para}">section ${para}</a>`; linked++; }
-    p += '</p>';
-    if (para % 4 === 0) {
-      p += '<pre><code class="language-rust hljs"><span class="kw">fn</span> main() {\n    <span class="kw">let</span> s = String::from(' +
-        '<span class="str">"hello"</span>);\n    takes_ownership(s);\n}</code></pre>';
-    }
-    if (pictured < images * size / bytes) { p += '<p><img src="/img/figure.png" style="width:320px;height:120px"></p>'; pictured++; }
-    parts.push(p);
-    size += Buffer.byteLength(p);
-    para++;
-  }
-  parts.push('</body></html>');
-  return parts.join('');
-}
+const { bigPage, printPage } = require('./page_shapes');
 
 // 30 MB of bytes with a NUL early on, without a Content-Type.
 function binaryAnswer(req, res) {
@@ -171,41 +131,114 @@ const stats = (xs) => {
   return `median ${q(0.5).toFixed(1)} ms, p95 ${q(0.95).toFixed(1)} ms, max ${s[s.length - 1].toFixed(1)} ms (n=${s.length})`;
 };
 
+// Records, in every page of the context, the Enter key's time, each picture's frame after it
+// (the first and the whole page's) and the long tasks.
+function benchProbe() {
+  window.__bench = { enter: 0, frames: [], wholeFrames: [], scrolls: [], scrollStart: 0, longtasks: [] };
+  document.addEventListener('keydown', (e) => { if (e.key === 'Enter') window.__bench.enter = performance.now(); }, true);
+  document.addEventListener('ovix-painted', (e) => {
+    const t0 = window.__bench.enter;
+    if (!t0) return;
+    const whole = !e.detail || e.detail.whole !== false;
+    if (whole) window.__bench.enter = 0;
+    // The frame that carries the picture is produced right after this animation frame.
+    requestAnimationFrame(() => setTimeout(() => {
+      const t = performance.now() - t0;
+      window.__bench.frames.push(t);
+      if (whole) window.__bench.wholeFrames.push(t);
+    }, 0));
+  });
+  // Capture on the document runs before the page box's own scroll handler.
+  document.addEventListener('scroll', () => { window.__bench.scrollStart = performance.now(); }, true);
+  try {
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.__bench.longtasks.push({ start: e.startTime, duration: e.duration });
+    }).observe({ entryTypes: ['longtask'] });
+  } catch (_) { /* no long task timing */ }
+}
+
+// The page at `url` typed into a fresh tab of the shell, against Chromium loading it in a tab of
+// its own, `runs` times: the shell's Enter to first frame and to the whole page's frame, and
+// Chromium's first contentful paint.
+async function firstFrames(context, shellOrigin, url, runs) {
+  const out = { shell: [], whole: [], chromium: [] };
+  async function viaShell() {
+    const page = await context.newPage();
+    await page.goto(shellOrigin + '/');
+    await page.waitForFunction(() => +(document.getElementById('view').dataset.paintSeq || 0) > 0);
+    await page.fill('#addr-input', url);
+    await page.press('#addr-input', 'Enter');
+    await page.waitForFunction(() => window.__bench.wholeFrames.length > 0, null, { timeout: 120000 });
+    const r = await page.evaluate(() => ({ first: window.__bench.frames[0], whole: window.__bench.wholeFrames[0] }));
+    out.shell.push(r.first);
+    out.whole.push(r.whole);
+    await page.close();
+  }
+  async function viaChromium() {
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'load', timeout: 120000 });
+    const fcp = await page.evaluate(() => new Promise((resolve) => {
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) if (e.name === 'first-contentful-paint') resolve(e.startTime);
+      }).observe({ type: 'paint', buffered: true });
+    }));
+    out.chromium.push(fcp);
+    await page.close();
+  }
+  for (let i = 0; i < runs; i++) {
+    if (i % 2 === 0) { await viaShell(); await viaChromium(); } else { await viaChromium(); await viaShell(); }
+  }
+  return out;
+}
+
+function reportFirstFrames(name, r) {
+  const med = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor(s.length / 2)]; };
+  const ms = (xs) => xs.map((x) => x.toFixed(0)).join(', ') + ' ms';
+  console.log(`${name}, fresh tab:`);
+  console.log(`  shell, Enter to first painted frame: ${ms(r.shell)} (median ${med(r.shell).toFixed(0)} ms)`);
+  console.log(`  shell, Enter to the whole page's frame: ${ms(r.whole)} (median ${med(r.whole).toFixed(0)} ms)`);
+  console.log(`  Chromium's own first contentful paint: ${ms(r.chromium)} (median ${med(r.chromium).toFixed(0)} ms)`);
+  const ratios = r.shell.map((x, i) => x / r.chromium[i]);
+  console.log(`  ratio shell / Chromium per run: ${ratios.map((x) => x.toFixed(2)).join(', ')} (target <= 1)`);
+}
+
 async function main() {
+  const onlyFirst = process.argv.includes('--first');
   const html = bigPage(1024 * 1024);
   const print = printPage(1.9 * 1024 * 1024, 1300, 6);
   const small = bigPage(98 * 1024);
   const huge = printPage(4 * 1024 * 1024, 2700, 12);
+  const chapter = printPage(90 * 1024, 60, 1);
   const standin = await startStandin({
     pages: {
       '/big.html': html, '/plain/print.html': print, '/small.html': small, '/binary': binaryAnswer,
-      '/plain/huge.html': huge,
+      '/plain/huge.html': huge, '/print.html': print, '/chapter.html': chapter,
       '/img/figure.png': { type: 'image/png', body: solidPng(64, 24, [90, 140, 200]) }
     }
   });
   const shell = await startShellServer(webDir());
+  // Fresh tabs of the shell against Chromium's own first paint of the same pages.
+  async function compareFirstFrames() {
+    // Scroll bars that take room, as a desktop browser shows them.
+    const visible = await launchBrowser({ ignoreDefaultArgs: ['--hide-scrollbars'] });
+    const fresh = await visible.newContext({ viewport: { width: 1280, height: 820 } });
+    await fresh.addInitScript(benchProbe);
+    const printFirst = await firstFrames(fresh, shell.origin, standin.origin + '/print.html', 4);
+    const chapterFirst = await firstFrames(fresh, shell.origin, standin.origin + '/chapter.html', 4);
+    await visible.close();
+    reportFirstFrames(`print-shaped page (${(Buffer.byteLength(print) / 1048576).toFixed(2)} MB)`, printFirst);
+    reportFirstFrames(`chapter (${(Buffer.byteLength(chapter) / 1024).toFixed(0)} KB)`, chapterFirst);
+  }
+
   const browser = await launchBrowser();
   try {
+    const stallsOnly = process.argv.includes('--stalls');
+    if (!stallsOnly) await compareFirstFrames();
+    if (onlyFirst) return;
+
     const context = await browser.newContext({ viewport: { width: 1280, height: 820 } });
     const page = await context.newPage();
-    await page.addInitScript(() => {
-      window.__bench = { enter: 0, frames: [], scrolls: [], scrollStart: 0, longtasks: [] };
-      document.addEventListener('keydown', (e) => { if (e.key === 'Enter') window.__bench.enter = performance.now(); }, true);
-      document.addEventListener('ovix-painted', () => {
-        const t0 = window.__bench.enter;
-        if (!t0) return;
-        window.__bench.enter = 0;
-        // The frame that carries the picture is produced right after this animation frame.
-        requestAnimationFrame(() => setTimeout(() => window.__bench.frames.push(performance.now() - t0), 0));
-      });
-      // Capture on the document runs before the page box's own scroll handler.
-      document.addEventListener('scroll', () => { window.__bench.scrollStart = performance.now(); }, true);
-      try {
-        new PerformanceObserver((list) => {
-          for (const e of list.getEntries()) window.__bench.longtasks.push({ start: e.startTime, duration: e.duration });
-        }).observe({ entryTypes: ['longtask'] });
-      } catch (_) { /* no long task timing */ }
-    });
+    await page.addInitScript(benchProbe);
     const cdp = await context.newCDPSession(page);
     await cdp.send('Profiler.enable');
     await cdp.send('Profiler.setSamplingInterval', { interval: 250 });
@@ -219,9 +252,9 @@ async function main() {
     // the thread's own CPU time in it, which a shared machine does not stretch) with the shell
     // functions a CPU profile sampled in it (both on the same clock).
     async function load(url, runs, profiled) {
-      const out = { frames: [], longest: [], cpu: [], tasks: [] };
+      const out = { frames: [], whole: [], longest: [], cpu: [], tasks: [] };
       for (let i = 0; i < runs; i++) {
-        await page.evaluate(() => { window.__bench.frames = []; window.__bench.longtasks = []; });
+        await page.evaluate(() => { window.__bench.frames = []; window.__bench.wholeFrames = []; window.__bench.longtasks = []; });
         await page.fill('#addr-input', url);
         if (profiled) {
           await browser.startTracing(page, { categories: ['toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline'] });
@@ -231,7 +264,7 @@ async function main() {
         await page.press('#addr-input', 'Enter');
         let painted = true;
         try {
-          await page.waitForFunction(() => window.__bench.frames.length > 0, null, { timeout: 120000 });
+          await page.waitForFunction(() => window.__bench.wholeFrames.length > 0, null, { timeout: 120000 });
         } catch (_) {
           out.frames.push(Infinity); // never painted within two minutes
           painted = false;
@@ -250,18 +283,22 @@ async function main() {
           // The long task observer's view of the same stretch, Enter to idle.
           const r = await page.evaluate((since) => ({
             frame: window.__bench.frames[0],
+            whole: window.__bench.wholeFrames[0],
             tasks: window.__bench.longtasks.filter((t) => t.start + t.duration >= since).map((t) => t.duration)
           }), enter);
           out.frames.push(r.frame);
+          out.whole.push(r.whole);
           out.longest.push(r.tasks.length ? Math.max(...r.tasks) : 0);
           continue;
         }
         await page.waitForTimeout(100);
         const r = await page.evaluate((since) => ({
           frame: window.__bench.frames[0],
+          whole: window.__bench.wholeFrames[0],
           tasks: window.__bench.longtasks.filter((t) => t.start + t.duration >= since).map((t) => t.duration)
         }), enter);
         out.frames.push(r.frame);
+        out.whole.push(r.whole);
         out.longest.push(r.tasks.length ? Math.max(...r.tasks) : 0);
       }
       return out;
@@ -274,7 +311,6 @@ async function main() {
       : 'none over 50 ms')).join('\n');
     const longest = (runs) => runs.longest.map((x, k) => `${x.toFixed(0)} ms (CPU ${runs.cpu[k].toFixed(0)} ms)`).join(', ');
 
-    const stallsOnly = process.argv.includes('--stalls');
     if (stallsOnly) {
       const mb = (s) => (Buffer.byteLength(s) / 1048576).toFixed(2);
       for (const [name, url, text] of [['print-shaped page', '/plain/print.html', print], ['4 MB print-shaped page', '/plain/huge.html', huge]]) {
@@ -327,6 +363,7 @@ async function main() {
     console.log(`  scroll repaint: ${stats(scrolls)}  (target 16 ms)`);
     console.log(`print-shaped page: ${mb(print)} MB of HTML, ${printHeight} px tall, ${hitElements} link elements in the DOM`);
     console.log(`  Enter to first painted frame: ${stats(printRuns.frames)}  (target 1500 ms)`);
+    console.log(`  Enter to the whole page's frame: ${stats(printRuns.whole)}`);
     console.log(`  longest main-thread task per load, Enter to painted and idle: ${longest(printRuns)}  (target < 50 ms)`);
     console.log(taskReport(printRuns));
     console.log(`  frame interval while scrolling: ${stats(frameGaps)}  (target p95 20 ms)`);

@@ -1,4 +1,6 @@
 import { failures } from './failures.js';
+import { fragments } from './fragments.js';
+import { htmlPrefix } from './html_prefix.js';
 import { imageReflow } from './image_reflow.js';
 import { picture } from './picture.js';
 import { resultScan } from './result_scan.js';
@@ -26,12 +28,31 @@ import { pageZoom } from './zoom.js';
 // (show(pic, entry): the page's form controls over the painting; optional), tabSwitch (keptFor,
 // shown: the pictures tabs last showed, shown again without a render; optional).
 //
+// A long page opening at its top is first laid out from the start of its HTML (cut before a block's
+// start tag), painted, then laid out whole and painted again over it: the first screen comes sooner
+// and the rows it showed stay where they are, as does the scroll position.
+//
 // Pages are laid out in the engine's reading mode: text set as browsers set it, measured with
 // the faces the painter draws each run in. An entry's `images` (src as written -> natural size,
 // gathered as its images load) go with each of its renders, and the picture keeps the sizes it
 // was laid out with (`imageSizes`).
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
+// Pages from this many characters of HTML on get a first layout of their start, cut at least
+// PREFIX_LEAST characters in and no further than PREFIX_MOST of the page.
+const PREFIX_FROM = 64 * 1024;
+const PREFIX_LEAST = 16 * 1024;
+const PREFIX_MOST = 0.5;
+
+// The kinds of content most pages have, for the engine's warm-up run.
+const WARM_PAGE = '<!DOCTYPE html><html><head><title>w</title><style>body{margin:0 8px;font-family:serif}' +
+  '.a{color:#333}#b>p{margin:4px}ul li{padding-left:4px}pre,code{font-family:monospace;background:#eee}' +
+  '.f{display:flex}.f>div{flex:1}</style></head><body>' +
+  ('<h2 id="b">标题 heading</h2><div class="f"><div>一</div><div style="border:1px solid #ccc">二</div></div>' +
+    '<p class="a">Text with <a href="x">a link</a>, <b>bold</b>, <i>italic</i> and 中文的句子。</p>' +
+    '<ul><li>one</li><li>two</li></ul><pre><code>let x = 5;\n</code></pre>' +
+    '<table><tr><td>1</td><td>2</td></tr></table><img src="i.png" width="20" height="10">').repeat(20) +
+  '</body></html>';
 
 export function createRenderer(deps) {
   const { host, store, painter, hitLayer, pagebox, view } = deps;
@@ -191,7 +212,7 @@ export function createRenderer(deps) {
   // a job still waiting for the worker to start is skipped when it is ready. False when the
   // job cannot be given up (the desktop program's, or one on this thread), so the newer one waits.
   function abandon(job) {
-    if (host.desktop || job.dropped) return false;
+    if (host.desktop || job.dropped || job.warm) return false;
     job.dropped = true;
     job.resolve(null);
     if (job.inWorker) {
@@ -203,17 +224,24 @@ export function createRenderer(deps) {
 
   let engineCalls = 0;
 
+  // The engine side is free before the job's result is handed on, so that a render asked for on
+  // receiving it follows this one instead of abandoning it.
   function run(job) {
     running = job;
-    view.dataset.renders = String(++engineCalls); // for tests and benchmarks
-    Promise.resolve().then(() => work(job)).then(job.resolve, job.reject).finally(() => {
-      if (running === job) running = null;
-      if (!running && waiting) {
-        const next = waiting;
-        waiting = null;
-        run(next);
-      }
-    });
+    if (!job.warm) view.dataset.renders = String(++engineCalls); // for tests and benchmarks
+    Promise.resolve().then(() => work(job)).then(
+      (pic) => { settle(job); job.resolve(pic); },
+      (e) => { settle(job); job.reject(e); });
+  }
+
+  function settle(job) {
+    if (running !== job) return;
+    running = null;
+    if (waiting) {
+      const next = waiting;
+      waiting = null;
+      run(next);
+    }
   }
 
   // The picture of `html` at width w, its images sized by `images` (null: none known); resolves
@@ -229,18 +257,43 @@ export function createRenderer(deps) {
     });
   }
 
+  let warmed = false;
+
+  // The engine's first runs through its code are slower than later ones. Once the first page is
+  // painted, a small page runs through the worker's module while the shell is idle, so that the
+  // first page the user opens does not pay for that. A render asked for meanwhile waits for it
+  // (it is short) instead of replacing the worker.
+  function warmUp() {
+    if (warmed || host.desktop || workerBroken || !worker) return;
+    warmed = true;
+    const start = () => {
+      if (running || waiting || !worker) return;
+      const job = { warm: true, tab: 0, html: WARM_PAGE, w: 800, scale: 1, images: null, dropped: false };
+      job.resolve = job.reject = () => {};
+      run(job);
+    };
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(start, { timeout: 1000 });
+    else setTimeout(start, 100);
+  }
+
+  let startShownFor = 0; // the render whose page start is shown, its whole still to come
+
   // Drops every render requested so far. A module render in the worker cannot be interrupted,
-  // so that worker is replaced by a fresh one.
+  // so that worker is replaced by a fresh one. True when the start of a page was shown for the
+  // render dropped, whose whole now never comes.
   function cancel() {
+    const startShown = startShownFor === paintSeq;
+    startShownFor = 0;
     paintSeq++;
     if (waiting) { waiting.dropped = true; waiting.resolve(null); waiting = null; }
-    if (running) {
+    if (running && !running.warm) {
       running.dropped = true;
       if (!host.desktop && worker) {
         const err = new Error('已停止');
         dropWorker(worker, err);
       }
     }
+    return startShown;
   }
 
   // A closed tab's render that has not started is never run, here or in the desktop program.
@@ -278,6 +331,16 @@ export function createRenderer(deps) {
     return entry && entry.images instanceof Map && entry.images.size ? new Map(entry.images) : null;
   }
 
+  // Where to cut `html` for a first layout of its start: -1 unless the page is long and `entry`
+  // is newly shown and opens at its top (elsewhere the start would not be what is in view).
+  function prefixCut(html, entry) {
+    if (html.length < PREFIX_FROM || !entry) return -1;
+    const shown = painter.current();
+    if (shown && shown.entry === entry) return -1;
+    if (entry.scroll || entry.stay || fragments.fragmentOf(entry.url)) return -1;
+    return htmlPrefix.cutPosition(html, PREFIX_LEAST, html.length * PREFIX_MOST);
+  }
+
   // Paints `html` for `tab`; resolves with 'painted', 'failed' or 'dropped'. With opts.anchored
   // (the shown entry laid out again at the same scale), the content at the top of the view stays
   // where it is.
@@ -291,18 +354,34 @@ export function createRenderer(deps) {
       if (seq === paintSeq && deps.isOpen(tab)) deps.setStatus('正在排版…');
     }, 300);
     const images = imagesOf(entry);
+    const stale = () => !deps.isOpen(tab) || seq !== paintSeq;
     // A tab shown again takes the picture it last showed when that is what a render would give.
     let pic = deps.tabSwitch ? deps.tabSwitch.keptFor(tab, html, entry, scale, images) : null;
+    const cut = pic || (opts && opts.anchored) ? -1 : prefixCut(html, entry);
     try {
-      if (!pic) pic = await pictureOf(tab.id, html, lw, scale, images);
+      if (pic) {
+        // Shown as kept.
+      } else if (cut > 0) {
+        const start = await pictureOf(tab.id, html.slice(0, cut), lw, scale, images);
+        if (start && !stale()) {
+          // The whole page goes to the engine before the start is painted.
+          const whole = pictureOf(tab.id, html, lw, scale, images);
+          clearTimeout(note);
+          start.imageSizes = images;
+          paint(start, entry, zoom, null, false);
+          pic = await whole;
+        }
+      } else {
+        pic = await pictureOf(tab.id, html, lw, scale, images);
+      }
     } catch (e) {
       clearTimeout(note);
-      if (!deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
+      if (stale()) return 'dropped';
       deps.setStatus('渲染失败：' + failures.describe(e));
       return 'failed';
     }
     clearTimeout(note);
-    if (!pic || !deps.isOpen(tab) || seq !== paintSeq) return 'dropped';
+    if (!pic || stale()) return 'dropped';
     pic.imageSizes = images;
     const before = opts && opts.anchored ? painter.current() : null;
     const again = before && before.entry === entry && before.pic.scale === scale;
@@ -315,22 +394,32 @@ export function createRenderer(deps) {
     // At the very top the view stays at the top, as browsers keep it.
     const anchor = again && pagebox.scrollTop > 0
       ? scrollAnchor.anchorAt(before.pic, pagebox.scrollTop / scale, pagebox.clientHeight / scale) : null;
+    paint(pic, entry, zoom, anchor, true);
+    if (deps.tabSwitch) deps.tabSwitch.shown(tab, html, entry, pic);
+    // A page whose scroll bar took width from the box after all (a web view without a kept
+    // gutter) is laid out again at the width that is left, as a resize would.
+    const left = pagebox.clientWidth;
+    if (narrowed && left >= 200 && pageZoom.layoutWidth(left, scale) < pic.vw) narrowed();
+    return 'painted';
+  }
+
+  // Shows `pic` of `entry`: the painting, the link hit layer and the form controls. `whole` is false
+  // for the start of a page whose whole picture follows.
+  function paint(pic, entry, zoom, anchor, whole) {
     hitLayer.show(pic);
     painter.show(pic, entry);
     if (deps.formOverlay) deps.formOverlay.show(pic, entry);
     const top = scrollAnchor.topFor(pic, anchor);
-    if (top !== null) pagebox.scrollTop = top * scale;
+    if (top !== null) pagebox.scrollTop = top * pic.scale;
     deps.zoom.show(zoom);
     deps.setStatus('');
-    if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
-    if (deps.tabSwitch) deps.tabSwitch.shown(tab, html, entry, pic);
-    view.dataset.paintSeq = String(paintSeq);
-    document.dispatchEvent(new CustomEvent('ovix-painted'));
-    // A page taller than the box brings in the box's scroll bar, which takes its width from the
-    // page: lay the page out again at the width that is left, as a resize would.
-    const left = pagebox.clientWidth;
-    if (narrowed && left >= 200 && pageZoom.layoutWidth(left, scale) < pic.vw) narrowed();
-    return 'painted';
+    startShownFor = whole ? 0 : paintSeq;
+    if (whole) {
+      if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
+      view.dataset.paintSeq = String(paintSeq);
+    }
+    document.dispatchEvent(new CustomEvent('ovix-painted', { detail: { whole: whole } }));
+    if (whole) warmUp();
   }
 
   // The picture of `html` laid out at width w for paper, at scale 1, once the renders asked for

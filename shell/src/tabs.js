@@ -18,7 +18,8 @@ import { createTabStrip } from './tab_strip.js';
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
 // loader, dialogs (openModal, updateStarState), confirmResend() (a promise of the user's yes or no
 // to sending a form again), checkUpdate(), renderToCanvas(tab, html, entry)
-// (a promise settled once painted or dropped), cancelRender(), whenQuiet(fn, ms) (the renderer's
+// (a promise settled once painted or dropped), cancelRender() (true when the start of the
+// page it stopped was already shown), whenQuiet(fn, ms) (the renderer's
 // quiet timer for repaints), setStatus(text), openLocal(url) (asks the user for the local file of a
 // typed file: address).
 // Entries may carry: scroll (where the page was left, kept by the page box), stay (where a
@@ -108,8 +109,9 @@ export function createTabs(deps) {
     const nav = tab.nav;
     tab.nav = null;
     nav.abort.abort();
+    let startShown = false;
     if (nav.phase === 'render') {
-      deps.cancelRender();
+      startShown = deps.cancelRender();
       if (nav.undo) {
         tab.entries = nav.undo.entries;
         tab.ei = nav.undo.ei;
@@ -119,6 +121,8 @@ export function createTabs(deps) {
         showWindowTitle(entry ? entry.title : tab.title);
       }
     }
+    // The start of the stopped page was painted already: the previous page comes back.
+    if (startShown && tab.entries[tab.ei]) applyEntry(tab, true);
     tab.loading = false;
     showAddress(tab.url, true);
     updateNavButtons(tab);

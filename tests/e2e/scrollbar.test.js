@@ -23,29 +23,24 @@ const box = (page) => page.evaluate(() => {
   return { client: b.clientWidth, scroll: b.scrollWidth, renders: +(v.dataset.renders || 0) };
 });
 
-test('a page that brings in the scroll bar is laid out again at the width left, once', async () => {
+test('the scroll bar keeps its room: a tall page after a short one is laid out once, at the width shown', async () => {
   const { page, context } = await world.open();
   await go(page, world.standin.origin + '/short');
-  const wide = await box(page);
-
-  await go(page, world.standin.origin + '/tall-a');
-  await page.waitForFunction((w) => {
-    const b = document.getElementById('pagebox');
-    return b.clientWidth < w && b.scrollWidth === b.clientWidth;
-  }, wide.client);
-  // Settled: the width left is the width laid out, and no render keeps coming.
   await waitIdle(page);
-  const first = await box(page);
-  assert.ok(first.client < wide.client, 'the scroll bar takes room');
-  assert.equal(first.scroll, first.client, 'no sideways scroll');
-  assert.equal(first.renders - wide.renders, 2, 'one render at the old width, one at the width left');
+  const short = await box(page);
 
-  // With the scroll bar already there, the next tall page renders once.
-  await go(page, world.standin.origin + '/tall-b');
+  for (const name of ['/tall-a', '/tall-b']) {
+    const before = await box(page);
+    await go(page, world.standin.origin + name);
+    await waitIdle(page);
+    const tall = await box(page);
+    assert.equal(tall.client, short.client, `${name}: the page box keeps its width`);
+    assert.equal(tall.scroll, tall.client, `${name}: no sideways scroll`);
+    assert.equal(tall.renders - before.renders, 1, `${name}: one render`);
+  }
+  await go(page, world.standin.origin + '/short');
   await waitIdle(page);
-  const second = await box(page);
-  assert.equal(second.renders - first.renders, 1);
-  assert.equal(second.scroll, second.client);
+  assert.equal((await box(page)).client, short.client, 'back to a short page: the same width');
   await context.close();
 });
 
