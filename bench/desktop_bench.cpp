@@ -136,15 +136,17 @@ return [b.frame, b.reply ? b.reply - t0 : 0, toFrame, b.asked ? b.asked - t0 : 0
 
 const char* const kHooks = R"js(
 window.__bench = {};
-const invoke = window.__ovix.invoke;
-window.__ovix.invoke = function (cmd, args) {
+const realFetch = window.fetch;
+window.fetch = function (input) {
+  const render = typeof input === 'string' && input.startsWith('/page-render');
+  if (!render) return realFetch.apply(this, arguments);
   const b = window.__bench;
-  const first = cmd === 'ovixSR_page_render' && !b.send;
-  if (cmd === 'ovixSR_page_render') b.asked = performance.now();
+  const first = !b.send;
+  b.asked = performance.now();
   if (first) b.gapAsked = Math.max(b.gap, b.asked - (b.lastTick || b.asked));
-  const p = invoke.call(this, cmd, args);
+  const p = realFetch.apply(this, arguments);
   if (first) b.send = Math.max(0.001, performance.now() - b.asked);
-  if (cmd === 'ovixSR_page_render') p.then(() => { window.__bench.reply = performance.now(); }, () => {});
+  p.then(() => { window.__bench.reply = performance.now(); }, () => {});
   return p;
 };
 const post = Worker.prototype.postMessage;

@@ -7,6 +7,8 @@
 #include "app_config.h"
 #include "assets/asset_table.h"
 #include "gtk/page_proxy.h"
+#include "gtk/render_request_scheme.h"
+#include "render_request.h"
 #include "render_results.h"
 
 namespace ovix::host {
@@ -65,6 +67,9 @@ void handle_request(WebKitURISchemeRequest* request, gpointer) {
     } else if (std::string_view(g_uri_get_path(uri)) == kProxyPath) {
         const char* query = g_uri_get_query(uri);
         start_page_proxy(request, query ? query : "");
+    } else if (std::string_view(g_uri_get_path(uri)) == kRenderRequestPath) {
+        const char* query = g_uri_get_query(uri);
+        start_render_request(request, query ? query : "");
     } else if (std::string_view at = g_uri_get_path(uri); at.rfind(kRenderResultPath, 0) == 0) {
         serve_render_result(request, at.substr(kRenderResultPath.size()));
     } else {

@@ -102,11 +102,12 @@ const char* const kOwnWorldScript = R"js(
 )js";
 
 struct Job {
-    WebKitScriptMessageReply* reply;
+    WebKitScriptMessageReply* reply;  // null when `answer` takes the result instead
     JSCContext* context;
     std::string name;
     ArgObject args;
     std::optional<CommandReply> result;
+    RenderAnswer answer;
 };
 
 // Why a message is not obeyed, or null: the main frame shows the shell's page and the message,
@@ -157,6 +158,15 @@ ArgObject to_arg_object(JSCValue* object) {
 // Back on the main thread: hand the result to the page.
 gboolean deliver(gpointer data) {
     auto* job = static_cast<Job*>(data);
+    if (job->answer) {
+        if (!job->result)
+            job->answer(false, "unknown command: " + job->name);
+        else
+            job->answer(job->result->kind != CommandReply::Kind::Failure,
+                        std::move(job->result->text));
+        delete job;
+        return G_SOURCE_REMOVE;
+    }
     if (!job->result) {
         const std::string text = "unknown command: " + job->name;
         webkit_script_message_reply_return_error_message(job->reply, text.c_str());
@@ -236,7 +246,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
                         JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))),
                         {},
                         to_arg_object(args),
-                        std::nullopt};
+                        std::nullopt,
+                        {}};
     if (jsc_value_is_string(cmd)) {
         gchar* name = jsc_value_to_string(cmd);
         job->name = name;
@@ -261,6 +272,11 @@ void notify_shell(std::string_view event) {
     const std::string world(kScriptWorld);
     webkit_web_view_evaluate_javascript(shell_view, script.c_str(), -1, world.c_str(), nullptr,
                                         nullptr, nullptr, nullptr);
+}
+
+void queue_page_render(ArgObject args, RenderAnswer answer) {
+    queue_job(new Job{nullptr, nullptr, "ovixSR_page_render", std::move(args), std::nullopt,
+                      std::move(answer)});
 }
 
 std::size_t cancel_queued_renders(double tab) {

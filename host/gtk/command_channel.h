@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
+
+#include "command_args.h"
 
 #include <webkit2/webkit2.h>
 
@@ -18,6 +22,12 @@ void install_command_channel(WebKitWebView* view);
 // Dispatches the event named `event` (no data) on the shell page's document; the shell then
 // asks for what changed. Main thread only.
 void notify_shell(std::string_view event);
+
+// Told on the main thread whether a render succeeded, with its value or the reason.
+using RenderAnswer = std::function<void(bool ok, std::string text)>;
+
+// Queues ovixSR_page_render with `args` on the render lane, among the channel's renders.
+void queue_page_render(ArgObject args, RenderAnswer answer);
 
 // Drops the renders of `tab` that have not started yet; returns how many.
 std::size_t cancel_queued_renders(double tab);

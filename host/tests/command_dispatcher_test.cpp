@@ -9,6 +9,7 @@
 #include "packed_text.h"
 #include "proxy_request.h"
 #include "render_page.h"
+#include "render_request.h"
 #include "render_results.h"
 #include "result_writer.h"
 
@@ -104,6 +105,30 @@ TEST(CommandDispatcher, RenderPassesTheEngineDocumentThroughAsAString) {
         EXPECT_EQ(reply.text, render_page(html, static_cast<float>(w)).document) << w;
     }
     EXPECT_TRUE(desktop.calls.empty());
+}
+
+// A render posted with its HTML as the body renders as the channel's does, and a bad query
+// value is refused by the argument's name.
+TEST(CommandDispatcher, PostedRendersReadTheirQuery) {
+    FakeDesktop desktop;
+    const std::string html = "<title>T</title><p>posted \xE4\xB8\xAD</p>";
+    const CommandReply reply =
+        run("ovixSR_page_render",
+            render_request_args("w=480.5&tab=2&seq=9&mode=reading&wholePixels=1", html), desktop);
+    ASSERT_EQ(reply.kind, CommandReply::Kind::Value);
+    const std::string prefix = render_result_address("");
+    ASSERT_EQ(reply.text.rfind(prefix, 0), 0u) << reply.text;
+    const std::optional<std::string> kept =
+        program_render_results().take(std::string_view(reply.text).substr(prefix.size()));
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(
+        unpack_text(*kept),
+        render_page(html, 480.5f, {.mode = RenderMode::Reading, .grid = AdvanceGrid::WholePixels})
+            .document);
+    EXPECT_EQ(run("ovixSR_page_render", render_request_args("w=wide", html), desktop).text,
+              "invalid argument `w` for command ovixSR_page_render: expected a number");
+    EXPECT_EQ(run("ovixSR_page_render", render_request_args("w=100&tab=x", html), desktop).text,
+              "invalid argument `tab` for command ovixSR_page_render: expected a number");
 }
 
 TEST(CommandDispatcher, RenderTakesAnOptionalMode) {

@@ -38,6 +38,7 @@ import { pageZoom } from './zoom.js';
 // was laid out with (`imageSizes`).
 const WORKER_URL = 'render_worker.js';
 const MODULE_URL = 'ovixbrowser.wasm';
+const HOST_RENDER_PATH = '/page-render';
 // Pages from this many characters of HTML on get a first layout of their start, cut at least
 // PREFIX_LEAST characters in and no further than PREFIX_MOST of the page.
 const PREFIX_FROM = 64 * 1024;
@@ -151,19 +152,32 @@ export function createRenderer(deps) {
 
   let hostSeq = 0; // numbers the desktop program's renders, later ones higher
 
+  // The HTML goes to the desktop program as a POST body, which leaves the page as bytes off
+  // this thread; the command channel would build, parse and copy one JSON text of it here. The
+  // path serves only fetches that carry the run's token (the page proxy's).
+  let hostToken = null;
+  function renderToken() {
+    if (!hostToken) {
+      hostToken = host.invoke('ovixSR_proxy_token').then(String, (e) => { hostToken = null; throw e; });
+    }
+    return hostToken;
+  }
+
   // The desktop program's reply to a render: the address its result document can be fetched
-  // from (a document that large crosses the command channel slowly and lands here as one
-  // string), or the document itself; null when the program dropped the render for a newer one
-  // of the same tab.
-  function hostRender(html, w, tabId, wholePixels, images) {
-    const args = { html: html, w: w, tab: tabId, seq: ++hostSeq, fetch: true, mode: 'reading', wholePixels: wholePixels };
+  // from, or null when the program dropped the render for a newer one of the same tab.
+  async function hostRender(html, w, tabId, wholePixels, images) {
+    const query = new URLSearchParams({ w: String(w), seq: String(++hostSeq), mode: 'reading', wholePixels: wholePixels ? '1' : '0' });
+    if (typeof tabId === 'number') query.set('tab', String(tabId));
     const glue = window.__ovixwasm;
     const lines = images && glue && glue.imageLines ? glue.imageLines(images) : '';
-    if (lines) args.images = lines;
-    return host.invoke('ovixSR_page_render', args).catch((e) => {
-      if (e && (e.message === 'superseded' || e === 'superseded')) return null;
-      throw e;
-    });
+    if (lines) query.set('images', lines);
+    const token = await renderToken();
+    const res = await fetch(HOST_RENDER_PATH + '?' + query.toString(),
+      { method: 'POST', cache: 'no-store', body: html, headers: { 'X-OvixSR-Token': token } });
+    const text = await res.text();
+    if (res.ok) return text;
+    if (res.headers.get('X-OvixSR-Error') === 'superseded') return null;
+    throw text;
   }
 
   async function work(job) {

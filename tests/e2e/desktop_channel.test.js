@@ -5,7 +5,7 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startWorld, go } = require('./harness');
+const { startWorld, go, routeRenderPosts } = require('./harness');
 
 const GBK_PAGE = Buffer.concat([
   Buffer.from('<title>GBK</title><p>'), Buffer.from([0xd6, 0xd0, 0xce, 0xc4]),
@@ -30,6 +30,7 @@ after(() => world && world.close());
 // packed document from (the document itself while window.__inline is set); window.__dropNext renders
 // are refused with "superseded"; every call is in window.__calls.
 async function desktopChannel(page) {
+  await routeRenderPosts(page);
   await page.addInitScript(() => {
     window.__calls = [];
     window.__dropNext = 0;

@@ -129,6 +129,29 @@ async function go(page, text) {
   return waitPaint(page, before);
 }
 
+// For stand-ins of the desktop program's channel: the shell POSTs each render's HTML to
+// /page-render; this hands it to the stand-in's invoke('ovixSR_page_render', args) as the
+// program's render lane gets it, and answers as the program does (409 `superseded`, 422 otherwise).
+async function routeRenderPosts(page) {
+  await page.addInitScript(() => {
+    const realFetch = window.fetch;
+    window.fetch = async function (input, init) {
+      const url = new URL(typeof input === 'string' ? input : input.url, location.href);
+      if (url.origin !== location.origin || url.pathname !== '/page-render') return realFetch.apply(this, arguments);
+      const q = url.searchParams;
+      const args = { html: init.body, w: Number(q.get('w')), seq: Number(q.get('seq')), fetch: true, mode: q.get('mode'), wholePixels: q.get('wholePixels') === '1' };
+      if (q.has('tab')) args.tab = Number(q.get('tab'));
+      if (q.has('images')) args.images = q.get('images');
+      try {
+        return new Response(await window.__OVIX_CHANNEL__.invoke('ovixSR_page_render', args));
+      } catch (e) {
+        const superseded = e === 'superseded';
+        return new Response(String(e), { status: superseded ? 409 : 422, headers: { 'X-OvixSR-Error': superseded ? 'superseded' : 'render' } });
+      }
+    };
+  });
+}
+
 // Minimal PNG reader for screenshots (8-bit RGB or RGBA, not interlaced).
 function decodePng(buf) {
   let pos = 8, width = 0, height = 0, type = 0;
@@ -172,4 +195,4 @@ async function shotPagebox(page) {
 
 const near = (px, rgb, tol = 40) => px.every((v, i) => Math.abs(v - rgb[i]) <= tol);
 
-module.exports = { startWorld, waitPaint, waitIdle, nextFrame, paintSeq, go, decodePng, shotPagebox, near, webDir, startShellServer, launchBrowser, freePort };
+module.exports = { startWorld, routeRenderPosts, waitPaint, waitIdle, nextFrame, paintSeq, go, decodePng, shotPagebox, near, webDir, startShellServer, launchBrowser, freePort };

@@ -4,7 +4,7 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { startWorld, shotPagebox, near, waitPaint, waitIdle, nextFrame, paintSeq, go } = require('./harness');
+const { startWorld, shotPagebox, near, waitPaint, waitIdle, nextFrame, paintSeq, go, routeRenderPosts } = require('./harness');
 
 // Text lines at known engine positions (margin 0, 16 px, lines 19.2 px tall): baselines 14.4,
 // 43.6, 72.8 and 146.8; the image spans y 87.6 to 117.6.
@@ -589,7 +589,7 @@ test('session restore across a restart of the shell, with the setting, and a cor
 
 test('desktop edition: the maximise button shows restore while the window is maximised', async () => {
   // A stand-in channel: window commands flip a state, renders go to the engine module.
-  const { page, context } = await world.open({ waitBoot: false, route: (p) => p.addInitScript(() => {
+  const { page, context } = await world.open({ waitBoot: false, route: async (p) => { await routeRenderPosts(p); await p.addInitScript(() => {
     let max = false;
     window.__calls = [];
     window.__OVIX_CHANNEL__ = {
@@ -605,7 +605,7 @@ test('desktop edition: the maximise button shows restore while the window is max
         return null;
       }
     };
-  }) });
+  }); } });
   await waitPaint(page, 0);
   const state = () => page.$eval('#btn-max', (b) => [b.title, b.classList.contains('restore')]);
   assert.deepEqual(await state(), ['最大化', false]);

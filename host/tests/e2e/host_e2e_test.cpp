@@ -21,6 +21,7 @@
 #include "packed_text.h"
 #include "proxy_request.h"
 #include "render_page.h"
+#include "render_request.h"
 #include "result_writer.h"
 
 namespace ovix::host::e2e {
@@ -725,6 +726,63 @@ TEST_F(Host, LoneSurrogatesBecomeReplacementCharacters) {
                  " const r = JSON.parse(await __ovix.invoke('ovixSR_page_render_error', {msg}));"
                  " return r.err === '\\uFFFDstart \\uFFFD\\uFFFD mid \\uD83D\\uDE00 end\\uFFFD'"),
               "true");
+}
+
+TEST_F(Host, PostedRendersServeOnlyTheShellWithinTheLimit) {
+    // The HTML as a POST body renders as the channel's render does: the same kept result.
+    EXPECT_EQ(js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+                 " const html = '<title>Posted</title><p>' + 'w'.repeat(3000) + ' \\u4e2d \\uD800 "
+                 "end</p>';"
+                 " const post = (q, init) => fetch('/page-render?' + q, Object.assign("
+                 "   {method: 'POST', body: html, headers: {'X-OvixSR-Token': token}}, init));"
+                 " const bytes = async (url) => Array.from(new Uint8Array("
+                 "   await (await fetch(url)).arrayBuffer())).join(',');"
+                 " const r = await post('w=640&mode=reading&tab=-7&seq=1');"
+                 " const posted = await r.text();"
+                 " const sent = await __ovix.invoke('ovixSR_page_render',"
+                 "   {html, w: 640, mode: 'reading', fetch: true});"
+                 " const same = (await bytes(posted)) === (await bytes(sent));"
+                 " const bad = await post('w=wide');"
+                 " return [r.status, posted.startsWith('ovix://app/render-result/'), same,"
+                 "   bad.status, bad.headers.get('x-ovixsr-error'), await bad.text()]"),
+              R"([200,true,true,422,"render",)"
+              R"("invalid argument `w` for command ovixSR_page_render: expected a number"])");
+
+    // Refused before anything is read or rendered: no token, a wrong one, another method, more
+    // than the limit.
+    EXPECT_EQ(
+        js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+           " const go = async (init) => { const r = await fetch('/page-render?w=640', init);"
+           "   return [r.status, r.headers.get('x-ovixsr-error')]; };"
+           " return [await go({method: 'POST', body: '<p>x'}),"
+           "   await go({method: 'POST', body: '<p>x', headers: {'X-OvixSR-Token': "
+           "'0'.repeat(32)}}),"
+           "   await go({headers: {'X-OvixSR-Token': token}}),"
+           "   await go({method: 'POST', body: 'x'.repeat(" +
+           std::to_string(kRenderUploadLimit + 1) + "), headers: {'X-OvixSR-Token': token}})]"),
+        R"([[403,"forbidden"],[403,"forbidden"],[405,"method"],[413,"upload-too-large"]])");
+
+    // An image of the shell's page cannot carry the token.
+    EXPECT_EQ(js("return await new Promise(done => { const i = new Image();"
+                 " i.onload = () => done('loaded'); i.onerror = () => done('refused');"
+                 " i.src = '/page-render?w=640'; })"),
+              R"("refused")");
+
+    // While a large page renders, a render a newer one of its tab replaced answers `superseded`,
+    // which the shell ignores. The version's answer comes after the large render is queued.
+    EXPECT_EQ(
+        js("const token = await __ovix.invoke('ovixSR_proxy_token');"
+           " const post = (q, body) => fetch('/page-render?' + q,"
+           "   {method: 'POST', body, headers: {'X-OvixSR-Token': token}});"
+           " const big = __ovix.invoke('ovixSR_page_render',"
+           "   {html: '<p>' + 'word '.repeat(40).concat('</p>').repeat(15000), w: 800});"
+           " await __ovix.invoke('ovixSR_app_version');"
+           " const first = post('w=800&tab=-8&seq=1', '<p>1');"
+           " const second = post('w=800&tab=-8&seq=2', '<p>2');"
+           " const [b, f, s] = await Promise.all([big, first, second]);"
+           " return [b.length > 1000, f.status, f.headers.get('x-ovixsr-error'), await f.text(),"
+           "   s.status]"),
+        R"([true,409,"superseded","superseded",200])");
 }
 
 TEST_F(Host, RendersRunOffTheWindowThread) {
