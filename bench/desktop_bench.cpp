@@ -100,11 +100,12 @@ std::string pss_report() {
 // Times one load from Enter, in ms: [first frame, render reply, longest blocked until that frame,
 // last render asked, picture from the worker, longest blocked until the page was painted and idle
 // (no render running or due, and a second more for what the page does after that), longest
-// blocked before the first render was asked, how long sending its request held the thread, the
-// whole page's frame], then the renders the load took (a long page's start is laid out first).
+// blocked before the first render was asked, the longest sending a render's request held the
+// thread, the whole page's frame], then the renders the load took (a long page's start is laid out
+// first).
 const char* const kLoad = R"js(
 const b = window.__bench;
-b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0; b.picture = 0; b.gapAsked = 0; b.send = 0; b.whole = 0;
+b.frame = 0; b.reply = 0; b.gap = 0; b.asked = 0; b.picture = 0; b.gapAsked = 0; b.send = 0; b.sent = 0; b.whole = 0;
 const view = document.getElementById('view');
 const renders = +(view.dataset.renders || 0);
 const input = document.getElementById('addr-input');
@@ -136,18 +137,27 @@ return [b.frame, b.reply ? b.reply - t0 : 0, toFrame, b.asked ? b.asked - t0 : 0
 
 const char* const kHooks = R"js(
 window.__bench = {};
-const realFetch = window.fetch;
-window.fetch = function (input) {
-  const render = typeof input === 'string' && input.startsWith('/page-render');
-  if (!render) return realFetch.apply(this, arguments);
+// Renders are asked for by a POST to /page-render (or, in older shells, through the channel):
+// how long the call holds the page's thread, the longest of a load's renders.
+function timeRender(call) {
   const b = window.__bench;
-  const first = !b.send;
+  const first = !b.sent++;
   b.asked = performance.now();
   if (first) b.gapAsked = Math.max(b.gap, b.asked - (b.lastTick || b.asked));
-  const p = realFetch.apply(this, arguments);
-  if (first) b.send = Math.max(0.001, performance.now() - b.asked);
+  const p = call();
+  b.send = Math.max(b.send, 0.001, performance.now() - b.asked);
   p.then(() => { window.__bench.reply = performance.now(); }, () => {});
   return p;
+}
+const realFetch = window.fetch;
+window.fetch = function (input) {
+  if (typeof input !== 'string' || !input.startsWith('/page-render')) return realFetch.apply(this, arguments);
+  return timeRender(() => realFetch.apply(this, arguments));
+};
+const invoke = window.__ovix.invoke;
+window.__ovix.invoke = function (cmd) {
+  if (cmd !== 'ovixSR_page_render') return invoke.apply(this, arguments);
+  return timeRender(() => invoke.apply(this, arguments));
 };
 const post = Worker.prototype.postMessage;
 Worker.prototype.postMessage = function (m) {
@@ -230,8 +240,8 @@ void report(const char* name, const Runs& r) {
         "%s: Enter to first painted frame median %.0f ms (%s), to the whole page's frame %.0f ms"
         " (%s); last render asked after %.0f ms, its reply after %.0f ms, the picture after"
         " %.0f ms; longest the page's thread was blocked until the whole page's frame: %s ms, until"
-        " painted and idle: %s ms, before the first render was asked: %s ms; sending its request"
-        " held it %s ms; renders per load: %s\n",
+        " painted and idle: %s ms, before the first render was asked: %s ms; sending a render's"
+        " request held it at most %s ms; renders per load: %s\n",
         name, median(r.frame), list(r.frame).c_str(), median(r.whole), list(r.whole).c_str(),
         median(r.asked), median(r.reply), median(r.picture), list(r.gap).c_str(),
         list(r.idle_gap).c_str(), list(r.gap_asked).c_str(), list(r.send).c_str(),
