@@ -18,9 +18,8 @@ const LIME = [0, 255, 0];
 // whatever the lines above measure.
 const at = (h, inner) => `<div style="height:${h}px;margin:0">${inner}</div>`;
 const box = (id, style) => `<div id="${id}" style="margin:0 0 0 20px;width:60px;height:30px;${style}"></div>`;
-// The body's style is a rule: the engine does not read the body tag's attributes.
-const PAGE = '<!doctype html><html><head><title>像素</title>' +
-  `<style>body{margin:0;font-family:'Liberation Sans',sans-serif;font-size:16px;line-height:20px;color:#000}</style></head><body>` +
+const PAGE = '<!doctype html><html><head><title>像素</title></head>' +
+  `<body style="margin:0;font-family:'Liberation Sans',sans-serif;font-size:16px;line-height:20px;color:#000">` +
   at(20, '') +
   at(48, box('solid', 'border:4px solid #ff0000')) +
   at(48, box('dashed', 'width:92px;border:4px dashed #0000ff')) +
