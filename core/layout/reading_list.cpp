@@ -5,7 +5,9 @@
 #include <string>
 
 #include "html/html_integers.h"
+#include "layout/form_controls.h"
 #include "layout/list_marker.h"
+#include "layout/reading_measure.h"
 
 namespace ovix {
 
@@ -14,6 +16,22 @@ namespace {
 std::int32_t clamp_number(std::int64_t n) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         n, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+bool is_symbol(ListStyle style) {
+    return style == ListStyle::Initial || style == ListStyle::Disc || style == ListStyle::Circle ||
+           style == ListStyle::Square;
+}
+
+// How far left of the content box a bullet's glyph starts. Browsers draw the bullet as a
+// square of side s = (2a/3 + 1) / 2 for the font's ascent a (whole pixels), its left side
+// 2a/3 + 7 px left of the content box; the glyph is centred on that square.
+float symbol_marker_width(ListStyle style, const ReadingFont& font) {
+    const int ascent = static_cast<int>(control_line(font.face, font.size).ascent);
+    const int offset = ascent * 2 / 3;
+    const float side = static_cast<float>((offset + 1) / 2);
+    const float advance = reading_text_width(list_marker_text(style, 0), font);
+    return static_cast<float>(offset + 7) - side / 2 + advance / 2;
 }
 
 }  // namespace
@@ -65,9 +83,11 @@ void place_list_marker(LayoutContext& ctx, LayoutTree& tree, NodeId item, BoxId 
         }
     }
     if (line == kNoBox) return;
-    const float width =
-        reading_text_width(list_marker_text(s.list_style, number, true), ctx.font(item));
     const float content_x = tree.boxes[item_box].x + s.border_width[kLeft] + s.padding[kLeft];
+    const float width =
+        is_symbol(s.list_style)
+            ? symbol_marker_width(s.list_style, ctx.font(item))
+            : reading_text_width(list_marker_text(s.list_style, number, true), ctx.font(item));
     const LayoutBox first_line = tree.boxes[line];
     LayoutBox& box = tree.boxes[marker];
     box.x = content_x - width;

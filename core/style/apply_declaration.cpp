@@ -266,6 +266,7 @@ constexpr PropertyRow kProperties[] = {
     {"border-collapse", nullptr},
     {"border-spacing", nullptr},
     {"vertical-align", nullptr},
+    {"font", nullptr},
 };
 static_assert(std::size(kProperties) < kUnknownProperty);
 

@@ -14,6 +14,7 @@
 #include "render_cancel.h"
 #include "style/apply_declaration.h"
 #include "style/form_control_style.h"
+#include "style/reading_font.h"
 #include "style/reading_style.h"
 #include "style/reading_table_style.h"
 #include "style/selector_index.h"
@@ -172,28 +173,39 @@ class CascadeWalk {
         if (takes_table_hints(tag, doc_, node)) apply_table_hints(style, tag, doc_, node);
         PendingLineHeight pending;
         const FontSizeBases bases{parent.font_size, node == doc_.root ? 16.0f : root_font_size_};
+        // The font size first, in cascade order, so that em lengths of every other
+        // declaration take the element's own size wherever they stand. The font shorthand
+        // sets its size in that pass and the rest of the font in the other.
+        static const Property font_size = property_from_name("font-size");
+        static const Property font = property_from_name("font");
+        bool size_pass = true;
+        const auto applies_now = [&](Property property) {
+            return size_pass ? property == font_size || property == font : property != font_size;
+        };
         const auto apply = [&](Property property, std::string_view value,
                                std::string_view lower_value) {
-            if (!apply_reading_property(style, property, lower_value, bases, pending))
+            if (property == font) {
+                apply_font_shorthand(style, parent, value,
+                                     size_pass ? FontPart::Size : FontPart::Rest, bases, pending);
+            } else if (!apply_reading_property(style, property, lower_value, bases, pending)) {
                 apply_property(style, property, value, lower_value, parent.font_size);
+            }
         };
         order_matches();
         const std::vector<Declaration> own =
             attribute ? parse_declarations(*attribute) : std::vector<Declaration>{};
-        // The font size first, in cascade order, so that em lengths of every other
-        // declaration take the element's own size wherever they stand.
-        static const Property font_size = property_from_name("font-size");
-        for (const bool size_pass : {true, false}) {
+        for (const bool pass : {true, false}) {
+            size_pass = pass;
             for (const MatchedSelector& match : matched_) {
                 for (const PreparedDeclaration& d : index_.rule_declarations[match.rule]) {
-                    if ((d.property == font_size) != size_pass) continue;
+                    if (!applies_now(d.property)) continue;
                     apply(d.property, d.value, d.lower_value);
                     ++counts_.declarations_applied;
                 }
             }
             for (const Declaration& d : own) {
                 const Property property = property_from_name(d.property);
-                if ((property == font_size) != size_pass) continue;
+                if (!applies_now(property)) continue;
                 apply(property, d.value, to_lower(d.value));
             }
         }

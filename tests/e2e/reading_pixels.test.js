@@ -155,19 +155,18 @@ test('borders: solid, 1px and per-side widths and colours as Chromium draws them
   assert.equal(inkBox(ours, n.x - 2, n.y - 2, n.x + n.w + 2, n.y + n.h + 2), null, 'border-style none draws nothing');
 });
 
-test('list markers: outside the content box on the first line, a number where Chromium puts it, none for none', async () => {
+test('list markers: outside the content box on the first line, a number and a disc where Chromium puts them, none for none', async () => {
   const { ours, theirs, places } = await shotsOnce();
   const marker = (shot, id) => inkBox(shot, 0, places[id].y, 40, places[id].y + 20);
   const ol = marker(ours, 'ol');
   const olChromium = marker(theirs, 'ol');
   assert.ok(ol && olChromium, 'both draw the number');
   for (const k of ['x0', 'x1', 'y0', 'y1']) assert.ok(Math.abs(ol[k] - olChromium[k]) <= 1, `ol marker ${k}: ${ol[k]} / ${olChromium[k]}`);
-  // The disc: on the line's middle as in Chromium; Chromium sets it further from the text (its
-  // marker is wider than the bullet and its space), so only its side of the content box is checked.
+  // The disc: at Chromium's distance from the text, on the line's middle as in Chromium.
   const disc = marker(ours, 'ul');
   const discChromium = marker(theirs, 'ul');
   assert.ok(disc && discChromium, 'both draw the disc');
-  assert.ok(disc.x1 <= 38 && disc.x1 - disc.x0 >= 4 && disc.x1 - disc.x0 <= 7, 'a disc left of the content: ' + JSON.stringify(disc));
+  for (const k of ['x0', 'x1']) assert.ok(Math.abs(disc[k] - discChromium[k]) <= 1, `disc ${k}: ${disc[k]} / ${discChromium[k]}`);
   assert.ok(Math.abs((disc.y0 + disc.y1) - (discChromium.y0 + discChromium.y1)) <= 4, `disc rows ${disc.y0}-${disc.y1} / ${discChromium.y0}-${discChromium.y1}`);
   assert.equal(marker(ours, 'nomark'), null, 'list-style none draws no marker');
 });

@@ -47,16 +47,16 @@ test('the scroll bar keeps its room: a tall page after a short one is laid out o
 test('switching between a tab with a tall page and one with a short page lays neither out again', async () => {
   const { page, context } = await world.open();
   await go(page, world.standin.origin + '/tall-a');
-  await waitIdle(page); // laid out again at the width the scroll bar leaves
+  await waitIdle(page);
   const tallBox = await box(page);
   await page.click('#btn-newtab');
   await waitIdle(page);
   await go(page, world.standin.origin + '/short');
   await waitIdle(page);
   const shortBox = await box(page);
-  assert.ok(tallBox.client < shortBox.client, 'only the tall page has the scroll bar');
+  assert.equal(tallBox.client, shortBox.client, 'the scroll bar\'s room is kept for the short page too');
 
-  // Each way the scroll bar comes or goes with the page shown, and the picture kept fits the width.
+  // Each way, the picture kept fits the width and is shown as it is.
   for (const [tab, want] of [[0, tallBox.client], [1, shortBox.client], [0, tallBox.client]]) {
     await page.click(`.tab >> nth=${tab}`);
     await waitIdle(page);

@@ -9,6 +9,7 @@
 
 #include "fuzz/invariants.h"
 #include "layout/list_marker.h"
+#include "layout/reading_text.h"
 #include "page_edge.h"
 #include "reference/reference.h"
 #include "render/paint_borders.h"
@@ -437,6 +438,37 @@ TEST(ReadingLists, MarkersAndNumbers) {
     EXPECT_LT(at("\"1.\""), at("\"first\"")) << reading;
     EXPECT_LT(at("\"first\""), at("\"2.\"")) << reading;
     EXPECT_LT(at("\"2.\""), at("\"second\"")) << reading;
+}
+
+TEST(ReadingLists, BulletsSitWhereBrowsersDrawThem) {
+    // The centre of the bullet's ink, left of the content box, as Chromium draws disc, circle
+    // and square in Liberation Sans; the glyph's ink is centred on its advance.
+    struct Case {
+        const char* type;
+        float size;
+        float centre;
+    };
+    const Case cases[] = {
+        {"disc", 10, -11.5f}, {"disc", 16, -13.5f},   {"disc", 20, -16},
+        {"disc", 32, -21},    {"circle", 16, -13.5f}, {"square", 32, -21},
+    };
+    for (const Case& c : cases) {
+        const std::string html = "<ul style='font-size:" + std::to_string(c.size) +
+                                 "px;list-style-type:" + c.type + "'><li>a</ul>";
+        SCOPED_TRACE(html);
+        const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
+        const LayoutTree& tree = laid.page.tree;
+        const auto marker = std::find_if(tree.boxes.begin(), tree.boxes.end(),
+                                         [](const auto& b) { return b.kind == BoxKind::Marker; });
+        ASSERT_NE(marker, tree.boxes.end());
+        const ComputedStyle& s = laid.styles[marker->node];
+        const float advance =
+            reading_text_width(list_marker_text(s.list_style, 0), ReadingFace::Sans, c.size);
+        const float content = tree.boxes[marker->parent].x + s.padding[kLeft];
+        EXPECT_NEAR(marker->x + advance / 2 - content, c.centre, 0.01f);
+    }
+    // A number keeps its place: it and its space end at the content box.
+    EXPECT_EQ(markers("<ol style='font-size:32px'><li>a</ol>"), "1.");
 }
 
 TEST(ReadingLists, NestedListsSitInTheirItems) {

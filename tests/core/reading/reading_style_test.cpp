@@ -107,6 +107,75 @@ TEST(ReadingStyle, EmAndRemLengthsTakeTheFontSizes) {
     EXPECT_FALSE(centred.margin_auto[kTop] || centred.margin_auto[kBottom]);
 }
 
+TEST(ReadingStyle, TheFontShorthandSetsEveryFontPropertyInCascadeOrder) {
+    struct Case {
+        const char* html;  // inside a 20px div
+        float size;
+        std::uint16_t weight;
+        float line_height;     // the factor
+        float line_height_px;  // 0: the factor applies
+        ReadingFace face;
+    };
+    using enum ReadingFace;
+    const Case cases[] = {
+        {"<p style='font:12px/1.5 Georgia, serif'>", 12, 400, 1.5f, 0, Serif},
+        {"<p style='font:italic bold 1.5em monospace'>", 30, 700, 1.2f, 0, MonoBold},
+        {"<p style='font:600 small-caps condensed 10px / 20px \"Fira Sans\", sans-serif'>", 10, 600,
+         1.2f, 20, SansBold},
+        {"<p style='font:2em/150% serif'>", 40, 400, 1.2f, 60, Serif},
+        {"<p style='font:normal normal larger/2em serif'>", 24, 400, 1.2f, 48, Serif},
+        {"<p style='font:1rem/0 serif'>", 16, 400, 0, 0, Serif},
+        {"<p style='font:12px serif !important'>", 12, 400, 1.2f, 0, Serif},
+        // What the shorthand leaves out is reset; a later longhand wins, in either pass.
+        {"<p style='font-weight:bold;line-height:3;font:12px serif'>", 12, 400, 1.2f, 0, Serif},
+        {"<p style='font:12px serif;font-weight:bold;line-height:3'>", 12, 700, 3, 0, SerifBold},
+        {"<p style='font-size:30px;font:12px serif'>", 12, 400, 1.2f, 0, Serif},
+        {"<p style='font:12px serif;font-size:30px'>", 30, 400, 1.2f, 0, Serif},
+        {"<p style='font:12px/2em serif;font-size:30px'>", 30, 400, 1.2f, 60, Serif},
+        // Specificity, not the order in the sheet, decides; the attribute comes last.
+        {"<style>div p{font:bold 12px serif} p{font-size:30px}</style><p>", 12, 700, 1.2f, 0,
+         SerifBold},
+        {"<style>p{font:12px serif}</style><p style='font-size:2em'>", 40, 400, 1.2f, 0, Serif},
+        // A system font is the defaults; inherit takes the parent's font.
+        {"<p style='font-weight:bold;line-height:3;font:caption'>", 16, 400, 1.2f, 0, Sans},
+        {"<p style='font:MENU'>", 16, 400, 1.2f, 0, Sans},
+        {"<button style='font:inherit'>", 20, 400, 1.2f, 0, Sans},
+        // Unreadable: nothing changes.
+        {"<p style='font:bold serif'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:12px'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:12px/ serif'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:bold bold 12px serif'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:italic oblique 12px serif'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:-2px serif'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:12px serif,'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:12px \"Georgia'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:12px 3d serif'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:12px/-1 serif'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:12px/1.5 inherit'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:normal normal normal normal normal 12px serif'>", 20, 400, 1.2f, 0, Sans},
+        {"<p style='font:12vw serif'>", 20, 400, 1.2f, 0, Sans},
+    };
+    for (const Case& c : cases) {
+        const std::string html = std::string("<div style='font-size:20px'>") + c.html + "x";
+        SCOPED_TRACE(html);
+        const ComputedStyle style = text_style(lay_out_page(html, 800, RenderMode::Reading), "x");
+        EXPECT_FLOAT_EQ(style.font_size, c.size);
+        EXPECT_EQ(style.font_weight, c.weight);
+        EXPECT_FLOAT_EQ(style.line_height, c.line_height);
+        EXPECT_FLOAT_EQ(style.line_height_px, c.line_height_px);
+        EXPECT_EQ(style.font_family, reading_face_family(c.face));
+    }
+    // Em lengths elsewhere take the shorthand's size, wherever they stand.
+    const LaidOutPage laid = lay_out_page("<div style='margin-left:2em;font:10px serif'>x</div>",
+                                          800, RenderMode::Reading);
+    EXPECT_FLOAT_EQ(element_style(laid, "div").margin[kLeft], 20);
+    // Exact mode reads no font shorthand.
+    const ComputedStyle exact =
+        text_style(lay_out_page("<p style='font:bold 12px/3 serif'>x", 800), "x");
+    EXPECT_FLOAT_EQ(exact.font_size, 16);
+    EXPECT_EQ(exact.font_weight, 400);
+}
+
 TEST(ReadingStyle, UnderlinesReachDescendants) {
     const LaidOutPage laid = lay_out_page(
         "<p><a href=x>a<b>b</b><span style='text-decoration:none'>c</span></a>"
