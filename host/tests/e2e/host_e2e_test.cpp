@@ -1053,19 +1053,22 @@ TEST_F(Host, AnImageWithoutASizeIsLaidOutAgainAtItsNaturalSize) {
        base_ +
        "/red-unsized'; input.dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: "
        "true})); return 0");
-    EXPECT_EQ(js("let widest = -1;"
-                 " for (let tries = 0; tries < 200; ++tries) {"
-                 "  widest = -1;"
-                 "  for (const c of document.querySelectorAll('#view canvas')) {"
-                 "    if (c.style.display === 'none') continue;"
-                 "    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
-                 "    for (let i = 0; i < d.length; i += 4)"
-                 "      if (d[i] > 200 && d[i + 1] < 40 && d[i + 2] < 40)"
-                 "        widest = Math.max(widest, (i / 4) % c.width); }"
-                 "  if (widest >= 0 && widest < 20 * devicePixelRatio + 1) return 'natural';"
-                 "  await new Promise(r => setTimeout(r, 50)); }"
-                 " return 'widest red column ' + widest"),
-              R"("natural")");
+    // The red columns' span, wherever the page's margin puts the image.
+    EXPECT_EQ(
+        js("let left = Infinity, right = -1;"
+           " for (let tries = 0; tries < 200; ++tries) {"
+           "  left = Infinity; right = -1;"
+           "  for (const c of document.querySelectorAll('#view canvas')) {"
+           "    if (c.style.display === 'none') continue;"
+           "    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+           "    for (let i = 0; i < d.length; i += 4)"
+           "      if (d[i] > 200 && d[i + 1] < 40 && d[i + 2] < 40) {"
+           "        const x = (i / 4) % c.width; left = Math.min(left, x);"
+           "        right = Math.max(right, x); } }"
+           "  if (right >= 0 && right - left + 1 <= 20 * devicePixelRatio + 1) return 'natural';"
+           "  await new Promise(r => setTimeout(r, 50)); }"
+           " return 'red columns ' + left + ' to ' + right"),
+        R"("natural")");
 }
 
 TEST_F(Host, SelectedPageTextReachesThePrimarySelection) {
