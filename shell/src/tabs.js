@@ -18,7 +18,8 @@ import { createTabStrip } from './tab_strip.js';
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
 // loader, dialogs (openModal, updateStarState), confirmResend() (a promise of the user's yes or no
 // to sending a form again), checkUpdate(), renderToCanvas(tab, html, entry)
-// (a promise settled once painted or dropped), cancelRender() (true when the start of the
+// (a promise settled once painted or dropped), layOutStart(tab, url, text) (lays out the start of
+// a page still arriving; true once it wants no more), cancelRender() (true when the start of the
 // page it stopped was already shown), whenQuiet(fn, ms) (the renderer's
 // quiet timer for repaints), setStatus(text), openLocal(url) (asks the user for the local file of a
 // typed file: address).
@@ -335,7 +336,9 @@ export function createTabs(deps) {
       try {
         html = await loader.fetchPage(u, {
           signal: nav.abort.signal, progress: watch.report, received: (bytes, type) => { raw = { bytes, type }; },
-          post: o.post, landed: (at) => { landed = at; }
+          post: o.post, landed: (at) => { landed = at; },
+          // A long page's start is laid out while the rest arrives, when it opens at its top.
+          early: o.post || o.scroll || !deps.layOutStart ? null : (text) => tab.nav !== nav || tab.id !== activeId || deps.layOutStart(tab, landed, text)
         });
         fetched = !o.post;
       } catch (e) {

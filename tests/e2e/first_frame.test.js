@@ -12,9 +12,19 @@ const LONG = '<html><head><title>长文</title></head><body>' +
   '<p id="end">终点标记 <a href="/short">最后的链接</a> <input name="tail" value="尾"></p></body></html>';
 const SHORT = '<html><head><title>短页</title></head><body><p>short</p></body></html>';
 
+// The long page, its first 80 KB sent at once and the rest once the test releases it.
+let releaseHeld = null;
+function heldLong(req, res) {
+  const bytes = Buffer.from(LONG);
+  const part = 80 * 1024;
+  res.writeHead(200, { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'text/html; charset=utf-8' });
+  res.write(bytes.subarray(0, part));
+  new Promise((resolve) => { releaseHeld = resolve; }).then(() => res.end(bytes.subarray(part)));
+}
+
 let world;
 before(async () => {
-  world = await startWorld({ pages: { '/long': LONG, '/short': SHORT } });
+  world = await startWorld({ pages: { '/long': LONG, '/short': SHORT, '/held': heldLong } });
 });
 after(async () => { await world.close(); });
 
@@ -113,5 +123,27 @@ test('stopping once the start is shown brings the previous page back', async () 
   await waitIdle(page);
   assert.equal(await page.$eval('#viewclip', (v) => v.style.height), shortHeight, 'the short page is painted');
   assert.equal(await page.inputValue('#addr-input'), world.standin.origin + '/short');
+  await context.close();
+});
+
+test('the start of a long page is laid out while the rest arrives, and that layout is the one shown', async () => {
+  const { page, context } = await world.open();
+  await recordPaints(page, 0);
+  const before = await renders(page);
+  releaseHeld = null;
+  await page.fill('#addr-input', world.standin.origin + '/held');
+  await page.press('#addr-input', 'Enter');
+  await page.waitForFunction((n) => +(document.getElementById('view').dataset.renders || 0) > n, before);
+  assert.ok(releaseHeld, 'the rest of the page is still held back');
+  assert.deepEqual(await page.evaluate(() => window.__paints), [], 'nothing shown before the page is in');
+  releaseHeld();
+  await page.waitForFunction(() => window.__paints.some((p) => p.whole));
+  await waitIdle(page);
+  const paints = await page.evaluate(() => window.__paints);
+  assert.deepEqual(paints.map((p) => p.whole), [false, true]);
+  assert.ok(paints[0].height < paints[1].height / 2, 'the start is a part of the page');
+  assert.equal(await renders(page) - before, 2, 'the start laid out early is not laid out again');
+  assert.equal(await page.inputValue('#formlayer input[name=tail]'), '尾', 'the whole page replaced the start');
+  assert.equal(await page.textContent('.tab.active .tab-title'), '长文');
   await context.close();
 });
