@@ -277,6 +277,7 @@ export function createRenderer(deps) {
   }
 
   let startShownFor = 0; // the render whose page start is shown, its whole still to come
+  let startEntry = null; // the entry of that start
 
   // Drops every render requested so far. A module render in the worker cannot be interrupted,
   // so that worker is replaced by a fresh one. True when the start of a page was shown for the
@@ -352,18 +353,26 @@ export function createRenderer(deps) {
   let early = null; // { tab, html, lw, scale, start }: the start of a page sent while it arrives
 
   // The start of a long page whose rest is still arriving, for a new entry opening at its top:
-  // laid out now, so that its render overlaps the download. renderToCanvas takes that render as
-  // its first when the whole page has the same start. True once nothing more is wanted (sent, or
-  // never to be); false while `partial` is too short to tell.
-  function layOutStart(tab, url, partial) {
+  // laid out now, so that its render overlaps the download, and painted as `coming.entry` once
+  // laid out if coming.wanted() still says so (then coming.shown() is told). renderToCanvas takes
+  // that render as its first when the whole page has the same start. True once nothing more is
+  // wanted (sent, or never to be); false while `partial` is too short to tell.
+  function layOutStart(tab, url, partial, coming) {
     if (host.desktop || workerBroken || early || fragments.fragmentOf(url)) return true;
     if (partial.length < PREFIX_FROM) return false;
     const cut = htmlPrefix.cutPosition(partial, PREFIX_LEAST, partial.length * PREFIX_MOST);
     if (cut <= 0) return true;
-    const { scale, lw } = layoutFor(url);
+    const { zoom, scale, lw } = layoutFor(url);
     const html = partial.slice(0, cut);
-    early = { tab: tab.id, html, lw, scale, start: pictureOf(tab.id, html, lw, scale, null) };
-    early.start.catch(() => null); // the render that takes it reports
+    const seq = paintSeq;
+    const sent = { tab: tab.id, html, lw, scale, start: pictureOf(tab.id, html, lw, scale, null) };
+    early = sent;
+    sent.start.then((pic) => {
+      if (!pic || !coming || seq !== paintSeq || early !== sent || !deps.isOpen(tab) || !coming.wanted()) return;
+      pic.imageSizes = null;
+      paint(pic, coming.entry, zoom, null, false);
+      coming.shown();
+    }, () => null); // the render that takes it reports
     return true;
   }
 
@@ -380,6 +389,8 @@ export function createRenderer(deps) {
   // where it is.
   async function renderToCanvas(tab, html, entry, opts) {
     const seq = ++paintSeq;
+    // The start of this entry, painted while its page arrived, is what stopping this render takes away.
+    if (startShownFor === seq - 1 && startEntry === entry) startShownFor = seq;
     const { zoom, scale, lw } = layoutFor(entry ? entry.url : tab.url);
     const note = setTimeout(() => {
       if (seq === paintSeq && deps.isOpen(tab)) deps.setStatus('正在排版…');
@@ -448,6 +459,7 @@ export function createRenderer(deps) {
     deps.zoom.show(zoom);
     deps.setStatus('');
     startShownFor = whole ? 0 : paintSeq;
+    startEntry = whole ? null : entry;
     if (whole) {
       if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
       view.dataset.paintSeq = String(paintSeq);

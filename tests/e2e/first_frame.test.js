@@ -126,16 +126,22 @@ test('stopping once the start is shown brings the previous page back', async () 
   await context.close();
 });
 
-test('the start of a long page is laid out while the rest arrives, and that layout is the one shown', async () => {
-  const { page, context } = await world.open();
-  await recordPaints(page, 0);
-  const before = await renders(page);
+// Enters the held page's address and waits until its start is painted, the rest still held back.
+async function startHeld(page) {
   releaseHeld = null;
   await page.fill('#addr-input', world.standin.origin + '/held');
   await page.press('#addr-input', 'Enter');
-  await page.waitForFunction((n) => +(document.getElementById('view').dataset.renders || 0) > n, before);
+  await page.waitForFunction(() => window.__paints.length > 0);
   assert.ok(releaseHeld, 'the rest of the page is still held back');
-  assert.deepEqual(await page.evaluate(() => window.__paints), [], 'nothing shown before the page is in');
+}
+
+test('the start of a long page is shown while the rest arrives, then the whole page over it', async () => {
+  const { page, context } = await world.open();
+  await recordPaints(page, 0);
+  const before = await renders(page);
+  await startHeld(page);
+  assert.deepEqual((await page.evaluate(() => window.__paints)).map((p) => p.whole), [false]);
+  assert.equal(await page.inputValue('#addr-input'), world.standin.origin + '/held');
   releaseHeld();
   await page.waitForFunction(() => window.__paints.some((p) => p.whole));
   await waitIdle(page);
@@ -145,5 +151,31 @@ test('the start of a long page is laid out while the rest arrives, and that layo
   assert.equal(await renders(page) - before, 2, 'the start laid out early is not laid out again');
   assert.equal(await page.inputValue('#formlayer input[name=tail]'), '尾', 'the whole page replaced the start');
   assert.equal(await page.textContent('.tab.active .tab-title'), '长文');
+  await context.close();
+});
+
+test('stopping or leaving a page whose start is shown while it arrives brings the previous page back', async () => {
+  const { page, context } = await world.open();
+  await go(page, world.standin.origin + '/short');
+  await waitIdle(page);
+  const shortHeight = await page.$eval('#viewclip', (v) => v.style.height);
+  await recordPaints(page, 0);
+  for (const leave of ['stop', 'panel']) {
+    await page.evaluate(() => { window.__paints = []; });
+    await startHeld(page);
+    const release = releaseHeld;
+    if (leave === 'stop') await page.click('#btn-reload');
+    else {
+      await page.fill('#addr-input', 'about:settings');
+      await page.press('#addr-input', 'Enter');
+    }
+    await page.waitForFunction(() => window.__paints.length > 1);
+    await waitIdle(page);
+    release();
+    assert.equal(await page.$eval('#viewclip', (v) => v.style.height), shortHeight, `${leave}: the short page is painted`);
+    if (leave === 'stop') assert.equal(await page.inputValue('#addr-input'), world.standin.origin + '/short');
+    else await page.keyboard.press('Escape');
+    assert.equal(await page.textContent('.tab.active .tab-title'), '短页', leave);
+  }
   await context.close();
 });
