@@ -14,7 +14,8 @@ const PROXY_COOKIES_PATH = '/proxy-cookies/clear';
 // The shell's own proxied image fetches at once; the proxy gives them a lane of their own too.
 const PROXIED_IMAGES_AT_ONCE = 4;
 const DECODE_PIECE = 1 << 19; // bytes of a page decoded per task
-// A page's start is offered for an early layout once this much has arrived, until this much.
+// A page's start (at most EARLY_UNTIL bytes of it) is offered for an early layout once EARLY_FROM
+// bytes have arrived, until it is taken or that much is in.
 const EARLY_FROM = 1 << 16;
 const EARLY_UNTIL = 1 << 18;
 const PANEL_ADDRESSES = {
@@ -163,10 +164,16 @@ export function createLoader(deps) {
     const chunks = [];
     let total = 0;
     let headSeen = !head;
-    const joined = () => {
-      const out = new Uint8Array(total);
+    // The first `most` bytes so far (all of them by default).
+    const joined = (most) => {
+      const out = new Uint8Array(Math.min(total, most === undefined ? total : most));
       let at = 0;
-      for (const c of chunks) { out.set(c, at); at += c.length; }
+      for (const c of chunks) {
+        if (at === out.length) break;
+        const part = Math.min(c.length, out.length - at);
+        out.set(part < c.length ? c.subarray(0, part) : c, at);
+        at += part;
+      }
       return out;
     };
     for (;;) {
@@ -308,7 +315,7 @@ export function createLoader(deps) {
       bytes = await readBody(res, (n, soFar) => {
         progress({ phase: 'receive', host: host, bytes: n });
         if (!early || kind !== 'html' || n < EARLY_FROM) return;
-        if (n > EARLY_UNTIL || early(charset.decode(soFar(), type))) early = null;
+        if (early(charset.decode(soFar(EARLY_UNTIL), type)) || n >= EARLY_UNTIL) early = null;
       },
         kind ? null : (head) => {
           type = content.sniff(head);
