@@ -88,7 +88,9 @@ bool starts_comment(std::string_view s, std::size_t pos) {
 
 Document parse(std::string_view s, bool copy, RenderMode mode) {
     const bool reading = mode == RenderMode::Reading;
-    TreeBuilder builder(s, copy || reading, mode);
+    const html::RootAttributes roots =
+        reading ? html::read_root_attributes(s) : html::RootAttributes{};
+    TreeBuilder builder(s, copy || reading, mode, reading ? &roots : nullptr);
     std::vector<html::RawAttribute> attrs;
     std::string_view raw_name;
     std::size_t pos = 0;

@@ -47,12 +47,21 @@ std::string_view lower_name(std::string_view name, std::string& scratch) {
 
 }  // namespace
 
-TreeBuilder::TreeBuilder(std::string_view source, bool copy, RenderMode mode)
+TreeBuilder::TreeBuilder(std::string_view source, bool copy, RenderMode mode,
+                         const RootAttributes* roots)
     : source_(source), builder_(source, copy), reading_(mode == RenderMode::Reading) {
     for (std::string_view name : kFixedNames) name_id(name);
+    // Each element's attributes follow it in the arena, before the next element.
+    const auto add_root_attributes = [&](const std::vector<RawAttribute>* attrs) {
+        if (!attrs) return;
+        for (const RawAttribute& a : *attrs)
+            add_attribute(a, builder_.intern_name(lower_name(a.name, lower_)));
+    };
     builder_.add_element(kNoNode, kHtml);
+    add_root_attributes(roots ? &roots->html : nullptr);
     builder_.add_element(kHtmlNode, kHead);
     builder_.add_element(kHtmlNode, kBody);
+    add_root_attributes(roots ? &roots->body : nullptr);
     push(kHtmlNode, kHtml);
     push(kHeadNode, kHead);
 }

@@ -8,6 +8,7 @@
 
 #include "html/document.h"
 #include "html/document_builder.h"
+#include "html/root_attributes.h"
 #include "html/tag_scanner.h"
 #include "render_mode.h"
 
@@ -17,7 +18,9 @@ class TreeBuilder {
   public:
     // Texts and values are slices of `source`, kept as slices or copied (see DocumentBuilder).
     // Reading mode needs `copy`: decoded texts are added to the document's own text.
-    TreeBuilder(std::string_view source, bool copy, RenderMode mode = RenderMode::Exact);
+    // `roots`: the html and body tags' attributes, given to those elements as they are made.
+    TreeBuilder(std::string_view source, bool copy, RenderMode mode = RenderMode::Exact,
+                const RootAttributes* roots = nullptr);
 
     // Running text: the buffer is always one stretch of the source, because everything
     // that is not text flushes it first; `begin` and `end` are byte offsets.

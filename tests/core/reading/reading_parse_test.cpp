@@ -49,5 +49,35 @@ TEST(ReadingParse, TextBeforeAnyElementStartsTheBody) {
     EXPECT_EQ(parse_html("<title>t</title>\n  Hi", RenderMode::Reading).title, "t");
 }
 
+// The html and body tags' attributes reach their elements, however the head runs before the
+// body's tag; a body started by content takes none from a later tag.
+TEST(ReadingParse, HtmlAndBodyTagsKeepTheirAttributes) {
+    const struct {
+        const char* html;
+        const char* lang;
+        const char* body_class;
+    } cases[] = {
+        {"<!DOCTYPE html><html lang=zh><head><title>x</title><style>b{}</style><script>'<body "
+         "class=no>'</script></head><!-- <body class=no> --><body class=yes><p>x",
+         "zh", "yes"},
+        {"<html LANG=en><BODY Class=a class=b>", "en", "a"},
+        {"<meta charset=utf-8><body class=&quot;q&quot;>x", nullptr, "\"q\""},
+        {"<p>x<body class=late>", nullptr, nullptr},
+        {"text<body class=late>", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.html);
+        const Document doc = parse_html(c.html, RenderMode::Reading);
+        const auto lang = get_attr(doc, kHtmlNode, "lang");
+        const auto body_class = get_attr(doc, kBodyNode, "class");
+        EXPECT_EQ(lang.has_value(), c.lang != nullptr);
+        if (lang && c.lang) EXPECT_EQ(*lang, c.lang);
+        EXPECT_EQ(body_class.has_value(), c.body_class != nullptr);
+        if (body_class && c.body_class) EXPECT_EQ(*body_class, c.body_class);
+    }
+    // Exact mode reads neither.
+    EXPECT_FALSE(get_attr(parse_html(cases[1].html), kBodyNode, "class").has_value());
+}
+
 }  // namespace
 }  // namespace ovix
