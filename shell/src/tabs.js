@@ -18,8 +18,9 @@ import { createTabStrip } from './tab_strip.js';
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
 // loader, dialogs (openModal, updateStarState), confirmResend() (a promise of the user's yes or no
 // to sending a form again), checkUpdate(), renderToCanvas(tab, html, entry)
-// (a promise settled once painted or dropped), layOutStart(tab, url, text) (lays out the start of
-// a page still arriving; true once it wants no more), cancelRender() (true when the start of the
+// (a promise settled once painted or dropped), layOutStart(tab, url, text, coming) (lays out the
+// start of a page still arriving and shows it as coming.entry while coming.wanted(); true once it
+// wants no more), cancelRender() (true when the start of the
 // page it stopped was already shown), whenQuiet(fn, ms) (the renderer's
 // quiet timer for repaints), setStatus(text), openLocal(url) (asks the user for the local file of a
 // typed file: address).
@@ -72,8 +73,11 @@ export function createTabs(deps) {
 
   function beginNav(tab) {
     if (tab.nav) tab.nav.abort.abort(); // superseded: the older load ends without an entry
-    // The start of the page it was loading was shown: the tab's own page comes back.
-    if (tab.nav && tab.nav.phase === 'load' && tab.nav.startShown && deps.cancelRender() && tab.entries[tab.ei]) {
+    // The start of the page it was loading was shown: the tab's own page comes back (unless its
+    // HTML was given up: then the new page replaces the start).
+    const own = tab.entries[tab.ei];
+    if (tab.nav && tab.nav.phase === 'load' && tab.nav.startShown && tab.id === activeId && deps.cancelRender() &&
+      own && loader.entryHtml(own) !== null) {
       tab.nav = null;
       applyEntry(tab, true);
     }
