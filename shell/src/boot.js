@@ -146,6 +146,7 @@ async function boot() {
   });
   tabs = createTabs({
     el, store, loader, dialogs, checkUpdate: update.checkUpdate, renderToCanvas: renderer.renderToCanvas,
+    layOutStart: renderer.layOutStart,
     confirmResend: resendDialog.ask,
     cancelRender: renderer.cancel, whenQuiet: renderer.whenQuiet, setStatus: notices.setStatus,
     openLocal: (url) => localFiles.open(url)

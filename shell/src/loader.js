@@ -14,6 +14,10 @@ const PROXY_COOKIES_PATH = '/proxy-cookies/clear';
 // The shell's own proxied image fetches at once; the proxy gives them a lane of their own too.
 const PROXIED_IMAGES_AT_ONCE = 4;
 const DECODE_PIECE = 1 << 19; // bytes of a page decoded per task
+// A page's start (at most EARLY_UNTIL bytes of it) is offered for an early layout once EARLY_FROM
+// bytes have arrived, until it is taken or that much is in.
+const EARLY_FROM = 1 << 16;
+const EARLY_UNTIL = 1 << 18;
 const PANEL_ADDRESSES = {
   'about:settings': 'modal-settings',
   'about:history': 'modal-history',
@@ -160,10 +164,16 @@ export function createLoader(deps) {
     const chunks = [];
     let total = 0;
     let headSeen = !head;
-    const joined = () => {
-      const out = new Uint8Array(total);
+    // The first `most` bytes so far (all of them by default).
+    const joined = (most) => {
+      const out = new Uint8Array(Math.min(total, most === undefined ? total : most));
       let at = 0;
-      for (const c of chunks) { out.set(c, at); at += c.length; }
+      for (const c of chunks) {
+        if (at === out.length) break;
+        const part = Math.min(c.length, out.length - at);
+        out.set(part < c.length ? c.subarray(0, part) : c, at);
+        at += part;
+      }
       return out;
     };
     for (;;) {
@@ -175,7 +185,7 @@ export function createLoader(deps) {
           reader.cancel().catch(() => {});
           throw tooLarge();
         }
-        onBytes(total);
+        onBytes(total, joined);
       }
       if (!headSeen && (done || total >= content.SNIFF_BYTES)) {
         headSeen = true;
@@ -264,10 +274,12 @@ export function createLoader(deps) {
 
   // The HTML shown for `url`: the page itself, or a generated page for plain text and images.
   // opts: signal (stops the load), progress({phase: 'connect' | 'receive', host, bytes}), post
-  // ({ body, contentType }: a form's POST), landed(url) told where redirects ended.
+  // ({ body, contentType }: a form's POST), landed(url) told where redirects ended, early(text)
+  // shown the start of an HTML page while the rest arrives, until it returns true.
   async function fetchPage(url, opts) {
     const signal = opts && opts.signal;
     const progress = (opts && opts.progress) || (() => {});
+    let early = (opts && opts.early) || null;
     let host = '';
     try { host = new URL(url).host; } catch (_) { /* not an address */ }
     progress({ phase: 'connect', host: host });
@@ -300,7 +312,11 @@ export function createLoader(deps) {
     }
     let bytes = null;
     if (kind === 'html' || kind === 'text' || kind === '') {
-      bytes = await readBody(res, (n) => progress({ phase: 'receive', host: host, bytes: n }),
+      bytes = await readBody(res, (n, soFar) => {
+        progress({ phase: 'receive', host: host, bytes: n });
+        if (!early || kind !== 'html' || n < EARLY_FROM) return;
+        if (early(charset.decode(soFar(EARLY_UNTIL), type)) || n >= EARLY_UNTIL) early = null;
+      },
         kind ? null : (head) => {
           type = content.sniff(head);
           kind = content.kindOf(type);

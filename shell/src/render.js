@@ -291,6 +291,7 @@ export function createRenderer(deps) {
   }
 
   let startShownFor = 0; // the render whose page start is shown, its whole still to come
+  let startEntry = null; // the entry of that start
 
   // Drops every render requested so far. A module render in the worker cannot be interrupted,
   // so that worker is replaced by a fresh one. True when the start of a page was shown for the
@@ -298,6 +299,7 @@ export function createRenderer(deps) {
   function cancel() {
     const startShown = startShownFor === paintSeq;
     startShownFor = 0;
+    early = null;
     paintSeq++;
     if (waiting) { waiting.dropped = true; waiting.resolve(null); waiting = null; }
     if (running && !running.warm) {
@@ -355,15 +357,55 @@ export function createRenderer(deps) {
     return htmlPrefix.cutPosition(html, PREFIX_LEAST, html.length * PREFIX_MOST);
   }
 
+  // The zoom, display scale and layout width a page at `url` gets in the page box now.
+  function layoutFor(url) {
+    const zoom = deps.zoom.levelFor(url);
+    const scale = picture.fontScale(store.setting('font')) * zoom;
+    return { zoom, scale, lw: pageZoom.layoutWidth(Math.max(200, pagebox.clientWidth), scale) };
+  }
+
+  let early = null; // { tab, html, lw, scale, start }: the start of a page sent while it arrives
+
+  // The start of a long page whose rest is still arriving, for a new entry opening at its top:
+  // laid out now, so that its render overlaps the download, and painted as `coming.entry` once
+  // laid out if coming.wanted() still says so (then coming.shown() is told). renderToCanvas takes
+  // that render as its first when the whole page has the same start. True once nothing more is
+  // wanted (sent, or never to be); false while `partial` is too short to tell.
+  function layOutStart(tab, url, partial, coming) {
+    if (host.desktop || workerBroken || early || fragments.fragmentOf(url)) return true;
+    if (partial.length < PREFIX_FROM) return false;
+    const cut = htmlPrefix.cutPosition(partial, PREFIX_LEAST, partial.length * PREFIX_MOST);
+    if (cut <= 0) return true;
+    const { zoom, scale, lw } = layoutFor(url);
+    const html = partial.slice(0, cut);
+    const seq = paintSeq;
+    const sent = { tab: tab.id, html, lw, scale, start: pictureOf(tab.id, html, lw, scale, null) };
+    early = sent;
+    sent.start.then((pic) => {
+      if (!pic || !coming || seq !== paintSeq || early !== sent || !deps.isOpen(tab) || !coming.wanted()) return;
+      pic.imageSizes = null;
+      paint(pic, coming.entry, zoom, null, false);
+      coming.shown();
+    }, () => null); // the render that takes it reports
+    return true;
+  }
+
+  // The start render sent ahead for this page, when it is the one a prefix cut at `cut` asks for.
+  function takeEarly(tab, html, cut, lw, scale, images) {
+    const e = early;
+    early = null;
+    if (!e || cut <= 0 || e.tab !== tab.id || images || e.lw !== lw || e.scale !== scale) return null;
+    return e.html.length === cut && html.startsWith(e.html) ? e.start : null;
+  }
+
   // Paints `html` for `tab`; resolves with 'painted', 'failed' or 'dropped'. With opts.anchored
   // (the shown entry laid out again at the same scale), the content at the top of the view stays
   // where it is.
   async function renderToCanvas(tab, html, entry, opts) {
     const seq = ++paintSeq;
-    const vw = Math.max(200, pagebox.clientWidth);
-    const zoom = deps.zoom.levelFor(entry ? entry.url : tab.url);
-    const scale = picture.fontScale(store.setting('font')) * zoom;
-    const lw = pageZoom.layoutWidth(vw, scale);
+    // The start of this entry, painted while its page arrived, is what stopping this render takes away.
+    if (startShownFor === seq - 1 && startEntry === entry) startShownFor = seq;
+    const { zoom, scale, lw } = layoutFor(entry ? entry.url : tab.url);
     const note = setTimeout(() => {
       if (seq === paintSeq && deps.isOpen(tab)) deps.setStatus('正在排版…');
     }, 300);
@@ -372,12 +414,15 @@ export function createRenderer(deps) {
     // A tab shown again takes the picture it last showed when that is what a render would give.
     let pic = deps.tabSwitch ? deps.tabSwitch.keptFor(tab, html, entry, scale, images) : null;
     const cut = pic || (opts && opts.anchored) ? -1 : prefixCut(html, entry);
+    const sent = takeEarly(tab, html, cut, lw, scale, images);
     try {
       if (pic) {
         // Shown as kept.
       } else if (cut > 0) {
-        const start = await pictureOf(tab.id, html.slice(0, cut), lw, scale, images);
-        if (start && !stale()) {
+        const start = await (sent || pictureOf(tab.id, html.slice(0, cut), lw, scale, images));
+        if (!start && sent && !stale()) {
+          pic = await pictureOf(tab.id, html, lw, scale, images); // the start sent ahead was dropped
+        } else if (start && !stale()) {
           // The whole page goes to the engine before the start is painted.
           const whole = pictureOf(tab.id, html, lw, scale, images);
           clearTimeout(note);
@@ -428,6 +473,7 @@ export function createRenderer(deps) {
     deps.zoom.show(zoom);
     deps.setStatus('');
     startShownFor = whole ? 0 : paintSeq;
+    startEntry = whole ? null : entry;
     if (whole) {
       if (entry && deps.laidOut) deps.laidOut(entry, pic.title);
       view.dataset.paintSeq = String(paintSeq);
@@ -445,5 +491,5 @@ export function createRenderer(deps) {
     return pictureOf(tab.id, html, w, 1, imagesOf(tab.entries ? tab.entries[tab.ei] : null));
   }
 
-  return { init, renderToCanvas, pictureForPaper, cancel, closed, whenQuiet, idle };
+  return { init, renderToCanvas, layOutStart, pictureForPaper, cancel, closed, whenQuiet, idle };
 }

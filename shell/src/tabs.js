@@ -18,7 +18,9 @@ import { createTabStrip } from './tab_strip.js';
 // deps: el (tabs, addr, btnBack, btnForward, btnNewTab, btnReload, btnHome, btnGo), store,
 // loader, dialogs (openModal, updateStarState), confirmResend() (a promise of the user's yes or no
 // to sending a form again), checkUpdate(), renderToCanvas(tab, html, entry)
-// (a promise settled once painted or dropped), cancelRender() (true when the start of the
+// (a promise settled once painted or dropped), layOutStart(tab, url, text, coming) (lays out the
+// start of a page still arriving and shows it as coming.entry while coming.wanted(); true once it
+// wants no more), cancelRender() (true when the start of the
 // page it stopped was already shown), whenQuiet(fn, ms) (the renderer's
 // quiet timer for repaints), setStatus(text), openLocal(url) (asks the user for the local file of a
 // typed file: address).
@@ -71,6 +73,14 @@ export function createTabs(deps) {
 
   function beginNav(tab) {
     if (tab.nav) tab.nav.abort.abort(); // superseded: the older load ends without an entry
+    // The start of the page it was loading was shown: the tab's own page comes back (unless its
+    // HTML was given up: then the new page replaces the start).
+    const own = tab.entries[tab.ei];
+    if (tab.nav && tab.nav.phase === 'load' && tab.nav.startShown && tab.id === activeId && deps.cancelRender() &&
+      own && loader.entryHtml(own) !== null) {
+      tab.nav = null;
+      applyEntry(tab, true);
+    }
     tab.nav = { seq: ++navSeq, abort: new AbortController(), phase: 'load', undo: null };
     updateStop();
     return tab.nav;
@@ -110,6 +120,7 @@ export function createTabs(deps) {
     tab.nav = null;
     nav.abort.abort();
     let startShown = false;
+    if (nav.phase === 'load' && nav.startShown) startShown = deps.cancelRender();
     if (nav.phase === 'render') {
       startShown = deps.cancelRender();
       if (nav.undo) {
@@ -330,12 +341,20 @@ export function createTabs(deps) {
     let fetched = false;
     let raw = null; // the page's bytes as received, for saving
     let landed = u; // where a POST's redirects ended
+    const coming = {}; // the new entry, shown from its start while the page arrives
     if (html === null) {
       const watch = watchLoad(tab, nav);
       try {
         html = await loader.fetchPage(u, {
           signal: nav.abort.signal, progress: watch.report, received: (bytes, type) => { raw = { bytes, type }; },
-          post: o.post, landed: (at) => { landed = at; }
+          post: o.post, landed: (at) => { landed = at; },
+          // A long page's start is laid out and shown while the rest arrives, when it opens at its top.
+          early: o.post || o.scroll || !deps.layOutStart ? null : (text) => tab.nav !== nav || tab.id !== activeId ||
+            deps.layOutStart(tab, landed, text, {
+              entry: coming,
+              wanted: () => tab.nav === nav && nav.phase === 'load' && tab.id === activeId,
+              shown: () => { nav.startShown = true; }
+            })
         });
         fetched = !o.post;
       } catch (e) {
@@ -358,7 +377,7 @@ export function createTabs(deps) {
       if (!o.secret) store.recordHistory(landed, '');
     }
     const undo = snapshot(tab);
-    pushEntry(tab, landed, loader.titleFromHtml(html), html, made, fetched);
+    pushEntry(tab, landed, loader.titleFromHtml(html), html, made, fetched, coming);
     if (raw) tab.entries[tab.ei].raw = raw;
     if (o.post) tab.entries[tab.ei].post = o.post.keep ? { url: u, body: o.post.body, contentType: o.post.contentType, keep: true } : { url: u };
     if (o.secret) tab.entries[tab.ei].secret = true;
@@ -399,10 +418,11 @@ export function createTabs(deps) {
   }
 
   // made: how a generated page was made (the loader makes it again after a theme change);
-  // fetched: a web page, whose HTML the history budget may give up.
-  function pushEntry(tab, url, title, html, made, fetched) {
+  // fetched: a web page, whose HTML the history budget may give up; into: the object to make the
+  // entry of (one whose start is shown already).
+  function pushEntry(tab, url, title, html, made, fetched, into) {
     tab.entries.length = tab.ei + 1;
-    const entry = { url: url, title: title, html: html, fetched: fetched === true };
+    const entry = Object.assign(into || {}, { url: url, title: title, html: html, fetched: fetched === true });
     if (made) entry.made = made;
     tab.entries.push(entry);
     tab.ei = tab.entries.length - 1;

@@ -12,9 +12,19 @@ const LONG = '<html><head><title>长文</title></head><body>' +
   '<p id="end">终点标记 <a href="/short">最后的链接</a> <input name="tail" value="尾"></p></body></html>';
 const SHORT = '<html><head><title>短页</title></head><body><p>short</p></body></html>';
 
+// The long page, its first 80 KB sent at once and the rest once the test releases it.
+let releaseHeld = null;
+function heldLong(req, res) {
+  const bytes = Buffer.from(LONG);
+  const part = 80 * 1024;
+  res.writeHead(200, { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'text/html; charset=utf-8' });
+  res.write(bytes.subarray(0, part));
+  new Promise((resolve) => { releaseHeld = resolve; }).then(() => res.end(bytes.subarray(part)));
+}
+
 let world;
 before(async () => {
-  world = await startWorld({ pages: { '/long': LONG, '/short': SHORT } });
+  world = await startWorld({ pages: { '/long': LONG, '/short': SHORT, '/held': heldLong } });
 });
 after(async () => { await world.close(); });
 
@@ -113,5 +123,59 @@ test('stopping once the start is shown brings the previous page back', async () 
   await waitIdle(page);
   assert.equal(await page.$eval('#viewclip', (v) => v.style.height), shortHeight, 'the short page is painted');
   assert.equal(await page.inputValue('#addr-input'), world.standin.origin + '/short');
+  await context.close();
+});
+
+// Enters the held page's address and waits until its start is painted, the rest still held back.
+async function startHeld(page) {
+  releaseHeld = null;
+  await page.fill('#addr-input', world.standin.origin + '/held');
+  await page.press('#addr-input', 'Enter');
+  await page.waitForFunction(() => window.__paints.length > 0);
+  assert.ok(releaseHeld, 'the rest of the page is still held back');
+}
+
+test('the start of a long page is shown while the rest arrives, then the whole page over it', async () => {
+  const { page, context } = await world.open();
+  await recordPaints(page, 0);
+  const before = await renders(page);
+  await startHeld(page);
+  assert.deepEqual((await page.evaluate(() => window.__paints)).map((p) => p.whole), [false]);
+  assert.equal(await page.inputValue('#addr-input'), world.standin.origin + '/held');
+  releaseHeld();
+  await page.waitForFunction(() => window.__paints.some((p) => p.whole));
+  await waitIdle(page);
+  const paints = await page.evaluate(() => window.__paints);
+  assert.deepEqual(paints.map((p) => p.whole), [false, true]);
+  assert.ok(paints[0].height < paints[1].height / 2, 'the start is a part of the page');
+  assert.equal(await renders(page) - before, 2, 'the start laid out early is not laid out again');
+  assert.equal(await page.inputValue('#formlayer input[name=tail]'), '尾', 'the whole page replaced the start');
+  assert.equal(await page.textContent('.tab.active .tab-title'), '长文');
+  await context.close();
+});
+
+test('stopping or leaving a page whose start is shown while it arrives brings the previous page back', async () => {
+  const { page, context } = await world.open();
+  await go(page, world.standin.origin + '/short');
+  await waitIdle(page);
+  const shortHeight = await page.$eval('#viewclip', (v) => v.style.height);
+  await recordPaints(page, 0);
+  for (const leave of ['stop', 'panel']) {
+    await page.evaluate(() => { window.__paints = []; });
+    await startHeld(page);
+    const release = releaseHeld;
+    if (leave === 'stop') await page.click('#btn-reload');
+    else {
+      await page.fill('#addr-input', 'about:settings');
+      await page.press('#addr-input', 'Enter');
+    }
+    await page.waitForFunction(() => window.__paints.length > 1);
+    await waitIdle(page);
+    release();
+    assert.equal(await page.$eval('#viewclip', (v) => v.style.height), shortHeight, `${leave}: the short page is painted`);
+    if (leave === 'stop') assert.equal(await page.inputValue('#addr-input'), world.standin.origin + '/short');
+    else await page.keyboard.press('Escape');
+    assert.equal(await page.textContent('.tab.active .tab-title'), '短页', leave);
+  }
   await context.close();
 });
