@@ -251,6 +251,18 @@ async function main() {
     // and lists each long task of the page's thread from Enter, from a trace (its wall time and
     // the thread's own CPU time in it, which a shared machine does not stretch) with the shell
     // functions a CPU profile sampled in it (both on the same clock).
+    // The load's first and whole frames and its longest task since `enter`, added to `out`.
+    async function recordLoad(out, enter) {
+      const r = await page.evaluate((since) => ({
+        frame: window.__bench.frames[0],
+        whole: window.__bench.wholeFrames[0],
+        tasks: window.__bench.longtasks.filter((t) => t.start + t.duration >= since).map((t) => t.duration)
+      }), enter);
+      out.frames.push(r.frame);
+      out.whole.push(r.whole);
+      out.longest.push(r.tasks.length ? Math.max(...r.tasks) : 0);
+    }
+
     async function load(url, runs, profiled) {
       const out = { frames: [], whole: [], longest: [], cpu: [], tasks: [] };
       for (let i = 0; i < runs; i++) {
@@ -281,25 +293,11 @@ async function main() {
           out.tasks.push(attribute(profile, tasks, moduleOf));
           out.cpu.push(tasks.length ? Math.max(...tasks.map((t) => t.tdur)) : 0);
           // The long task observer's view of the same stretch, Enter to idle.
-          const r = await page.evaluate((since) => ({
-            frame: window.__bench.frames[0],
-            whole: window.__bench.wholeFrames[0],
-            tasks: window.__bench.longtasks.filter((t) => t.start + t.duration >= since).map((t) => t.duration)
-          }), enter);
-          out.frames.push(r.frame);
-          out.whole.push(r.whole);
-          out.longest.push(r.tasks.length ? Math.max(...r.tasks) : 0);
+          await recordLoad(out, enter);
           continue;
         }
         await page.waitForTimeout(100);
-        const r = await page.evaluate((since) => ({
-          frame: window.__bench.frames[0],
-          whole: window.__bench.wholeFrames[0],
-          tasks: window.__bench.longtasks.filter((t) => t.start + t.duration >= since).map((t) => t.duration)
-        }), enter);
-        out.frames.push(r.frame);
-        out.whole.push(r.whole);
-        out.longest.push(r.tasks.length ? Math.max(...r.tasks) : 0);
+        await recordLoad(out, enter);
       }
       return out;
     }

@@ -10,14 +10,22 @@
 namespace ovix {
 namespace {
 
-// The style of the first text node whose text is `text`.
-ComputedStyle text_style(const LaidOutPage& laid, std::string_view text) {
+// The style of the first node of `kind` whose text (an element's: its tag) is `text`.
+ComputedStyle node_style(const LaidOutPage& laid, NodeKind kind, std::string_view text) {
     for (NodeId id = 0; id < laid.doc.nodes.size(); ++id) {
         const Node n = laid.doc.nodes[id];
-        if (n.kind == NodeKind::Text && n.text == text) return laid.styles[id];
+        if (n.kind == kind && n.text == text) return laid.styles[id];
     }
-    ADD_FAILURE() << "no text " << text;
+    ADD_FAILURE() << "no node " << text;
     return {};
+}
+
+ComputedStyle text_style(const LaidOutPage& laid, std::string_view text) {
+    return node_style(laid, NodeKind::Text, text);
+}
+
+ComputedStyle element_style(const LaidOutPage& laid, std::string_view tag) {
+    return node_style(laid, NodeKind::Element, tag);
 }
 
 TEST(ReadingStyle, FontSizesInherit) {
@@ -49,16 +57,6 @@ TEST(ReadingStyle, FontSizesInherit) {
     // Exact mode keeps its own rule: a span takes no size from its parent.
     const LaidOutPage exact = lay_out_page(cases[0].html, 800);
     EXPECT_FLOAT_EQ(text_style(exact, "x").font_size, 16);
-}
-
-// The style of the first element with the tag.
-ComputedStyle element_style(const LaidOutPage& laid, std::string_view tag) {
-    for (NodeId id = 0; id < laid.doc.nodes.size(); ++id) {
-        const Node n = laid.doc.nodes[id];
-        if (n.kind == NodeKind::Element && n.text == tag) return laid.styles[id];
-    }
-    ADD_FAILURE() << "no element " << tag;
-    return {};
 }
 
 TEST(ReadingStyle, EmAndRemLengthsTakeTheFontSizes) {
