@@ -17,9 +17,11 @@ namespace {
 
 // The records view the document, so the laid-out page stays with them.
 struct PageRecords {
-    explicit PageRecords(std::string_view html, float width = 800)
-        : laid(lay_out_page(test_pages::at_page_edge(html), width, RenderMode::Reading)),
+    explicit PageRecords(std::string_view source, float width = 800)
+        : html(test_pages::at_page_edge(source)),
+          laid(lay_out_page(html, width, RenderMode::Reading)),
           records(collect_form_records(laid.page.tree, laid.doc)) {}
+    std::string html;  // what the document views
     LaidOutPage laid;
     FormRecords records;
 };

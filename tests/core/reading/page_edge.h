@@ -1,5 +1,6 @@
 // Test pages laid out from the page's edge: the body's default 8 px margin is taken away, so
-// that the coordinates a test expects start at 0. The margin has tests of its own.
+// that the coordinates a test expects start at 0. The margin has tests of its own. A laid-out
+// page views its HTML: keep the returned string alive as long as the page.
 #pragma once
 
 #include <string>

@@ -48,9 +48,9 @@ TEST(PageOutline, RolesAndNesting) {
 }
 
 TEST(PageOutline, EntriesCoverTheirElementsBoxes) {
-    const LaidOutPage laid =
-        lay_out_page(test_pages::at_page_edge("<h1 style='margin:10px 0;padding:5px'>T</h1>"), 800,
-                     RenderMode::Reading);
+    const std::string html =
+        test_pages::at_page_edge("<h1 style='margin:10px 0;padding:5px'>T</h1>");
+    const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
     const PageOutline outline = collect_page_outline(laid.page.tree, laid.doc, laid.styles);
     ASSERT_EQ(outline.entries.size(), 1u);
     const OutlineItem h = outline_item(laid.page.tree, laid.doc, outline.entries[0]);
@@ -85,8 +85,8 @@ TEST(PageOutline, ForcedPageBreaks) {
          {5}},
     };
     for (const Case& c : cases) {
-        const LaidOutPage laid =
-            lay_out_page(test_pages::at_page_edge(c.html), 800, RenderMode::Reading);
+        const std::string html = test_pages::at_page_edge(c.html);
+        const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
         EXPECT_EQ(collect_page_outline(laid.page.tree, laid.doc, laid.styles).breaks, c.breaks)
             << c.html;
     }

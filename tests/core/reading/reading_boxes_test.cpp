@@ -31,7 +31,8 @@ std::string hex(Color c) {
 }
 
 std::vector<DisplayCommand> commands(std::string_view html, float width, RenderMode mode) {
-    const LaidOutPage laid = lay_out_page(test_pages::at_page_edge(html), width, mode);
+    const std::string page = test_pages::at_page_edge(html);
+    const LaidOutPage laid = lay_out_page(page, width, mode);
     return reference::build_display_list(laid.page.tree, laid.doc, laid.styles);
 }
 
@@ -224,9 +225,9 @@ TEST(ReadingBorders, DashesAndDotsFillTheSideEndToEnd) {
 
 TEST(ReadingBorders, WidthsTakeRoomAndRulesAreInset) {
     // The text starts inside the border; the box is as tall as its borders and content.
-    const LaidOutPage laid = lay_out_page(
-        test_pages::at_page_edge("<div style='border:3px solid;border-left-width:10px'>x</div>"),
-        200, RenderMode::Reading);
+    const std::string html =
+        test_pages::at_page_edge("<div style='border:3px solid;border-left-width:10px'>x</div>");
+    const LaidOutPage laid = lay_out_page(html, 200, RenderMode::Reading);
     const std::vector<DisplayCommand> cmds =
         reference::build_display_list(laid.page.tree, laid.doc, laid.styles);
     ASSERT_FALSE(cmds.empty());
@@ -302,8 +303,8 @@ TEST(ReadingBorders, DocumentRoomCoversThePieces) {
 
 // The img commands of a page laid out in reading mode, knowing `images`' natural sizes.
 std::vector<std::string> images_of(std::string_view html, const ImageSizes* images = nullptr) {
-    const LaidOutPage laid =
-        lay_out_page(test_pages::at_page_edge(html), 800, RenderMode::Reading, nullptr, images);
+    const std::string page = test_pages::at_page_edge(html);
+    const LaidOutPage laid = lay_out_page(page, 800, RenderMode::Reading, nullptr, images);
     std::vector<std::string> out;
     for (const DisplayCommand& c :
          reference::build_display_list(laid.page.tree, laid.doc, laid.styles)) {
@@ -472,8 +473,8 @@ TEST(ReadingLists, BulletsSitWhereBrowsersDrawThem) {
 }
 
 TEST(ReadingLists, NestedListsSitInTheirItems) {
-    const LaidOutPage laid = lay_out_page(
-        test_pages::at_page_edge("<ul><li>a<ul><li>b</ul><li>c</ul>"), 800, RenderMode::Reading);
+    const std::string html = test_pages::at_page_edge("<ul><li>a<ul><li>b</ul><li>c</ul>");
+    const LaidOutPage laid = lay_out_page(html, 800, RenderMode::Reading);
     std::vector<const LayoutBox*> lines;
     for (const LayoutBox& b : laid.page.tree.boxes)
         if (b.kind == BoxKind::Line) lines.push_back(&b);

@@ -18,7 +18,8 @@ namespace {
 std::vector<std::string> lines_of(std::string_view html, float width) {
     const std::string page =
         "<div style='width:" + std::to_string(width) + "px'>" + std::string(html) + "</div>";
-    const LaidOutPage laid = lay_out_page(test_pages::at_page_edge(page), 800, RenderMode::Reading);
+    const std::string edge_page = test_pages::at_page_edge(page);
+    const LaidOutPage laid = lay_out_page(edge_page, 800, RenderMode::Reading);
     const LayoutTree& tree = laid.page.tree;
     std::vector<std::string> lines;
     for (const LayoutBox& box : tree.boxes) {
@@ -193,8 +194,9 @@ TEST(ReadingLines, InlineElementsWrapWithTheText) {
 TEST(ReadingLayout, FragmentsKeepTheirOwnStyleAndLinksGetARegionPerLine) {
     const std::string html =
         "<p style='font-size:20px;margin-left:50px'>aaa <a href=x>bbb <b>ccc</b></a></p>";
-    const LaidOutPage laid = lay_out_page(test_pages::at_page_edge(html),
-                                          50 + fits("aaa bbb") * 20 / 16, RenderMode::Reading);
+    const std::string page = test_pages::at_page_edge(html);
+    const LaidOutPage laid =
+        lay_out_page(page, 50 + fits("aaa bbb") * 20 / 16, RenderMode::Reading);
     int lines = 0;
     for (const LayoutBox& box : laid.page.tree.boxes) {
         if (box.kind != BoxKind::Line) continue;
@@ -303,7 +305,8 @@ namespace {
 
 // Where the last block of `html` starts: its box's top edge.
 float last_block_top(const std::string& html) {
-    const LaidOutPage laid = lay_out_page(test_pages::at_page_edge(html), 800, RenderMode::Reading);
+    const std::string page = test_pages::at_page_edge(html);
+    const LaidOutPage laid = lay_out_page(page, 800, RenderMode::Reading);
     float top = -1;
     for (const LayoutBox& box : laid.page.tree.boxes)
         if (box.kind == BoxKind::Block && box.node != kBodyNode) top = box.y;
