@@ -52,16 +52,11 @@ TreeBuilder::TreeBuilder(std::string_view source, bool copy, RenderMode mode,
     : source_(source), builder_(source, copy), reading_(mode == RenderMode::Reading) {
     for (std::string_view name : kFixedNames) name_id(name);
     // Each element's attributes follow it in the arena, before the next element.
-    const auto add_root_attributes = [&](const std::vector<RawAttribute>* attrs) {
-        if (!attrs) return;
-        for (const RawAttribute& a : *attrs)
-            add_attribute(a, builder_.intern_name(lower_name(a.name, lower_)));
-    };
     builder_.add_element(kNoNode, kHtml);
-    add_root_attributes(roots ? &roots->html : nullptr);
+    if (roots) add_attributes(roots->html);
     builder_.add_element(kHtmlNode, kHead);
     builder_.add_element(kHtmlNode, kBody);
-    add_root_attributes(roots ? &roots->body : nullptr);
+    if (roots) add_attributes(roots->body);
     push(kHtmlNode, kHtml);
     push(kHeadNode, kHead);
 }
@@ -101,11 +96,13 @@ void TreeBuilder::make_room() {
 NodeId TreeBuilder::add_element(NameId name, std::span<const RawAttribute> attrs) {
     if (builder_.size() == builder_.capacity()) make_room();
     const NodeId id = builder_.add_element(stack_.back().attach, name);
-    for (const RawAttribute& a : attrs) {
-        const std::uint32_t attr_name = builder_.intern_name(lower_name(a.name, lower_));
-        add_attribute(a, attr_name);
-    }
+    add_attributes(attrs);
     return id;
+}
+
+void TreeBuilder::add_attributes(std::span<const RawAttribute> attrs) {
+    for (const RawAttribute& a : attrs)
+        add_attribute(a, builder_.intern_name(lower_name(a.name, lower_)));
 }
 
 void TreeBuilder::add_attribute(const RawAttribute& a, std::uint32_t name) {

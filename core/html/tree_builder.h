@@ -68,6 +68,8 @@ class TreeBuilder {
     void make_room();
     void flush_reading_text();
     void add_attribute(const RawAttribute& a, std::uint32_t name);
+    // Appends to the last element made, its names lower-cased.
+    void add_attributes(std::span<const RawAttribute> attrs);
     NodeId add_element(NameId name, std::span<const RawAttribute> attrs);
     void push(NodeId node, NameId name);
     void pop();

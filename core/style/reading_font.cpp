@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "html/html_integers.h"
 #include "style/apply_declaration.h"
 #include "style/number_reader.h"
 #include "unicode/unicode.h"
@@ -61,10 +62,6 @@ bool is_line_height(std::string_view lower) {
     return is_length(lower, kUnits);
 }
 
-bool is_space(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 // One entry of a family list: a quoted string, or names that are identifiers.
 bool is_family(std::string_view entry) {
     entry = trim_white_space(entry);
@@ -78,7 +75,7 @@ bool is_family(std::string_view entry) {
         return false;
     bool word_start = true;
     for (const char c : entry) {
-        if (is_space(c)) {
+        if (is_html_space(c)) {
             word_start = true;
             continue;
         }
@@ -110,9 +107,9 @@ bool is_family_list(std::string_view list) {
 
 // The next piece up to white space or a slash, from `at`.
 std::string_view next_piece(std::string_view text, std::size_t& at) {
-    while (at < text.size() && is_space(text[at])) ++at;
+    while (at < text.size() && is_html_space(text[at])) ++at;
     const std::size_t start = at;
-    while (at < text.size() && !is_space(text[at]) && text[at] != '/') ++at;
+    while (at < text.size() && !is_html_space(text[at]) && text[at] != '/') ++at;
     return text.substr(start, at - start);
 }
 
@@ -178,7 +175,7 @@ std::optional<FontValue> read_font(std::string_view value) {
         font.lower_size = piece;
         break;
     }
-    while (at < value.size() && is_space(value[at])) ++at;
+    while (at < value.size() && is_html_space(value[at])) ++at;
     if (at < value.size() && value[at] == '/') {
         ++at;
         const std::string line_height = to_lower(next_piece(value, at));
@@ -188,12 +185,6 @@ std::optional<FontValue> read_font(std::string_view value) {
     font.family = trim_white_space(value.substr(at));
     if (font.family.empty() || !is_family_list(font.family)) return std::nullopt;
     return font;
-}
-
-void reset_line_height(ComputedStyle& style, PendingLineHeight& pending) {
-    style.line_height = kNormalLineHeight;
-    style.line_height_px = 0;
-    pending.length.reset();
 }
 
 }  // namespace
@@ -214,7 +205,7 @@ void apply_font_shorthand(ComputedStyle& style, const ComputedStyle& parent, std
             } else {
                 style.font_weight = defaults.font_weight;
                 style.font_family = defaults.font_family;
-                reset_line_height(style, pending);
+                apply_reading_property(style, line_height, "normal", bases, pending);
             }
             return;
         case FontValue::Kind::Inherit:

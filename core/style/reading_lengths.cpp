@@ -98,22 +98,7 @@ bool apply_reading_length_property(ComputedStyle& style, Property property, std:
             values.push_back(side_value(token, style.font_size, root_font_size, true));
         // Any other count of values gives zeros, as in exact mode.
         std::array<SideValue, 4> sides{};
-        switch (values.size()) {
-            case 1:
-                sides = {values[0], values[0], values[0], values[0]};
-                break;
-            case 2:
-                sides = {values[0], values[1], values[0], values[1]};
-                break;
-            case 3:
-                sides = {values[0], values[1], values[2], values[1]};
-                break;
-            case 4:
-                sides = {values[0], values[1], values[2], values[3]};
-                break;
-            default:
-                break;
-        }
+        spread_sides(values, sides);
         for (int side = 0; side < 4; ++side) {
             SideValue v = sides[side];
             if (p.box == BoxSides::Padding) v.is_auto = false;

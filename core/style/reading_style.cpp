@@ -50,9 +50,9 @@ bool apply_font_size_keyword(ComputedStyle& style, std::string_view lower, FontS
     } else if (lower == "larger") {
         size = bases.parent * kRelativeSizeStep;
     } else if (lower.ends_with("rem")) {
-        const auto number = parse_number(lower.substr(0, lower.size() - 3));
-        if (!number) return true;
-        size = *number * bases.root;
+        const Length rem = parse_reading_length(lower, bases.root);
+        if (rem.unit != LengthUnit::Px) return true;
+        size = rem.value;
     } else {
         const auto keyword = std::find_if(std::begin(kSizeKeywords), std::end(kSizeKeywords),
                                           [&](const SizeKeyword& k) { return k.name == lower; });

@@ -17,27 +17,6 @@ std::optional<float> number_before_suffix(std::string_view text, std::size_t suf
     return parse_number(trim_white_space(text.substr(0, text.size() - suffix_size)));
 }
 
-// Spreads one to four values over top, right, bottom, left; false for any other count.
-template <typename T>
-bool spread_sides(const std::vector<T>& values, std::array<T, 4>& out) {
-    switch (values.size()) {
-        case 1:
-            out = {values[0], values[0], values[0], values[0]};
-            return true;
-        case 2:
-            out = {values[0], values[1], values[0], values[1]};
-            return true;
-        case 3:
-            out = {values[0], values[1], values[2], values[1]};
-            return true;
-        case 4:
-            out = {values[0], values[1], values[2], values[3]};
-            return true;
-        default:
-            return false;
-    }
-}
-
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;

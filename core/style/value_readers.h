@@ -19,6 +19,27 @@ std::optional<Color> parse_color(std::string_view text);
 // Pixels against the fixed base of 16 for em and percent; Auto gives 0.
 float resolve_length(Length length);
 
+// Spreads one to four values over top, right, bottom, left; false for any other count.
+template <typename T>
+bool spread_sides(const std::vector<T>& values, std::array<T, 4>& out) {
+    switch (values.size()) {
+        case 1:
+            out = {values[0], values[0], values[0], values[0]};
+            return true;
+        case 2:
+            out = {values[0], values[1], values[0], values[1]};
+            return true;
+        case 3:
+            out = {values[0], values[1], values[2], values[1]};
+            return true;
+        case 4:
+            out = {values[0], values[1], values[2], values[3]};
+            return true;
+        default:
+            return false;
+    }
+}
+
 // One to four pixel values (top, right, bottom, left); any other count gives zeros.
 Sides parse_sides(std::string_view text);
 
